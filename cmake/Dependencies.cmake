@@ -13,7 +13,7 @@ elseif(DEFINED ENV{XDG_CACHE_HOME})
   set(QUARVENT_FONT_CACHE "$ENV{XDG_CACHE_HOME}/quarvent/fonts" CACHE PATH "" FORCE)
 endif()
 
-foreach(header clap/clap.h)
+foreach(header clap/entry.h clap/plugin.h clap/ext/params.h)
   if(NOT EXISTS "${QUARVENT_CLAP_INCLUDE_DIR}/${header}")
     message(FATAL_ERROR "CLAP headers not found in ${QUARVENT_CLAP_INCLUDE_DIR} (install dpf-source)")
   endif()
