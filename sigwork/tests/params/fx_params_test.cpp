@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
+#include "sigwork/params/matrix/mod_matrix_params.hpp"
 #include "sigwork/presets/preset.hpp"
 
 namespace sigwork {
@@ -27,6 +29,10 @@ class FxParamsTest : public testing::Test {
 
   FxParams fx{init_effects(), k_default_fx_order};
 };
+
+// The parameter set holds both blocks by value and is built once.
+static_assert(std::is_move_constructible_v<FxParams>);
+static_assert(std::is_move_constructible_v<ModMatrixParams>);
 
 TEST_F(FxParamsTest, EveryPresetsEffectsAreTheDefaultsReadBack) {
   for (int i = 0; i < 51; ++i) {
