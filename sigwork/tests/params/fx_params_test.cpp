@@ -200,6 +200,9 @@ TEST_F(FxParamsTest, EnumerationParametersShowNamesAndStoreIds) {
   EXPECT_EQ(type.variant_id(1), "pingpong");
   EXPECT_EQ(type.variant_name(3), "BBD");
   EXPECT_EQ(type.index_of_id("bbd"), 3);
+  // Saved state restores by the exact id only.
+  EXPECT_EQ(type.index_of_id("PingPong"), std::nullopt);
+  EXPECT_EQ(type.index_of_id("Ping-Pong"), std::nullopt);
   EXPECT_EQ(fx.chorus.shape.variant_id(1), "tri");
   EXPECT_EQ(fx.filter.mode.variant_id(0), "lp");
   EXPECT_EQ(fx.reverb.type.variant_name(2), "Plate");
