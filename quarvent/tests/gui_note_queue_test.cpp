@@ -63,12 +63,12 @@ TEST(GuiNoteQueue, AHeldLockLeavesTheEventsForTheNextDrain) {
 TEST(GuiNoteQueue, TheAudioSideNeverAllocates) {
   GuiNoteQueue queue;
   {
-    testing::AllocationCounter counter;
+    test_support::AllocationCounter counter;
     for (int i = 0; i < 64; ++i) queue.push(GuiNoteEvent::press(static_cast<std::uint8_t>(i)));
     EXPECT_EQ(counter.count(), 0u) << "room for 64 events from the start";
   }
   queue.push(GuiNoteEvent::press(100));  // grows, on the editor's side
-  testing::AllocationCounter counter;
+  test_support::AllocationCounter counter;
   int seen = 0;
   for (int round = 0; round < 3; ++round) {
     queue.try_drain([&](GuiNoteEvent) { ++seen; });

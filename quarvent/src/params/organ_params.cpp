@@ -7,6 +7,8 @@
 
 #include "plugkit/formatters.hpp"
 #include "quarvent/params/param_map.hpp"
+#include "quarvent/params/persisted_fields.hpp"
+#include "sigwork/params/enum_variants.hpp"
 #include "sigwork/params/organ_enums.hpp"
 #include "sigwork/presets/preset.hpp"
 
@@ -15,7 +17,6 @@ namespace quarvent {
 namespace {
 
 using plugkit::BoolParam;
-using plugkit::EnumParam;
 using plugkit::FloatParam;
 using plugkit::FloatRange;
 using plugkit::IntParam;
@@ -100,8 +101,8 @@ plugkit::FloatParam::ValueToString fmt_off_or_value(float threshold,
 OrganParams::OrganParams() : OrganParams(sigwork::Preset{0}.sound()) {}
 
 OrganParams::OrganParams(const sigwork::PresetSound& init)
-    : preset(EnumParam("Preset", 0, variants_of<sigwork::Preset>()).non_automatable()),
-      model(EnumParam("Model", static_cast<int>(init.model), variants_of<sigwork::OrganModel>())
+    : preset(sigwork::make_enum_param<sigwork::Preset>("Preset", 0).non_automatable()),
+      model(sigwork::make_enum_param<sigwork::OrganModel>("Model", static_cast<int>(init.model))
                 .non_automatable()),
       slider(make_array<6>([&](std::size_t i) {
         return ContinentalSliderParams{float_param(joined_label("Slider ", k_slider_labels[i]),
@@ -114,8 +115,8 @@ OrganParams::OrganParams(const sigwork::PresetSound& init)
         return BoosterTabParams{
             BoolParam(joined_label("Booster ", k_booster_labels[i]), init.mtb[i])};
       })),
-      bass_level("Bass Level", static_cast<int>(init.bass_level),
-                 variants_of<sigwork::BassLevel>()),
+      bass_level(sigwork::make_enum_param<sigwork::BassLevel>("Bass Level",
+                                                              static_cast<int>(init.bass_level))),
       vib_fast("Vibrato Fast", init.vibrato_fast),
       vib_heavy("Vibrato Heavy", init.vibrato_heavy),
       vib_on("Vibrato", init.vibrato),
@@ -143,10 +144,15 @@ OrganParams::OrganParams(const sigwork::PresetSound& init)
       click(float_param("Key Click", init.click, FloatRange::linear(0.0f, 1.0f), 2)
                 .with_smoother(SmoothingStyle::linear(20.0f))),
       gain(gain_param(0.0f, k_gain_max_db)),
+      fx(init.effects, sigwork::k_default_fx_order),
       pedal_hold("Pedal Holds Notes", false) {}
 
 plugkit::ParamMap OrganParams::param_map() {
   return build_param_map(*this);
+}
+
+void OrganParams::deserialize_fields(const plugkit::FieldMap& fields) {
+  deserialize_organ_fields(fields);
 }
 
 }  // namespace quarvent

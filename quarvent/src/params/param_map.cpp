@@ -43,6 +43,84 @@ plugkit::ParamMapEntry name_nested_param_entry(plugkit::ParamMapEntry entry, std
   return entry;
 }
 
+plugkit::ParamMap build_filter_param_map(sigwork::FilterParams& p) {
+  return {{"on", p.on, ""},
+          {"mode", p.mode, ""},
+          {"cutoff", p.cutoff, ""},
+          {"res", p.res, ""},
+          {"mix", p.mix, ""}};
+}
+
+plugkit::ParamMap build_distortion_param_map(sigwork::DistortionParams& p) {
+  return {{"on", p.on, ""},     {"drive", p.drive, ""}, {"tone", p.tone, ""},
+          {"mix", p.mix, ""},   {"shape", p.shape, ""}, {"bias", p.bias, ""},
+          {"lcut", p.lcut, ""}, {"pres", p.pres, ""},   {"xover", p.xover, ""},
+          {"keep", p.keep, ""}};
+}
+
+plugkit::ParamMap build_chorus_param_map(sigwork::ChorusParams& p) {
+  return {{"on", p.on, ""},         {"rate", p.rate, ""},     {"sync", p.sync, ""},
+          {"depth", p.depth, ""},   {"delay", p.delay, ""},   {"mix", p.mix, ""},
+          {"voices", p.voices, ""}, {"spread", p.spread, ""}, {"shape", p.shape, ""},
+          {"phase", p.phase, ""},   {"tone", p.tone, ""},     {"drift", p.drift, ""}};
+}
+
+plugkit::ParamMap build_flanger_param_map(sigwork::FlangerParams& p) {
+  return {{"on", p.on, ""},       {"rate", p.rate, ""},   {"sync", p.sync, ""},
+          {"depth", p.depth, ""}, {"delay", p.delay, ""}, {"fb", p.fb, ""},
+          {"mix", p.mix, ""},     {"shape", p.shape, ""}, {"phase", p.phase, ""},
+          {"damp", p.damp, ""}};
+}
+
+plugkit::ParamMap build_delay_param_map(sigwork::DelayParams& p) {
+  return {{"on", p.on, ""}, {"type", p.type, ""}, {"sync", p.sync, ""}, {"time", p.time, ""},
+          {"fb", p.fb, ""}, {"lcut", p.lcut, ""}, {"hcut", p.hcut, ""}, {"mix", p.mix, ""}};
+}
+
+plugkit::ParamMap build_reverb_param_map(sigwork::ReverbParams& p) {
+  return {{"on", p.on, ""},       {"type", p.type, ""}, {"size", p.size, ""}, {"damp", p.damp, ""},
+          {"width", p.width, ""}, {"mix", p.mix, ""},   {"pre", p.pre, ""}};
+}
+
+plugkit::ParamMap build_eq_param_map(sigwork::EqParams& p) {
+  return {{"on", p.on, ""},       {"lcut", p.lcut, ""},   {"lfreq", p.lfreq, ""},
+          {"lgain", p.lgain, ""}, {"mfreq", p.mfreq, ""}, {"mgain", p.mgain, ""},
+          {"mq", p.mq, ""},       {"hfreq", p.hfreq, ""}, {"hgain", p.hgain, ""},
+          {"hcut", p.hcut, ""},   {"mix", p.mix, ""}};
+}
+
+plugkit::ParamMap build_rotary_param_map(sigwork::RotaryParams& p) {
+  return {{"on", p.on, ""},     {"speed", p.speed, ""},   {"brake", p.brake, ""},
+          {"dist", p.dist, ""}, {"spread", p.spread, ""}, {"bal", p.bal, ""},
+          {"mix", p.mix, ""}};
+}
+
+plugkit::ParamMap build_mod_slot_param_map(sigwork::ModSlotParams& p) {
+  return {{"src", p.src, ""}, {"dst", p.dst, ""},   {"amt", p.amt, ""},
+          {"via", p.via, ""}, {"flip", p.flip, ""}, {"byp", p.byp, ""}};
+}
+
+plugkit::ParamMap build_xy_param_map(sigwork::FxPadParams& p) {
+  return {{"x", p.x, ""}, {"y", p.y, ""}};
+}
+
+plugkit::ParamMap build_fx_param_map(sigwork::FxParams& fx) {
+  plugkit::ParamMap map;
+  append(map, prefix_entries(build_filter_param_map(fx.filter), k_filter_nesting));
+  append(map, prefix_entries(build_distortion_param_map(fx.dist), k_distortion_nesting));
+  append(map, prefix_entries(build_chorus_param_map(fx.chorus), k_chorus_nesting));
+  append(map, prefix_entries(build_flanger_param_map(fx.flanger), k_flanger_nesting));
+  append(map, prefix_entries(build_delay_param_map(fx.delay), k_delay_nesting));
+  append(map, prefix_entries(build_reverb_param_map(fx.reverb), k_reverb_nesting));
+  append(map, prefix_entries(build_eq_param_map(fx.eq), k_eq_nesting));
+  append(map, prefix_entries(build_rotary_param_map(fx.rotary), k_rotary_nesting));
+  append(map, nested_array_param_entries(fx.slots, "FX order {}", [](sigwork::FxSlotParams& e) {
+           return plugkit::ParamMap{{"kind", e.kind, ""}};
+         }));
+  append(map, nested_array_param_entries(fx.pads, "FX pad {}", build_xy_param_map));
+  return map;
+}
+
 plugkit::ParamMap build_param_map(OrganParams& p) {
   plugkit::ParamMap map;
   map.push_back({"preset", p.preset, ""});
@@ -79,6 +157,10 @@ plugkit::ParamMap build_param_map(OrganParams& p) {
       {"gain", p.gain},
   };
   for (const auto& [id, ref] : top) map.push_back({id, ref, ""});
+  append(map, prefix_entries(build_fx_param_map(p.fx), k_fx_nesting));
+  append(map, prefix_entries(
+                  nested_array_param_entries(p.mod.slots, "Mod slot {}", build_mod_slot_param_map),
+                  k_mod_nesting));
   map.push_back({"pedal_hold", p.pedal_hold, ""});
   return map;
 }

@@ -7,6 +7,7 @@
 
 #include "quarvent/params/param_map.hpp"
 #include "sigwork/presets/preset.hpp"
+#include "support/organ_param_table.hpp"
 
 namespace quarvent {
 namespace {
@@ -30,87 +31,45 @@ class OrganParamsTest : public ::testing::Test {
   plugkit::ParamMap map = params.param_map();
 };
 
-TEST_F(OrganParamsTest, TopLevelParametersAsTheHostSeesThem) {
-  struct Case {
-    const char* id;
-    const char* name;
-    plugkit::ParamKind kind;
-    float min, max, default_plain;
-    const char* unit;
-    bool automatable;
-  };
-  using K = plugkit::ParamKind;
-  const Case cases[] = {
-      {"preset", "Preset", K::enum_param, 0, 50, 0, "", false},
-      {"model", "Model", K::enum_param, 0, 1, 0, "", false},
-      {"slider_1", "Slider 16'", K::float_param, 0, 8, 0, "", true},
-      {"slider_2", "Slider 8'", K::float_param, 0, 8, 8, "", true},
-      {"slider_3", "Slider 4'", K::float_param, 0, 8, 0, "", true},
-      {"slider_4", "Slider IV", K::float_param, 0, 8, 0, "", true},
-      {"slider_5", "Slider ~", K::float_param, 0, 8, 0, "", true},
-      {"slider_6", "Slider M", K::float_param, 0, 8, 8, "", true},
-      {"tab_1", "Tab Bass 16'", K::bool_param, 0, 1, 0, "", true},
-      {"tab_2", "Tab Strings 16' Flute 8'", K::bool_param, 0, 1, 1, "", true},
-      {"tab_3", "Tab Oboe 8'", K::bool_param, 0, 1, 0, "", true},
-      {"tab_4", "Tab Trumpet 8'", K::bool_param, 0, 1, 1, "", true},
-      {"tab_5", "Tab Strings 8' Flute 4'", K::bool_param, 0, 1, 0, "", true},
-      {"tab_6", "Tab Piccolo 4'", K::bool_param, 0, 1, 0, "", true},
-      {"tab_7", "Tab Strings 4'", K::bool_param, 0, 1, 0, "", true},
-      {"mtb_1", "Booster 16'", K::bool_param, 0, 1, 0, "", true},
-      {"mtb_2", "Booster 8'", K::bool_param, 0, 1, 0, "", true},
-      {"mtb_3", "Booster 4'", K::bool_param, 0, 1, 0, "", true},
-      {"mtb_4", "Booster All Booster", K::bool_param, 0, 1, 0, "", true},
-      {"mtb_5", "Booster MTB On", K::bool_param, 0, 1, 0, "", true},
-      {"bass_level", "Bass Level", K::enum_param, 0, 2, 2, "", true},
-      {"vib_fast", "Vibrato Fast", K::bool_param, 0, 1, 0, "", true},
-      {"vib_heavy", "Vibrato Heavy", K::bool_param, 0, 1, 0, "", true},
-      {"vib_on", "Vibrato", K::bool_param, 0, 1, 0, "", true},
-      {"vib_rate", "Vibrato Rate", K::float_param, 0.5f, 12, 4.5f, " Hz", true},
-      {"vib_depth", "Vibrato Depth", K::float_param, 0, 100, 6.8f, " ct", true},
-      {"flute_hz", "Flute Corner", K::float_param, 40, 8000, 150, " Hz", true},
-      {"reed_tilt", "Reed Tilt", K::float_param, 0, 1, 0.66f, "", true},
-      {"oct_tone", "Edge", K::float_param, 0, 64, 2.7f, "", true},
-      {"pulse", "Pulse Width", K::float_param, 0.05f, 0.95f, 0.49f, "", true},
-      {"low_cut", "Low Cut", K::float_param, 0, 400, 105, " Hz", true},
-      {"c_round", "Round Filter Scale", K::float_param, 0.25f, 4, 0.52f, " x", true},
-      {"c_sharp_shift", "Sharp Voices", K::float_param, 0.5f, 2, 1, " x", true},
-      {"c_pulse", "Compact Pulse Width", K::float_param, 0.05f, 0.95f, 0.7f, "", true},
-      {"c_mtb_sharp", "Booster Sharpness", K::float_param, 0, 1, 0, "", true},
-      {"octave", "Octave", K::int_param, -2, 2, 0, "", false},
-      {"tuning", "Tuning", K::float_param, 415, 466, 440, " Hz", true},
-      {"click", "Key Click", K::float_param, 0, 1, 0.4f, "", true},
-      {"gain", "Gain", K::float_param, 0.001f, 3.9810717f, 1, " dB", true},
-      {"pedal_hold", "Pedal Holds Notes", K::bool_param, 0, 1, 0, "", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    const plugkit::ParamRef ref = entry(c.id).param;
+TEST_F(OrganParamsTest, EveryParameterInMapOrder) {
+  using test_support::ParamRow;
+  ASSERT_EQ(map.size(), test_support::k_organ_param_rows.size());
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    const ParamRow& row = test_support::k_organ_param_rows[i];
+    const plugkit::ParamMapEntry& e = map[i];
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(e.id, row.id);
+    EXPECT_EQ(e.group, row.group);
+    const plugkit::ParamRef ref = e.param;
     ASSERT_FALSE(ref.is_null());
-    EXPECT_EQ(ref->name(), c.name);
-    EXPECT_EQ(ref.kind(), c.kind);
-    EXPECT_EQ(ref->unit(), c.unit);
-    EXPECT_EQ(ref->is_automatable(), c.automatable);
-    EXPECT_FALSE(ref->is_hidden());
-    switch (c.kind) {
-      case K::float_param: {
+    EXPECT_EQ(ref->name(), row.name);
+    EXPECT_EQ(ref->unit(), row.unit);
+    EXPECT_EQ(ref->is_automatable(), row.host == ParamRow::Host::Automatable);
+    EXPECT_EQ(ref->is_hidden(), row.host == ParamRow::Host::Hidden);
+    switch (row.kind) {
+      case ParamRow::Kind::Float: {
+        ASSERT_EQ(ref.kind(), plugkit::ParamKind::float_param);
         const plugkit::FloatParam& f = *ref.as_float();
-        EXPECT_FLOAT_EQ(f.range().min(), c.min);
-        EXPECT_FLOAT_EQ(f.range().max(), c.max);
-        EXPECT_FLOAT_EQ(f.default_value(), c.default_plain);
-        EXPECT_FLOAT_EQ(f.value(), c.default_plain);
+        EXPECT_FLOAT_EQ(f.range().min(), static_cast<float>(row.min));
+        EXPECT_FLOAT_EQ(f.range().max(), static_cast<float>(row.max));
+        EXPECT_FLOAT_EQ(f.default_value(), static_cast<float>(row.default_plain));
+        EXPECT_FLOAT_EQ(f.value(), static_cast<float>(row.default_plain));
         break;
       }
-      case K::int_param:
-        EXPECT_EQ(ref.as_int()->range().min(), c.min);
-        EXPECT_EQ(ref.as_int()->range().max(), c.max);
-        EXPECT_EQ(ref.as_int()->value(), c.default_plain);
+      case ParamRow::Kind::Int:
+        ASSERT_EQ(ref.kind(), plugkit::ParamKind::int_param);
+        EXPECT_EQ(ref.as_int()->range().min(), row.min);
+        EXPECT_EQ(ref.as_int()->range().max(), row.max);
+        EXPECT_EQ(ref.as_int()->value(), row.default_plain);
         break;
-      case K::enum_param:
-        EXPECT_EQ(ref.as_enum()->variant_count(), c.max + 1);
-        EXPECT_EQ(ref.as_enum()->index(), c.default_plain);
+      case ParamRow::Kind::Enum:
+        ASSERT_EQ(ref.kind(), plugkit::ParamKind::enum_param);
+        EXPECT_EQ(ref.as_enum()->variant_count(), row.max + 1);
+        EXPECT_EQ(ref.as_enum()->index(), row.default_plain);
         break;
-      case K::bool_param:
-        EXPECT_EQ(ref.as_bool()->value(), c.default_plain != 0);
+      case ParamRow::Kind::Bool:
+        ASSERT_EQ(ref.kind(), plugkit::ParamKind::bool_param);
+        EXPECT_EQ(ref.as_bool()->value(), row.default_plain != 0);
         break;
     }
   }
@@ -222,6 +181,8 @@ TEST_F(OrganParamsTest, DefaultsAreTheInitSound) {
   EXPECT_EQ(params.vib_on.value(), init.vibrato);
   EXPECT_EQ(params.click.value(), init.click);
   EXPECT_FLOAT_EQ(20.0f * std::log10(params.gain.value()), init.gain_db);
+  EXPECT_EQ(params.fx.preset_section(), init.effects);
+  EXPECT_EQ(params.fx.chain_order(), sigwork::k_default_fx_order);
   EXPECT_FALSE(params.preset_applied.load());
 }
 

@@ -56,7 +56,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
   std::free(p);
 }
 
-namespace quarvent::testing {
+namespace quarvent::test_support {
 
 AllocationCounter::AllocationCounter() noexcept : start_(t_allocations) {}
 AllocationCounter::~AllocationCounter() = default;
@@ -65,4 +65,4 @@ std::size_t AllocationCounter::count() const noexcept {
   return t_allocations - start_;
 }
 
-}  // namespace quarvent::testing
+}  // namespace quarvent::test_support

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace quarvent::testing {
+namespace quarvent::test_support {
 
 class AllocationCounter {
  public:
@@ -20,4 +20,4 @@ class AllocationCounter {
   std::size_t start_ = 0;
 };
 
-}  // namespace quarvent::testing
+}  // namespace quarvent::test_support

@@ -12,6 +12,8 @@
 #include "plugkit/float_param.hpp"
 #include "plugkit/int_param.hpp"
 #include "plugkit/params.hpp"
+#include "sigwork/params/fx/fx_params.hpp"
+#include "sigwork/params/matrix/mod_matrix_params.hpp"
 #include "sigwork/presets/preset_sound.hpp"
 
 namespace quarvent {
@@ -52,6 +54,9 @@ class OrganParams final : public plugkit::Params {
   OrganParams();
 
   plugkit::ParamMap param_map() override;
+  // The set persists no field of its own: saving gives none, and every stored key is
+  // reported (trace level) at each level of the tree it reaches, then dropped.
+  void deserialize_fields(const plugkit::FieldMap& fields) override;
 
   plugkit::EnumParam preset;
   plugkit::EnumParam model;
@@ -77,6 +82,8 @@ class OrganParams final : public plugkit::Params {
   plugkit::FloatParam tuning;
   plugkit::FloatParam click;
   plugkit::FloatParam gain;
+  sigwork::FxParams fx;          // group "Effects"
+  sigwork::ModMatrixParams mod;  // group "Mod matrix"
   plugkit::BoolParam pedal_hold;
   // Raised by the editor after it applied a preset; swapped back by every audio block.
   std::atomic<bool> preset_applied{false};

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "plugkit/param_map.hpp"
+#include "sigwork/params/fx/fx_params.hpp"
+#include "sigwork/params/matrix/mod_matrix_params.hpp"
 
 namespace quarvent {
 
@@ -46,6 +48,34 @@ plugkit::ParamMap nested_array_param_entries(std::array<Element, N>& elements,
   }
   return out;
 }
+
+// Where the effects block, its units and the modulation block sit in their parents.
+inline constexpr BlockNesting k_fx_nesting{"fx_{}", "Effects", "Effects/{}"};
+inline constexpr BlockNesting k_mod_nesting{"mod_{}", "Mod matrix", "Mod matrix/{}"};
+inline constexpr BlockNesting k_filter_nesting{"filter_{}", "Filter", "Filter/{}"};
+inline constexpr BlockNesting k_distortion_nesting{"dist_{}", "Distortion", "Distortion/{}"};
+inline constexpr BlockNesting k_chorus_nesting{"chorus_{}", "Chorus", "Chorus/{}"};
+inline constexpr BlockNesting k_flanger_nesting{"flanger_{}", "Flanger", "Flanger/{}"};
+inline constexpr BlockNesting k_delay_nesting{"delay_{}", "Delay", "Delay/{}"};
+inline constexpr BlockNesting k_reverb_nesting{"reverb_{}", "Reverb", "Reverb/{}"};
+inline constexpr BlockNesting k_eq_nesting{"eq_{}", "EQ", "EQ/{}"};
+inline constexpr BlockNesting k_rotary_nesting{"rotary_{}", "Rotary", "Rotary/{}"};
+
+// One block's own entries: local ids, empty groups, in host order.
+plugkit::ParamMap build_filter_param_map(sigwork::FilterParams& p);
+plugkit::ParamMap build_distortion_param_map(sigwork::DistortionParams& p);
+plugkit::ParamMap build_chorus_param_map(sigwork::ChorusParams& p);
+plugkit::ParamMap build_flanger_param_map(sigwork::FlangerParams& p);
+plugkit::ParamMap build_delay_param_map(sigwork::DelayParams& p);
+plugkit::ParamMap build_reverb_param_map(sigwork::ReverbParams& p);
+plugkit::ParamMap build_eq_param_map(sigwork::EqParams& p);
+plugkit::ParamMap build_rotary_param_map(sigwork::RotaryParams& p);
+plugkit::ParamMap build_mod_slot_param_map(sigwork::ModSlotParams& p);
+plugkit::ParamMap build_xy_param_map(sigwork::FxPadParams& p);
+
+// The effects block with ids local to it ("filter_on", "kind_1", "x_1") and groups
+// relative to "Effects" ("Filter", "FX order 1").
+plugkit::ParamMap build_fx_param_map(sigwork::FxParams& fx);
 
 // Every parameter of the set in map order. Reads no value.
 plugkit::ParamMap build_param_map(OrganParams& params);
