@@ -20,6 +20,31 @@ float unit_clamp(float value) noexcept {
 
 }  // namespace
 
+NoteActionIter PerformanceState::handle_event(const plugkit::NoteEvent& event) noexcept {
+  using Kind = plugkit::NoteEvent::Kind;
+  // A note number beyond 0..127 becomes 255, which no keyboard or note set takes.
+  const std::optional<std::uint8_t> note =
+      event.has_note() ? std::optional<std::uint8_t>(event.note < 128 ? event.note : 255)
+                       : std::nullopt;
+  switch (event.kind) {
+    case Kind::note_on:
+      return note_on(note, event.velocity);
+    case Kind::note_off:
+      return note_off(note);
+    case Kind::choke:
+      return choke(note);
+    case Kind::channel_pressure:
+      channel_pressure(event.value);
+      return {};
+    case Kind::pitch_bend:
+      pitch_bend_change(event.value);
+      return {};
+    case Kind::midi_cc:
+      return midi_cc(event.cc, event.value);
+  }
+  return {};
+}
+
 void PerformanceState::clear_sustain() noexcept {
   sustained.clear();
   pedal_down = false;
@@ -57,21 +82,21 @@ void PerformanceState::pitch_bend_change(float value) noexcept {
 
 NoteActionIter PerformanceState::midi_cc(std::uint8_t cc, float value) noexcept {
   switch (cc) {
-    case k_cc_mod_wheel:
+    case plugkit::NoteEvent::cc_mod_wheel:
       mod_wheel = unit_clamp(value);
       return {};
-    case k_cc_breath:
+    case plugkit::NoteEvent::cc_breath:
       breath = unit_clamp(value);
       return {};
-    case k_cc_expression:
+    case plugkit::NoteEvent::cc_expression:
       expression = unit_clamp(value);
       return {};
-    case k_cc_sustain:
+    case plugkit::NoteEvent::cc_sustain:
       return sustain_pedal(value);
-    case k_cc_all_sound_off:
+    case plugkit::NoteEvent::cc_all_sound_off:
       sustained.clear();
       return NoteActionIter::sound_off_range(k_all_first, k_all_last);
-    case k_cc_all_notes_off:
+    case plugkit::NoteEvent::cc_all_notes_off:
       sustained.clear();
       return NoteActionIter::release_range(k_all_first, k_all_last);
     default:

@@ -67,7 +67,11 @@ TEST(GuiNoteQueue, TheAudioSideNeverAllocates) {
     for (int i = 0; i < 64; ++i) queue.push(GuiNoteEvent::press(static_cast<std::uint8_t>(i)));
     EXPECT_EQ(counter.count(), 0u) << "room for 64 events from the start";
   }
-  queue.push(GuiNoteEvent::press(100));  // grows, on the editor's side
+  {
+    test_support::AllocationCounter counter;
+    queue.push(GuiNoteEvent::press(100));
+    EXPECT_GE(counter.count(), 1u) << "the 65th event grows the list, on the editor's side";
+  }
   test_support::AllocationCounter counter;
   int seen = 0;
   for (int round = 0; round < 3; ++round) {

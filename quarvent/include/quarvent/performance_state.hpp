@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "plugkit/note_event.hpp"
 #include "quarvent/note_action_iter.hpp"
 #include "quarvent/note_bits.hpp"
 
@@ -21,15 +22,11 @@ struct PerformanceState {
   bool pedal_latch = false;       // toggles at every press of the sustain pedal
   bool pedal_holds_notes = true;  // copy of the "pedal_hold" parameter, refreshed every block
 
-  static constexpr std::uint8_t k_cc_mod_wheel = 1;
-  static constexpr std::uint8_t k_cc_breath = 2;
-  static constexpr std::uint8_t k_cc_expression = 11;
-  static constexpr std::uint8_t k_cc_sustain = 64;
-  static constexpr std::uint8_t k_cc_all_sound_off = 120;
-  static constexpr std::uint8_t k_cc_all_notes_off = 123;
-
   // Plug-in reset: sustained set emptied, pedal and latch up. Controller values stay.
   void clear_sustain() noexcept;
+
+  // Applies one event of the block's queue; kinds without a meaning here do nothing.
+  NoteActionIter handle_event(const plugkit::NoteEvent& event) noexcept;
 
   // One host event each. A missing note means every note (0..127) where the event
   // allows it, and no action for a note on. Values are clamped to their ranges.
