@@ -20,6 +20,7 @@ OrganPlugin::OrganPlugin(std::unique_ptr<OrganSound> sound)
       editor_state_(std::make_shared<EditorWindowState>()),
       refresh_(std::make_shared<std::atomic<bool>>(true)),
       note_queue_(std::make_shared<GuiNoteQueue>()),
+      scope_(std::make_shared<sigwork::OscBuffer>()),
       mod_source_values_(std::make_shared<ModSourceValues>()),
       mod_offsets_(std::make_shared<ModOffsets>()),
       pedal_smoother_(sigwork::pair_smoother(k_default_sample_rate)) {
@@ -32,6 +33,8 @@ OrganPlugin::OrganPlugin(std::unique_ptr<OrganSound> sound)
 
 bool OrganPlugin::initialize(const plugkit::BufferConfig& config) {
   sample_rate_ = config.sample_rate;
+  limiter_engaged_ = false;
+  limiter_ = sigwork::OutputLimiter(sample_rate_);
   sound_->rebuild(sample_rate_);
   pedal_smoother_.coefficient = sigwork::smoothing_coefficient(sample_rate_);
   note_routes_.free_all(note_queue_->held());
@@ -42,6 +45,7 @@ bool OrganPlugin::initialize(const plugkit::BufferConfig& config) {
 void OrganPlugin::reset() noexcept {
   release_everything();
   sound_->reset();
+  limiter_.reset();
   performance_.clear_sustain();
   pedal_smoother_.first = 0.0f;
   pedal_smoother_.second = 0.0f;
@@ -69,14 +73,16 @@ plugkit::ProcessStatus OrganPlugin::process(const plugkit::AudioBuffer& buffer,
                     swell_input_,
                     pedal_smoother_,
                     sources_work_,
-                    offsets_work_};
+                    offsets_work_,
+                    *scope_};
   float* left = buffer.channel_count >= 1 ? buffer.channels[0] : nullptr;
   float* right = buffer.channel_count >= 2 ? buffer.channels[1] : nullptr;
   for (std::uint32_t i = 0; i < buffer.frames; ++i) {
     while (const plugkit::NoteEvent* event = context.next_event_at(i)) {
       apply_actions(performance_.handle_event(*event));
     }
-    const sigwork::StereoSample out = sound_->render_sample(state);
+    const sigwork::StereoSample out =
+        limiter_.process_sample(limiter_engaged_, sound_->render_sample(state));
     if (left) left[i] = out.left;
     if (right) right[i] = out.right;
   }
@@ -88,7 +94,7 @@ plugkit::ProcessStatus OrganPlugin::process(const plugkit::AudioBuffer& buffer,
 }
 
 EditorShared OrganPlugin::editor_shared() const {
-  return EditorShared{params_, note_queue_, mod_source_values_, mod_offsets_};
+  return EditorShared{params_, note_queue_, scope_, mod_source_values_, mod_offsets_};
 }
 
 void OrganPlugin::press_note(std::uint8_t note, float velocity) noexcept {

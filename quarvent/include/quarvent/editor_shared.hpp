@@ -9,12 +9,14 @@
 #include "quarvent/gui_note_queue.hpp"
 #include "quarvent/params/organ_params.hpp"
 #include "quarvent/shared_values.hpp"
+#include "sigwork/osc_buffer.hpp"
 
 namespace quarvent {
 
 struct EditorShared {
   std::shared_ptr<OrganParams> params;
   std::shared_ptr<GuiNoteQueue> note_queue;
+  std::shared_ptr<sigwork::OscBuffer> scope;
   std::shared_ptr<ModSourceValues> mod_source_values;
   std::shared_ptr<ModOffsets> mod_offsets;
 };

@@ -18,6 +18,8 @@
 #include "quarvent/performance_state.hpp"
 #include "quarvent/shared_values.hpp"
 #include "sigwork/dsp/smoothing.hpp"
+#include "sigwork/effects/output_limiter.hpp"
+#include "sigwork/osc_buffer.hpp"
 #include "sigwork/synthesis/busbar/key_contact.hpp"
 
 namespace quarvent {
@@ -64,12 +66,14 @@ class OrganPlugin final : public plugkit::Plugin {
   void apply_actions(NoteActionIter actions) noexcept;
 
   std::unique_ptr<OrganSound> sound_;
+  sigwork::OutputLimiter limiter_{k_default_sample_rate};
   PerformanceState performance_;
   NoteRouting note_routes_;
   std::shared_ptr<OrganParams> params_;
   std::shared_ptr<EditorWindowState> editor_state_;
   std::shared_ptr<std::atomic<bool>> refresh_;
   std::shared_ptr<GuiNoteQueue> note_queue_;
+  std::shared_ptr<sigwork::OscBuffer> scope_;
   std::shared_ptr<ModSourceValues> mod_source_values_;
   std::shared_ptr<ModOffsets> mod_offsets_;
   std::array<float, k_mod_offsets> offsets_work_{};
@@ -79,6 +83,9 @@ class OrganPlugin final : public plugkit::Plugin {
   sigwork::PairSmoother pedal_smoother_;
   std::array<float, k_mod_source_values> sources_work_{};
   std::uint8_t last_model_ = 0;  // OrganModel of the previous block
+  // The limiter acts only while engaged; nothing engages it, so the stage passes
+  // samples unchanged.
+  bool limiter_engaged_ = false;
 };
 
 }  // namespace quarvent

@@ -9,6 +9,7 @@
 #include "quarvent/shared_values.hpp"
 #include "sigwork/dsp/smoothing.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/osc_buffer.hpp"
 #include "sigwork/synthesis/busbar/key_contact.hpp"
 
 namespace sigwork {
@@ -20,8 +21,8 @@ namespace quarvent {
 class OrganParams;
 
 // The plug-in state that one render step reads and updates: the render copies the
-// expression into swell_input, moves the pedal smoother and fills the working arrays
-// that the plug-in publishes after the block.
+// expression into swell_input, moves the pedal smoother, fills the working arrays that
+// the plug-in publishes after the block and feeds the oscilloscope.
 struct RenderState {
   OrganParams& params;
   const PerformanceState& performance;
@@ -30,6 +31,7 @@ struct RenderState {
   sigwork::PairSmoother& pedal_smoother;  // first: pedal, second: pedal latch
   std::array<float, k_mod_source_values>& sources_work;
   std::array<float, k_mod_offsets>& offsets_work;
+  sigwork::OscBuffer& scope;  // the master stage pushes the mono output here
 };
 
 class OrganSound {
@@ -51,7 +53,8 @@ class OrganSound {
   virtual void release_all_keys(const sigwork::KeyContactSettings& settings) noexcept = 0;
   // Once per block before the first sample: chain order, enables, pre-delay.
   virtual void update_chain(sigwork::FxParams& fx) noexcept = 0;
-  // One output sample of the organ through the effects chain and the output gain.
+  // One output sample of the organ through the effects chain and the output gain,
+  // before the output limiter.
   virtual sigwork::StereoSample render_sample(RenderState& state) noexcept = 0;
 };
 
