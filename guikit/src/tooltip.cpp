@@ -94,13 +94,13 @@ void Tooltip::update(Tree& tree, const Event& event, Layout layout, Cursor curso
     s.shown = false;
     return;
   }
-  if (!s.hovered_since) {
-    s.hovered_since = now;
-    shell.request_redraw_at(now + delay_);
-  }
-  if (!s.shown && now - *s.hovered_since >= delay_) {
+  if (!s.hovered_since) s.hovered_since = now;
+  if (s.shown) return;
+  if (now - *s.hovered_since >= delay_) {
     s.shown = true;
     shell.request_redraw();
+  } else {
+    shell.request_redraw_at(*s.hovered_since + delay_);
   }
 }
 

@@ -170,8 +170,7 @@ TEST(Renderer, DashesLeaveGapsAndCapsExtendTheEnds) {
       SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
       const Image image = render_offscreen({100, 40}, scale, [&](Renderer& r) {
         Frame frame(r, {0, 0, 100, 40});
-        frame.stroke(Path::line({10, 20}, {90, 20}),
-                     Stroke{k_red, 6, c.cap, LineJoin::Miter, c.dash, 0});
+        frame.stroke(Path::line({10, 20}, {90, 20}), Stroke::solid(k_red, 6, c.cap).dashed(c.dash));
       });
       EXPECT_EQ(at(image, scale, c.x, 20).a > 0.5f, c.ink);
     }
@@ -186,7 +185,7 @@ TEST(Renderer, MiterJoinFillsTheCornerThatARoundJoinCuts) {
         Frame frame(r, {0, 0, 60, 60});
         Path p;
         p.move_to({10, 30}).line_to({30, 30}).line_to({30, 50});
-        frame.stroke(p, Stroke{k_red, 10, LineCap::Butt, join, {}, 0});
+        frame.stroke(p, Stroke::solid(k_red, 10, LineCap::Butt, join));
       });
       // The outer corner of the join is at (35, 25).
       EXPECT_EQ(at(image, scale, 34.5f, 25.5f).a > 0.5f, join == LineJoin::Miter);

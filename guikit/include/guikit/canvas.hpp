@@ -47,6 +47,21 @@ struct Stroke {
   LineJoin join = LineJoin::Miter;
   std::vector<float> dash;  // on/off lengths in pixels; empty: solid
   float dash_offset = 0.0f;
+
+  static Stroke solid(Background style, float width, LineCap cap = LineCap::Butt,
+                      LineJoin join = LineJoin::Miter) {
+    Stroke s;
+    s.style = std::move(style);
+    s.width = width;
+    s.cap = cap;
+    s.join = join;
+    return s;
+  }
+  Stroke dashed(std::vector<float> pattern, float offset = 0.0f) && {
+    dash = std::move(pattern);
+    dash_offset = offset;
+    return std::move(*this);
+  }
 };
 
 enum class FillRule : std::uint8_t { NonZero, EvenOdd };

@@ -61,14 +61,17 @@ class Flex final : public Widget {
   Alignment align_ = Alignment::Start;
 };
 
-inline Flex row(std::vector<AnyElement> children = {}) {
+// A row or column of the given children, in order.
+template <class... Children>
+Flex row(Children&&... children) {
   Flex f = Flex::row();
-  for (AnyElement& c : children) std::move(f).push(std::move(c));
+  (std::move(f).push(AnyElement(std::forward<Children>(children))), ...);
   return f;
 }
-inline Flex column(std::vector<AnyElement> children = {}) {
+template <class... Children>
+Flex column(Children&&... children) {
   Flex f = Flex::column();
-  for (AnyElement& c : children) std::move(f).push(std::move(c));
+  (std::move(f).push(AnyElement(std::forward<Children>(children))), ...);
   return f;
 }
 

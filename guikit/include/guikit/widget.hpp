@@ -65,6 +65,11 @@ class AnyElement {
  public:
   AnyElement() = default;
   explicit AnyElement(std::unique_ptr<Widget> widget) : widget_(std::move(widget)) {}
+  // Any widget value becomes an element.
+  template <class W>
+  requires std::is_base_of_v<Widget, std::decay_t<W>> &&
+      (!std::is_lvalue_reference_v<W>)AnyElement(W&& widget)
+      : widget_(std::make_unique<std::decay_t<W>>(std::move(widget))) {}
   Widget& widget() const { return *widget_; }
   bool empty() const { return !widget_; }
 
