@@ -46,10 +46,12 @@ class ReverbUnit {
 
   // Pre-delay the read position is heading for, in samples.
   std::uint32_t predelay_samples() const noexcept { return target_delay_; }
-  // Crossfade weight (0..1) of the engine of a type.
-  float type_weight(std::uint8_t type) const noexcept { return weight_[type]; }
+  // Crossfade weight (0..1) of the engine of a type; 0 for a value beyond the types.
+  float type_weight(std::uint8_t type) const noexcept {
+    return type < k_types ? weight_[type] : 0.0f;
+  }
   // Whether the engine of a type runs (selected, fading, or its tail still sounding).
-  bool engine_running(std::uint8_t type) const noexcept { return active_[type]; }
+  bool engine_running(std::uint8_t type) const noexcept { return type < k_types && active_[type]; }
   float smoothed_size() const noexcept { return size_; }
   float applied_size() const noexcept { return applied_size_; }
 
