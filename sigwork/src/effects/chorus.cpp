@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "normal_or_zero.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {
@@ -128,13 +128,7 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
   }
 
   const float shape_target = s.chorus_shape == k_sine ? 0.0f : 1.0f;
-  if (voices_ == 0) {
-    shape_ = shape_target;
-  } else if (shape_target > shape_) {
-    shape_ = min_or_ceiling(shape_ + step_20ms_, shape_target);
-  } else {
-    shape_ = max_or_floor(shape_ - step_20ms_, shape_target);
-  }
+  shape_ = voices_ == 0 ? shape_target : move_toward(shape_, shape_target, step_20ms_);
 
   const std::uint8_t voices = std::clamp<std::uint8_t>(s.chorus_voices, 1, k_max_voices);
   if (voices_ == 0) voices_ = voices;

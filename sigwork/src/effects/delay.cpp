@@ -4,8 +4,8 @@
 #include <complex>
 #include <numbers>
 
-#include "normal_or_zero.hpp"
 #include "sigwork/dsp/numeric.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {
@@ -17,10 +17,6 @@ constexpr float k_flutter_hz = 7.0f;
 constexpr float k_modulation_headroom_s = 0.00165f;
 constexpr std::uint32_t k_left_voice_seed = 0x1234abcd;
 constexpr std::uint32_t k_right_voice_seed = 0x9e3779b9;
-
-float move_toward(float value, float target, float step) noexcept {
-  return target > value ? min_or_ceiling(value + step, target) : max_or_floor(value - step, target);
-}
 
 float wrap_phase(float phase) noexcept {
   return phase - std::floor(phase);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "normal_or_zero.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {

@@ -1,5 +1,6 @@
 #include "sigwork/effects/plate_reverb.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "reverb_lines.hpp"

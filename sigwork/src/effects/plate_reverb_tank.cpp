@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "normal_or_zero.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "normal_or_zero.hpp"
 #include "sigwork/dsp/numeric.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {
@@ -14,10 +14,6 @@ namespace {
 constexpr float k_silence_threshold = 1e-5f;
 constexpr float k_update_threshold = 1e-4f;
 constexpr std::uint32_t k_update_period = 32;
-
-float move_toward(float value, float target, float step) noexcept {
-  return target > value ? std::min(value + step, target) : std::max(value - step, target);
-}
 
 // A setting in 0..1, or the current value when the setting is not finite.
 float unit_setting(float setting, float current) noexcept {

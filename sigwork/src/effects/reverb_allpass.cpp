@@ -1,6 +1,6 @@
 #include "sigwork/effects/reverb_allpass.hpp"
 
-#include "normal_or_zero.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "normal_or_zero.hpp"
 #include "reverb_energy.hpp"
 #include "reverb_lines.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {
