@@ -6,6 +6,7 @@
 
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
+#include "sigwork/dsp/random.hpp"
 #include "time_fx_numeric.hpp"
 
 namespace sigwork {
@@ -65,10 +66,7 @@ float ChorusUnit::drift_offset(Drift& drift, float amount, float headroom) noexc
   drift.counter += 1;
   if (drift.counter >= hold_length_) {
     drift.counter = 0;
-    drift.state ^= drift.state << 13;
-    drift.state ^= drift.state >> 17;
-    drift.state ^= drift.state << 5;
-    drift.held = static_cast<float>(static_cast<std::int32_t>(drift.state)) * 0x1p-31f;
+    drift.held = signed_unit_from_u32(xorshift32_next(drift.state));
   }
   drift.stage1 += (drift.held - drift.stage1) * drift_coef_;
   drift.stage2 += (drift.stage1 - drift.stage2) * drift_coef_;
