@@ -16,7 +16,6 @@ constexpr std::uint32_t k_left_seed = 0x9e3779b9;
 constexpr std::uint32_t k_right_seed = 0x85ebca6b;
 constexpr float k_tone_off_hz = 20000.0f;
 constexpr float k_max_drift_ms = 1.6f;
-constexpr std::uint8_t k_sine = 0;
 
 // 0 at phase 0, +1 at 0.25, -1 at 0.75.
 float triangle(double phase) noexcept {
@@ -125,7 +124,7 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
     taps.drift_right = drift_offset(drift_[1], s.chorus_drift, headroom);
   }
 
-  const float shape_target = s.chorus_shape == k_sine ? 0.0f : 1.0f;
+  const float shape_target = s.chorus_shape == to_byte(LfoShape::Sine) ? 0.0f : 1.0f;
   shape_ = voices_ == 0 ? shape_target : move_toward(shape_, shape_target, step_20ms_);
 
   const std::uint8_t voices = std::clamp<std::uint8_t>(s.chorus_voices, 1, k_max_voices);

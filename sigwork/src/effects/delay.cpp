@@ -58,17 +58,17 @@ void DelayUnit::reset() noexcept {
 }
 
 StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
-  const std::uint8_t type = s.delay_type;
+  const auto type = static_cast<DelayType>(s.delay_type);
   const float target =
       std::isfinite(s.delay_time) ? clamp_or_low(s.delay_time, 0.001f, max_time_) : time_;
   if (first_sample_) {
     first_sample_ = false;
     time_ = target;
-    bbd_amount_ = type == k_bbd ? 1.0f : 0.0f;
-    tape_amount_ = type == k_tape ? 1.0f : 0.0f;
-    pingpong_amount_ = type == k_ping_pong ? 1.0f : 0.0f;
+    bbd_amount_ = type == DelayType::Bbd ? 1.0f : 0.0f;
+    tape_amount_ = type == DelayType::Tape ? 1.0f : 0.0f;
+    pingpong_amount_ = type == DelayType::PingPong ? 1.0f : 0.0f;
   }
-  if (type != k_bbd) last_plain_type_ = type;
+  if (type != DelayType::Bbd) last_plain_type_ = type;
 
   const float feedback =
       std::isfinite(s.delay_feedback) ? clamp_or_low(s.delay_feedback, 0.0f, 0.95f) : 0.0f;
@@ -82,12 +82,12 @@ StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
 
   time_ += clamp_or_low(target - time_, -glide_step_, glide_step_);
 
-  bbd_amount_ = move_toward(bbd_amount_, type == k_bbd ? 1.0f : 0.0f, bbd_step_);
-  tape_amount_ = move_toward(tape_amount_, type == k_tape ? 1.0f : 0.0f, tape_step_);
-  pingpong_amount_ =
-      move_toward(pingpong_amount_, last_plain_type_ == k_ping_pong ? 1.0f : 0.0f, pingpong_step_);
+  bbd_amount_ = move_toward(bbd_amount_, type == DelayType::Bbd ? 1.0f : 0.0f, bbd_step_);
+  tape_amount_ = move_toward(tape_amount_, type == DelayType::Tape ? 1.0f : 0.0f, tape_step_);
+  pingpong_amount_ = move_toward(
+      pingpong_amount_, last_plain_type_ == DelayType::PingPong ? 1.0f : 0.0f, pingpong_step_);
 
-  const bool voices_active = type == k_bbd || bbd_amount_ > 0.0f;
+  const bool voices_active = type == DelayType::Bbd || bbd_amount_ > 0.0f;
   if (voices_active && !voices_running_) {
     voice_left_.reset();
     voice_right_.reset();

@@ -52,40 +52,42 @@ void ReverbUnit::set_predelay(float seconds) noexcept {
   target_delay_ = std::min(saturating_trunc<std::uint32_t>(samples), longest);
 }
 
-ReverbEngineGain ReverbUnit::update(std::uint8_t type) noexcept {
+ReverbEngineGain ReverbUnit::update(ReverbType type) noexcept {
   switch (type) {
-    case k_hall:
+    case ReverbType::Hall:
       return hall_.update(size_, damp_, sample_rate_);
-    case k_plate:
+    case ReverbType::Plate:
       return plate_.update(size_, damp_, sample_rate_);
-    default:
-      return room_.update(size_, damp_, sample_rate_);
+    case ReverbType::Room:
+      break;
   }
+  return room_.update(size_, damp_, sample_rate_);
 }
 
-void ReverbUnit::clear_engine(std::uint8_t type) noexcept {
+void ReverbUnit::clear_engine(ReverbType type) noexcept {
   switch (type) {
-    case k_hall:
+    case ReverbType::Hall:
       hall_.clear();
-      break;
-    case k_plate:
+      return;
+    case ReverbType::Plate:
       plate_.clear();
-      break;
-    default:
-      room_.clear();
+      return;
+    case ReverbType::Room:
       break;
   }
+  room_.clear();
 }
 
-StereoSample ReverbUnit::run_engine(std::uint8_t type, StereoSample in) noexcept {
+StereoSample ReverbUnit::run_engine(ReverbType type, StereoSample in) noexcept {
   switch (type) {
-    case k_hall:
+    case ReverbType::Hall:
       return hall_.process(in.left, in.right);
-    case k_plate:
+    case ReverbType::Plate:
       return plate_.process((in.left + in.right) * 0.5f);
-    default:
-      return room_.process((in.left + in.right) * 0.5f);
+    case ReverbType::Room:
+      break;
   }
+  return room_.process((in.left + in.right) * 0.5f);
 }
 
 float ReverbUnit::read_predelay(const DelayLine& line, std::uint32_t delay) const noexcept {
@@ -93,7 +95,7 @@ float ReverbUnit::read_predelay(const DelayLine& line, std::uint32_t delay) cons
 }
 
 StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept {
-  const std::uint8_t selected = s.reverb_type < k_types ? s.reverb_type : k_room;
+  const std::size_t selected = index(static_cast<ReverbType>(s.reverb_type));
   const float width = std::isfinite(s.reverb_width) ? std::clamp(s.reverb_width, 0.0f, 1.0f) : 1.0f;
 
   if (first_run_) {
@@ -108,7 +110,7 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
     predelay_fade_ = 1.0f;
     current_delay_ = target_delay_;
     previous_delay_ = target_delay_;
-    for (std::uint8_t type = 0; type < k_types; ++type) update(type);
+    for (std::size_t i = 0; i < k_types; ++i) update(static_cast<ReverbType>(i));
     applied_size_ = size_;
     applied_damp_ = damp_;
     update_counter_ = 0;
@@ -117,15 +119,15 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
     damp_ += smoothing_ * (unit_setting(s.reverb_damp, damp_) - damp_);
   }
 
-  for (std::uint8_t type = 0; type < k_types; ++type) {
-    weight_[type] = move_toward(weight_[type], type == selected ? 1.0f : 0.0f, type_step_);
+  for (std::size_t i = 0; i < k_types; ++i) {
+    weight_[i] = move_toward(weight_[i], i == selected ? 1.0f : 0.0f, type_step_);
   }
 
   if (!active_[selected]) {
-    clear_engine(selected);
+    clear_engine(static_cast<ReverbType>(selected));
     active_[selected] = true;
     silence_[selected] = 0;
-    update(selected);
+    update(static_cast<ReverbType>(selected));
   }
 
   update_counter_ += 1;
@@ -135,8 +137,8 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
         std::fabs(damp_ - applied_damp_) > k_update_threshold) {
       applied_size_ = size_;
       applied_damp_ = damp_;
-      for (std::uint8_t type = 0; type < k_types; ++type) {
-        if (active_[type]) update(type);
+      for (std::size_t i = 0; i < k_types; ++i) {
+        if (active_[i]) update(static_cast<ReverbType>(i));
       }
     }
   }
@@ -158,18 +160,18 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
   }
 
   StereoSample sum{};
-  for (std::uint8_t type = 0; type < k_types; ++type) {
-    if (!active_[type]) continue;
-    const float w = weight_[type];
-    const StereoSample e = run_engine(type, {pre.left * w, pre.right * w});
+  for (std::size_t i = 0; i < k_types; ++i) {
+    if (!active_[i]) continue;
+    const float w = weight_[i];
+    const StereoSample e = run_engine(static_cast<ReverbType>(i), {pre.left * w, pre.right * w});
     sum.left += e.left;
     sum.right += e.right;
-    const bool fading_tail = type != selected && w == 0.0f &&
-                             std::fabs(e.left) + std::fabs(e.right) < k_silence_threshold;
+    const bool fading_tail =
+        i != selected && w == 0.0f && std::fabs(e.left) + std::fabs(e.right) < k_silence_threshold;
     if (!fading_tail) {
-      silence_[type] = 0;
-    } else if (++silence_[type] >= silence_limit_) {
-      active_[type] = false;
+      silence_[i] = 0;
+    } else if (++silence_[i] >= silence_limit_) {
+      active_[i] = false;
     }
   }
 

@@ -86,11 +86,11 @@ TEST(PlateReverb, DecayGainAndDiffusionFollowTheSize) {
 
 // Impulse response of one engine type through the Reverb unit (mix 1, width 1), left plus
 // right.
-std::vector<double> unit_impulse_response(std::uint8_t type, float size, float sample_rate,
+std::vector<double> unit_impulse_response(ReverbType type, float size, float sample_rate,
                                           double seconds) {
   ReverbUnit unit(sample_rate);
   FxSettings s;
-  s.reverb_type = type;
+  s.reverb_type = to_byte(type);
   s.reverb_size = size;
   s.reverb_damp = 0.5f;
   s.reverb_width = 1.0f;
@@ -111,22 +111,22 @@ TEST(ReverbEngines, LowBandDecayMatchesTheDecayTime) {
   // Measured below 250 Hz, fitted from -15 dB to -45 dB, past the diffusers' build-up.
   const float sr = 48000.0f;
   struct Case {
-    std::uint8_t type;
+    ReverbType type;
     float size;
     double t60;
   };
   const Case cases[] = {
-      {ReverbUnit::k_room, 0.0f, 0.6052}, {ReverbUnit::k_room, 0.5f, 1.2380},
-      {ReverbUnit::k_room, 1.0f, 10.684}, {ReverbUnit::k_hall, 0.0f, 1.0},
-      {ReverbUnit::k_hall, 0.5f, 3.4641}, {ReverbUnit::k_hall, 1.0f, 12.0},
-      {ReverbUnit::k_plate, 0.0f, 0.8},   {ReverbUnit::k_plate, 0.5f, 2.5298},
-      {ReverbUnit::k_plate, 1.0f, 8.0},
+      {ReverbType::Room, 0.0f, 0.6052}, {ReverbType::Room, 0.5f, 1.2380},
+      {ReverbType::Room, 1.0f, 10.684}, {ReverbType::Hall, 0.0f, 1.0},
+      {ReverbType::Hall, 0.5f, 3.4641}, {ReverbType::Hall, 1.0f, 12.0},
+      {ReverbType::Plate, 0.0f, 0.8},   {ReverbType::Plate, 0.5f, 2.5298},
+      {ReverbType::Plate, 1.0f, 8.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "type " << int{c.type} << ", size " << c.size);
-    const double formula = c.type == ReverbUnit::k_room   ? RoomReverb::decay_time(c.size)
-                           : c.type == ReverbUnit::k_hall ? HallReverb::decay_time(c.size)
-                                                          : PlateReverb::decay_time(c.size);
+    SCOPED_TRACE(testing::Message() << enum_name(c.type) << ", size " << c.size);
+    const double formula = c.type == ReverbType::Room   ? RoomReverb::decay_time(c.size)
+                           : c.type == ReverbType::Hall ? HallReverb::decay_time(c.size)
+                                                        : PlateReverb::decay_time(c.size);
     EXPECT_NEAR(formula, c.t60, 1e-3 * c.t60);
     const std::vector<double> response = unit_impulse_response(c.type, c.size, sr, c.t60 + 0.5);
     const double measured =
@@ -137,11 +137,11 @@ TEST(ReverbEngines, LowBandDecayMatchesTheDecayTime) {
 
 TEST(ReverbEngines, TailsDecayToExactZeros) {
   const float sr = 48000.0f;
-  for (const std::uint8_t type : {ReverbUnit::k_room, ReverbUnit::k_hall, ReverbUnit::k_plate}) {
-    SCOPED_TRACE(testing::Message() << "type " << int{type});
+  for (const ReverbType type : {ReverbType::Room, ReverbType::Hall, ReverbType::Plate}) {
+    SCOPED_TRACE(enum_name(type));
     ReverbUnit unit(sr);
     FxSettings s;
-    s.reverb_type = type;
+    s.reverb_type = to_byte(type);
     s.reverb_size = 0.0f;
     s.reverb_damp = 0.3f;
     s.reverb_width = 0.7f;

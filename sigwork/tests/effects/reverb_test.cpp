@@ -11,9 +11,9 @@
 namespace sigwork {
 namespace {
 
-FxSettings reverb_settings(std::uint8_t type) {
+FxSettings reverb_settings(ReverbType type) {
   FxSettings s;
-  s.reverb_type = type;
+  s.reverb_type = to_byte(type);
   s.reverb_size = 0.0f;
   s.reverb_damp = 0.4f;
   s.reverb_width = 1.0f;
@@ -61,7 +61,7 @@ TEST(ReverbUnit, PreDelayIsWholeSamplesUpToAQuarterSecond) {
     EXPECT_EQ(unit.predelay_samples(), c.samples);
     // The Room engine does not move by itself: the delayed response is the plain one
     // shifted by exactly the pre-delay.
-    const FxSettings s = reverb_settings(ReverbUnit::k_room);
+    const FxSettings s = reverb_settings(ReverbType::Room);
     const std::size_t length = c.samples + 3000;
     const auto plain = impulse_response(c.sample_rate, 0.0f, s, length);
     const auto delayed = impulse_response(c.sample_rate, c.seconds, s, length);
@@ -83,7 +83,7 @@ TEST(ReverbUnit, NonFinitePreDelayKeepsTheLastOne) {
 TEST(ReverbUnit, WidthZeroIsMonoAtOnePointTwoTimesTheMid) {
   // The Hall keeps its sides apart, so a left-heavy impulse gives a wide wet pair at full
   // width; at width 0 both sides carry 1.2 times its mid.
-  FxSettings wide = reverb_settings(ReverbUnit::k_hall);
+  FxSettings wide = reverb_settings(ReverbType::Hall);
   FxSettings mono = wide;
   mono.reverb_width = 0.0f;
   const auto w = impulse_response(48000.0f, 0.0f, wide, 20000);
@@ -98,8 +98,8 @@ TEST(ReverbUnit, WidthZeroIsMonoAtOnePointTwoTimesTheMid) {
 }
 
 TEST(ReverbUnit, MixZeroReturnsTheDryInputExactly) {
-  for (std::uint8_t type = 0; type < ReverbUnit::k_types; ++type) {
-    SCOPED_TRACE(testing::Message() << "type " << int{type});
+  for (const ReverbType type : {ReverbType::Room, ReverbType::Hall, ReverbType::Plate}) {
+    SCOPED_TRACE(enum_name(type));
     ReverbUnit unit(44100.0f);
     FxSettings s = reverb_settings(type);
     Noise noise;
@@ -120,57 +120,57 @@ TEST(ReverbUnit, TypeChangeCrossfadesAndTheOldEngineStopsAfterItsTail) {
   const auto fade = static_cast<std::size_t>(0.02f * sr);
   const auto silence_limit = static_cast<std::size_t>(0.1f * sr);
   ReverbUnit unit(sr);
-  FxSettings s = reverb_settings(ReverbUnit::k_room);
+  FxSettings s = reverb_settings(ReverbType::Room);
   const std::size_t change = 2400;
   std::size_t last_audible = 0;
   std::size_t stopped_at = 0;
   for (std::size_t n = 0; n < 4 * 48000 && stopped_at == 0; ++n) {
-    if (n == change) s.reverb_type = ReverbUnit::k_hall;
+    if (n == change) s.reverb_type = to_byte(ReverbType::Hall);
     const StereoSample y = unit.process(n == 0 ? StereoSample{1.0f, 1.0f} : StereoSample{}, s);
     if (n == 0) {
-      EXPECT_FALSE(unit.engine_running(ReverbUnit::k_hall));
-      EXPECT_FALSE(unit.engine_running(ReverbUnit::k_plate));
+      EXPECT_FALSE(unit.engine_running(ReverbType::Hall));
+      EXPECT_FALSE(unit.engine_running(ReverbType::Plate));
     }
     if (n >= change && n < change + fade + 10) {
       const float expected = std::min(static_cast<float>(n - change + 1) / fade, 1.0f);
-      EXPECT_NEAR(unit.type_weight(ReverbUnit::k_hall), expected, 1e-4f) << n;
-      EXPECT_NEAR(unit.type_weight(ReverbUnit::k_room), 1.0f - expected, 1e-4f) << n;
+      EXPECT_NEAR(unit.type_weight(ReverbType::Hall), expected, 1e-4f) << n;
+      EXPECT_NEAR(unit.type_weight(ReverbType::Room), 1.0f - expected, 1e-4f) << n;
     }
     // The Hall starts from silence and hears nothing after the impulse: what sounds is the
     // Room's tail.
     if (std::fabs(y.left) + std::fabs(y.right) >= 1e-5f) last_audible = n;
-    if (n > change && !unit.engine_running(ReverbUnit::k_room)) stopped_at = n;
+    if (n > change && !unit.engine_running(ReverbType::Room)) stopped_at = n;
   }
   EXPECT_GT(last_audible, change + fade + silence_limit);
   EXPECT_NEAR(static_cast<double>(stopped_at), static_cast<double>(last_audible + silence_limit),
               1.0);
-  EXPECT_TRUE(unit.engine_running(ReverbUnit::k_hall));
+  EXPECT_TRUE(unit.engine_running(ReverbType::Hall));
 
   // Back to the Room, which had stopped: it starts from silence.
-  s.reverb_type = ReverbUnit::k_room;
+  s.reverb_type = to_byte(ReverbType::Room);
   for (int n = 0; n < 4800; ++n) ASSERT_EQ(unit.process({}, s), StereoSample{}) << n;
 }
 
 TEST(ReverbUnit, QuickSwitchBackKeepsTheRunningTail) {
   const float sr = 48000.0f;
-  FxSettings s = reverb_settings(ReverbUnit::k_room);
+  FxSettings s = reverb_settings(ReverbType::Room);
   const auto plain = impulse_response(sr, 0.0f, s, 12000);
   ReverbUnit unit(sr);
   std::vector<StereoSample> switched;
   for (std::size_t n = 0; n < 12000; ++n) {
-    s.reverb_type = n >= 3000 && n < 6000 ? ReverbUnit::k_hall : ReverbUnit::k_room;
+    s.reverb_type = to_byte(n >= 3000 && n < 6000 ? ReverbType::Hall : ReverbType::Room);
     switched.push_back(unit.process(n == 0 ? StereoSample{1.0f, 0.5f} : StereoSample{}, s));
   }
   // The impulse had passed before the switch, so the Room's tail is untouched throughout.
   for (std::size_t n = 0; n < 12000; ++n) ASSERT_EQ(switched[n], plain[n]) << n;
   // The Hall heard only silence: 0.1 s after its fade-out ended it was switched off.
-  EXPECT_FALSE(unit.engine_running(ReverbUnit::k_hall));
+  EXPECT_FALSE(unit.engine_running(ReverbType::Hall));
 }
 
 TEST(ReverbUnit, SizeGlidesOverFiftyMillisecondsInStepsOf32Samples) {
   const float sr = 48000.0f;
   ReverbUnit unit(sr);
-  FxSettings s = reverb_settings(ReverbUnit::k_plate);
+  FxSettings s = reverb_settings(ReverbType::Plate);
   unit.process({}, s);
   s.reverb_size = 1.0f;
   float applied = unit.applied_size();
@@ -191,7 +191,7 @@ TEST(ReverbUnit, SizeGlidesOverFiftyMillisecondsInStepsOf32Samples) {
 
 TEST(ReverbUnit, ResetSilencesEveryEngine) {
   ReverbUnit unit(44100.0f);
-  FxSettings s = reverb_settings(ReverbUnit::k_room);
+  FxSettings s = reverb_settings(ReverbType::Room);
   Noise noise;
   for (int n = 0; n < 9000; ++n) {
     s.reverb_type = static_cast<std::uint8_t>(n / 3000);
@@ -210,7 +210,7 @@ TEST(ReverbUnit, OutputDoesNotDependOnTheBlockSize) {
   std::vector<std::vector<StereoSample>> renders;
   for (const std::size_t block : {1u, 37u, 512u}) {
     ReverbUnit unit(sr);
-    FxSettings s = reverb_settings(ReverbUnit::k_hall);
+    FxSettings s = reverb_settings(ReverbType::Hall);
     Noise noise;
     std::vector<StereoSample> out;
     for (std::size_t n = 0; n < 12000; ++n) {
@@ -236,7 +236,8 @@ TEST(ReverbUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
   test::AllocationScope allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
     if (n % 256 == 0) unit.set_predelay(predelays[(n / 7000) % 7]);
-    FxSettings s = reverb_settings(static_cast<std::uint8_t>((n / 11000) % 5));
+    FxSettings s = reverb_settings(ReverbType::Room);
+    s.reverb_type = static_cast<std::uint8_t>((n / 11000) % 5);
     s.reverb_size = values[(n / 5000) % 8];
     s.reverb_damp = values[(n / 3700) % 8];
     s.reverb_width = values[(n / 2900) % 8];

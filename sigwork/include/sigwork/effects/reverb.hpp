@@ -13,15 +13,12 @@
 #include "sigwork/effects/plate_reverb.hpp"
 #include "sigwork/effects/reverb_engine_gain.hpp"
 #include "sigwork/effects/room_reverb.hpp"
+#include "sigwork/params/fx/fx_enums.hpp"
 
 namespace sigwork {
 
 class ReverbUnit {
  public:
-  // FxSettings::reverb_type values; any other value counts as Room.
-  static constexpr std::uint8_t k_room = 0;
-  static constexpr std::uint8_t k_hall = 1;
-  static constexpr std::uint8_t k_plate = 2;
   static constexpr std::size_t k_types = 3;
   static constexpr float k_max_predelay_s = 0.25f;
 
@@ -36,29 +33,33 @@ class ReverbUnit {
   // not finite changes nothing. Once per block, before the samples.
   void set_predelay(float seconds) noexcept;
 
-  // Recomputes the coefficients of engine `type` (k_room, k_hall or k_plate) from the
-  // smoothed size and damping: its energy estimate's square root and its output gain.
-  ReverbEngineGain update(std::uint8_t type) noexcept;
+  // Recomputes the coefficients of the engine of a type from the smoothed size and damping:
+  // its energy estimate's square root and its output gain.
+  ReverbEngineGain update(ReverbType type) noexcept;
 
-  // One stereo sample, reading the reverb_* fields of the settings; the result holds the
-  // unit's own dry/wet mix.
+  // One stereo sample, reading the reverb_* fields of the settings (a reverb_type beyond the
+  // ReverbType values counts as Room); the result holds the unit's own dry/wet mix.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
 
   // Pre-delay the read position is heading for, in samples.
   std::uint32_t predelay_samples() const noexcept { return target_delay_; }
-  // Crossfade weight (0..1) of the engine of a type; 0 for a value beyond the types.
-  float type_weight(std::uint8_t type) const noexcept {
-    return type < k_types ? weight_[type] : 0.0f;
-  }
+  // Crossfade weight (0..1) of the engine of a type.
+  float type_weight(ReverbType type) const noexcept { return weight_[index(type)]; }
   // Whether the engine of a type runs (selected, fading, or its tail still sounding).
-  bool engine_running(std::uint8_t type) const noexcept { return type < k_types && active_[type]; }
+  bool engine_running(ReverbType type) const noexcept { return active_[index(type)]; }
   float smoothed_size() const noexcept { return size_; }
   float applied_size() const noexcept { return applied_size_; }
 
  private:
+  // Position of a type in the per-type arrays; a value beyond the types counts as Room.
+  static std::size_t index(ReverbType type) noexcept {
+    const auto i = static_cast<std::size_t>(type);
+    return i < k_types ? i : 0;
+  }
+
   float read_predelay(const DelayLine& line, std::uint32_t delay) const noexcept;
-  StereoSample run_engine(std::uint8_t type, StereoSample in) noexcept;
-  void clear_engine(std::uint8_t type) noexcept;
+  StereoSample run_engine(ReverbType type, StereoSample in) noexcept;
+  void clear_engine(ReverbType type) noexcept;
 
   RoomReverb room_;
   HallReverb hall_;
