@@ -205,6 +205,48 @@ TEST(DelayUnit, CharactersCrossfadeOverTheirOwnTimes) {
   }
 }
 
+// Largest deviation from f0 of the per-period frequency of a sine-like signal.
+double largest_frequency_deviation(std::span<const float> x, double sample_rate, double f0) {
+  double largest = 0.0;
+  double last = -1.0;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+      const double t = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+      if (last >= 0.0) largest = std::max(largest, std::fabs(sample_rate / (t - last) - f0));
+      last = t;
+    }
+  }
+  return largest;
+}
+
+TEST(DelayUnit, TapeWowAndFlutterShrinkBelowThreePointThreeMilliseconds) {
+  // Wow (0.6 Hz, 1.5 ms) and flutter (7 Hz, 0.15 ms) bend a sine's pitch by a few hertz at
+  // full depth; at 1.65 ms the depth is half, and with it every pitch deviation.
+  const float sr = 48000.0f;
+  const double f0 = 1000.0;
+  struct Case {
+    float time;
+    double depth;
+  };
+  const Case cases[] = {{0.01f, 1.0}, {0.0033f, 1.0}, {0.00165f, 0.5}};
+  const double full = f0 * 2.0 * std::numbers::pi * (0.6 * 0.0015 + 7.0 * 0.00015);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time << " s");
+    DelayUnit unit(sr, k_max_time);
+    const FxSettings s = delay_settings(DelayType::Tape, c.time, 0.0f);
+    std::vector<float> out;
+    for (int n = 0; n < 2 * 48000; ++n) {
+      const auto x = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * f0 * n / sr));
+      out.push_back(unit.process({x, x}, s).left);
+    }
+    const double deviation =
+        largest_frequency_deviation(std::span<const float>(out).subspan(4800), sr, f0);
+    // Wow and flutter peak together only now and then: within two seconds they come
+    // close to the sum of their deviations.
+    EXPECT_NEAR(deviation, c.depth * full, 0.03 * c.depth * full);
+  }
+}
+
 TEST(DelayUnit, FeedbackUpToTheLimitStaysBounded) {
   const float sr = 44100.0f;
   const DelayType types[] = {DelayType::Digital, DelayType::PingPong, DelayType::Tape,
