@@ -1,0 +1,95 @@
+#pragma once
+// Test signals and measurements for the effect unit tests: sines, noise, RMS,
+// single-frequency phasors and checks for NaN and subnormal samples.
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <span>
+#include <vector>
+
+namespace sigwork::test {
+
+inline std::vector<float> sine(double freq, double rate, std::size_t count,
+                               float amplitude = 1.0f) {
+  std::vector<float> out(count);
+  for (std::size_t n = 0; n < count; ++n) {
+    out[n] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * freq * n / rate));
+  }
+  return out;
+}
+
+// Deterministic white noise in -amplitude..amplitude (xorshift32).
+inline std::vector<float> noise(std::size_t count, float amplitude = 1.0f, std::uint32_t seed = 1) {
+  std::vector<float> out(count);
+  for (float& v : out) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    v = amplitude * (static_cast<float>(seed) / 2147483648.0f - 1.0f);
+  }
+  return out;
+}
+
+inline double rms(std::span<const float> x) {
+  double sum = 0.0;
+  for (float v : x) sum += static_cast<double>(v) * v;
+  return x.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+inline float peak(std::span<const float> x) {
+  float p = 0.0f;
+  for (float v : x) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+// Hann-windowed complex amplitude of one frequency: |result| is the amplitude of a
+// sine at that frequency; the ratio of two phasors is a filter's complex response.
+inline std::complex<double> phasor(std::span<const float> x, double freq, double rate) {
+  std::complex<double> sum = 0.0;
+  double weight = 0.0;
+  const double n_total = static_cast<double>(x.size());
+  for (std::size_t n = 0; n < x.size(); ++n) {
+    const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (n + 0.5) / n_total);
+    sum += w * x[n] * std::polar(1.0, -2.0 * std::numbers::pi * freq * n / rate);
+    weight += w;
+  }
+  return 2.0 * sum / weight;
+}
+
+inline double amplitude(std::span<const float> x, double freq, double rate) {
+  return std::abs(phasor(x, freq, rate));
+}
+
+inline double to_db(double ratio) {
+  return 20.0 * std::log10(ratio);
+}
+
+// True when every sample is finite and none is subnormal.
+inline bool all_clean(std::span<const float> x) {
+  for (float v : x) {
+    if (!std::isfinite(v) || std::fpclassify(v) == FP_SUBNORMAL) return false;
+  }
+  return true;
+}
+
+// Values that a parameter sweep visits: ordinary, extreme and non-finite.
+inline constexpr float k_sweep_values[] = {0.0f,
+                                           0.5f,
+                                           1.0f,
+                                           -1.0f,
+                                           3.0f,
+                                           20.0f,
+                                           250.0f,
+                                           1.0e4f,
+                                           -1.0e4f,
+                                           1.0e30f,
+                                           1.0e-30f,
+                                           std::numeric_limits<float>::quiet_NaN(),
+                                           std::numeric_limits<float>::infinity(),
+                                           -std::numeric_limits<float>::infinity()};
+
+}  // namespace sigwork::test
