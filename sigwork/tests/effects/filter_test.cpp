@@ -8,6 +8,7 @@
 
 #include "alloc_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/tone_measure.hpp"
 
 namespace sigwork {
 namespace {
@@ -30,7 +31,7 @@ double measured_gain(std::uint8_t mode, double freq, float cutoff, float res, fl
   const auto out = render(mode, in, cutoff, res, rate);
   const std::span<const float> tail_in(in.begin() + total / 2, in.end());
   const std::span<const float> tail_out(out.begin() + total / 2, out.end());
-  return test::amplitude(tail_out, freq, rate) / test::amplitude(tail_in, freq, rate);
+  return test::tone_amplitude(tail_out, freq, rate) / test::tone_amplitude(tail_in, freq, rate);
 }
 
 TEST(StateVariableFilter, GainAtCutoffIsOneOverDamping) {

@@ -1,10 +1,9 @@
 #pragma once
-// Test signals and measurements for the effect unit tests: sines, noise, RMS,
-// single-frequency phasors and checks for NaN and subnormal samples.
+// Test signals and checks for the effect unit tests: sines, noise, RMS, peak, NaN and
+// subnormal detection, sweep values (amplitudes: support/tone_measure.hpp). Test thread.
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -44,28 +43,6 @@ inline float peak(std::span<const float> x) {
   float p = 0.0f;
   for (float v : x) p = std::max(p, std::fabs(v));
   return p;
-}
-
-// Hann-windowed complex amplitude of one frequency: |result| is the amplitude of a
-// sine at that frequency; the ratio of two phasors is a filter's complex response.
-inline std::complex<double> phasor(std::span<const float> x, double freq, double rate) {
-  std::complex<double> sum = 0.0;
-  double weight = 0.0;
-  const double n_total = static_cast<double>(x.size());
-  for (std::size_t n = 0; n < x.size(); ++n) {
-    const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (n + 0.5) / n_total);
-    sum += w * x[n] * std::polar(1.0, -2.0 * std::numbers::pi * freq * n / rate);
-    weight += w;
-  }
-  return 2.0 * sum / weight;
-}
-
-inline double amplitude(std::span<const float> x, double freq, double rate) {
-  return std::abs(phasor(x, freq, rate));
-}
-
-inline double to_db(double ratio) {
-  return 20.0 * std::log10(ratio);
 }
 
 // True when every sample is finite and none is subnormal.
