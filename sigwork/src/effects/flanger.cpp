@@ -20,12 +20,17 @@ float triangle(float x) noexcept {
   return 4.0f * f - 4.0f;
 }
 
+// Line content and output below this become exact 0: a decaying feedback tail would
+// otherwise leave values near the subnormal range, which the interpolated reads turn into
+// subnormal output.
+constexpr float k_flush = 1e-24f;
+
 float normal_or_zero(float x) noexcept {
   return std::isnormal(x) ? x : 0.0f;
 }
 
 float line_value(float x) noexcept {
-  return std::clamp(normal_or_zero(x), -k_line_limit, k_line_limit);
+  return std::clamp(flush_below(x, k_flush), -k_line_limit, k_line_limit);
 }
 
 std::size_t line_length(float sample_rate) {
@@ -99,7 +104,8 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
 
   // Clamped to 0..1 (its parameter's range) so that no setting can amplify the taps.
   const float mix = std::clamp(finite_or(s.flanger_mix, 0.0f), 0.0f, 1.0f);
-  return {in.left + (tap_left - in.left) * mix, in.right + (tap_right - in.right) * mix};
+  return {flush_below(in.left + (tap_left - in.left) * mix, k_flush),
+          flush_below(in.right + (tap_right - in.right) * mix, k_flush)};
 }
 
 }  // namespace sigwork
