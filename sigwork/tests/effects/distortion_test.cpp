@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "alloc_counter.hpp"
+#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
 #include "support/tone_measure.hpp"
 
@@ -266,7 +266,7 @@ TEST(DistortionUnit, SweptAndNonFiniteSettingsStayClean) {
   FxSettings s = distortion(k_soft, 5.0f);
   float* fields[] = {&s.dist_drive,   &s.dist_tone,     &s.dist_mix,   &s.dist_bias,
                      &s.dist_low_cut, &s.dist_presence, &s.dist_xover, &s.dist_keep};
-  const std::size_t allocations = test::allocation_count();
+  const test::AllocationScope allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 97 == 0) {
@@ -277,7 +277,7 @@ TEST(DistortionUnit, SweptAndNonFiniteSettingsStayClean) {
     const float y = unit.process(x, s, 44100.0f);
     ASSERT_TRUE(test::all_clean(std::span(&y, 1))) << n << " " << y;
   }
-  EXPECT_EQ(test::allocation_count(), allocations);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 TEST(DistortionUnit, ResetRestoresTheStartState) {

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "alloc_counter.hpp"
+#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
 #include "support/tone_measure.hpp"
 
@@ -195,7 +195,7 @@ TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
   float* fields[] = {&s.eq_low_cut,  &s.eq_low_freq, &s.eq_low_gain,  &s.eq_mid_freq,
                      &s.eq_mid_gain, &s.eq_mid_q,    &s.eq_high_freq, &s.eq_high_gain,
                      &s.eq_high_cut, &s.eq_mix};
-  const std::size_t allocations = test::allocation_count();
+  const test::AllocationScope allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 89 == 0) {
@@ -206,7 +206,7 @@ TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y.left, 1))) << n << " " << y.left;
     ASSERT_TRUE(test::all_clean(std::span(&y.right, 1))) << n << " " << y.right;
   }
-  EXPECT_EQ(test::allocation_count(), allocations);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace

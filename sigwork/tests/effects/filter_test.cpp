@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "alloc_counter.hpp"
+#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
 #include "support/tone_measure.hpp"
 
@@ -98,7 +98,7 @@ TEST(StateVariableFilter, NanStateClearsOnTheNextSample) {
 TEST(StateVariableFilter, SweptAndNonFiniteSettingsStayClean) {
   const auto in = test::noise(30000);
   StateVariableFilter filter;
-  const std::size_t allocations = test::allocation_count();
+  const test::AllocationScope allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 200 == 0) {
@@ -113,7 +113,7 @@ TEST(StateVariableFilter, SweptAndNonFiniteSettingsStayClean) {
     const float y = filter.process(x, cutoff, res, 44100.0f);
     ASSERT_TRUE(test::all_clean(std::span(&y, 1))) << n << " " << y;
   }
-  EXPECT_EQ(test::allocation_count(), allocations);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 TEST(StateVariableFilter, VeryLowRateStaysFinite) {

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "alloc_counter.hpp"
+#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
 #include "support/tone_measure.hpp"
 
@@ -168,7 +168,7 @@ TEST(FlangerUnit, SweptAndNonFiniteSettingsStayClean) {
   FxSettings s = flanger(1.0f, 2.0f, 3.0f, 0.5f, 0.5f);
   float* fields[] = {&s.flanger_rate, &s.flanger_depth, &s.flanger_delay, &s.flanger_feedback,
                      &s.flanger_mix,  &s.flanger_phase, &s.flanger_damp};
-  const std::size_t allocations = test::allocation_count();
+  const test::AllocationScope allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 83 == 0) {
@@ -180,7 +180,7 @@ TEST(FlangerUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y.left, 1))) << n << " " << y.left;
     ASSERT_TRUE(test::all_clean(std::span(&y.right, 1))) << n << " " << y.right;
   }
-  EXPECT_EQ(test::allocation_count(), allocations);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace

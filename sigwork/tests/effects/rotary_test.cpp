@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "alloc_counter.hpp"
+#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
 #include "support/tone_measure.hpp"
 
@@ -238,7 +238,7 @@ TEST(RotaryUnit, SweptAndNonFiniteSettingsStayClean) {
   RotaryUnit unit(44100.0f);
   FxSettings s = rotary(k_fast);
   float* fields[] = {&s.rotary_distance, &s.rotary_spread, &s.rotary_balance, &s.rotary_mix};
-  const std::size_t allocations = test::allocation_count();
+  const test::AllocationScope allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 79 == 0) {
@@ -251,7 +251,7 @@ TEST(RotaryUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y.left, 1))) << n << " " << y.left;
     ASSERT_TRUE(test::all_clean(std::span(&y.right, 1))) << n << " " << y.right;
   }
-  EXPECT_EQ(test::allocation_count(), allocations);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace
