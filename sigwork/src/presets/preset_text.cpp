@@ -93,6 +93,10 @@ TextResult<PresetSound> parse_preset_text(std::string_view text) {
   return Result::success(sound);
 }
 
+TextResult<Done> write_preset_text(const SoundParams& params, Clipboard& clipboard) {
+  return clipboard_write_text(clipboard, format_preset_text(current_sound(params)));
+}
+
 TextResult<PresetSound> read_preset_from_clipboard(Clipboard& clipboard) {
   const auto text = clipboard_read_text(clipboard);
   if (!text.ok()) return TextResult<PresetSound>::failure(text.error());

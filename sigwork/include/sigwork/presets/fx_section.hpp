@@ -1,12 +1,16 @@
 #pragma once
 // The effects section of a sound: its 58 settings in the order of the preset text,
-// each with its text key, value form and whether a text must hold it. Constant data.
+// each with its text key, value form, whether a text must hold it and the effect
+// parameter that stores it. Constant data; editor thread.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include <plugkit/param_ref.hpp>
+
 #include "sigwork/effects/fx_settings.hpp"
+#include "sigwork/params/fx/fx_params.hpp"
 #include "sigwork/presets/preset_lines.hpp"
 #include "sigwork/presets/text_result.hpp"
 
@@ -20,6 +24,8 @@ enum class FxValueForm : std::uint8_t {
 };
 
 struct FxSectionKey {
+  using ParamOf = plugkit::ParamRef (*)(FxParams& fx);
+
   std::string_view key;
   FxValueForm form = FxValueForm::number;
   bool required = false;
@@ -30,6 +36,9 @@ struct FxSectionKey {
   // member's word) and the reader of a word from the key map.
   std::string_view (*word_of)(std::uint8_t index) = nullptr;
   TextResult<std::uint8_t> (*read_word)(const PresetKeyMap& map, std::string_view key) = nullptr;
+  // The parameter of the effects block that holds the setting (a float parameter for
+  // the number form, an enumeration for words, on/off for the flag, integer for voices).
+  ParamOf param = nullptr;
 };
 
 // Distortion, Chorus, Delay, Reverb, Flanger, Filter, EQ, Rotary, key by key.

@@ -7,6 +7,7 @@
 
 #include "sigwork/presets/clipboard.hpp"
 #include "sigwork/presets/preset_sound.hpp"
+#include "sigwork/presets/sound_params.hpp"
 #include "sigwork/presets/text_result.hpp"
 
 namespace sigwork {
@@ -21,6 +22,10 @@ std::string format_preset_text(const PresetSound& sound);
 // boosters, model, vibrato switches, bass level, vibrato, click, effects, gain_db).
 // Numbers are not clamped here: the write list clamps them into the parameters.
 TextResult<PresetSound> parse_preset_text(std::string_view text);
+
+// Copy: the text of the current parameter values (current_sound) onto the clipboard;
+// success or "clipboard write failed: {}".
+TextResult<Done> write_preset_text(const SoundParams& params, Clipboard& clipboard);
 
 // Reads the clipboard and parses its text; a clipboard failure gives
 // "clipboard read failed: {}". Nothing is changed by a failed paste.
