@@ -2,14 +2,17 @@
 // sound or exactly one of the reader's messages, never a crash.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "organ_param_fixture.hpp"
 #include "sigwork/presets/fx_section.hpp"
 #include "sigwork/presets/preset.hpp"
 #include "sigwork/presets/preset_text.hpp"
+#include "sigwork/presets/preset_writes.hpp"
 
 namespace sigwork {
 namespace {
@@ -136,6 +139,43 @@ TEST(PresetTextFuzz, VeryLargeTextsAreReadWholeWithoutHarm) {
   EXPECT_EQ(parse_preset_text(long_number).value().slider[0], 0.0f);
   EXPECT_EQ(parse_preset_text(feeds).error(),
             "line " + std::to_string((1 << 21) + 1) + ": expected `key = value`");
+}
+
+// Pasting what reads never leaves a parameter non-finite or outside its range.
+TEST(PresetTextFuzz, PastedValuesKeepEveryParameterFinite) {
+  testing::OrganParamFixture organ;
+  const SoundParams params = organ.sound_params();
+  testing::RecordingGuiContext context;
+  std::vector<plugkit::ParamRef> all;
+  for (const std::uint8_t p : {std::uint8_t{0}, std::uint8_t{16}}) {
+    for (const ParamWrite& write : param_writes(Preset(p).sound(), params, p)) {
+      all.push_back(write.parameter);
+    }
+  }
+  const char* extremes[] = {"nan", "-nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "-0"};
+  std::mt19937 random(99);
+  std::vector<std::string> number_keys{"click", "gain_db"};
+  for (int i = 1; i <= 6; ++i) number_keys.push_back("slider" + std::to_string(i));
+  for (const FxSectionKey& entry : fx_section_keys()) {
+    if (entry.form == FxValueForm::number) number_keys.push_back(std::string(entry.key));
+  }
+  for (int i = 0; i < 300; ++i) {
+    std::string text = format_preset_text(Preset(static_cast<std::uint8_t>(i % 51)).sound());
+    for (int k = 0; k < 12; ++k) {
+      text += number_keys[random() % number_keys.size()] + " = " + extremes[random() % 8] + "\n";
+    }
+    const auto sound = parse_preset_text(text);
+    ASSERT_TRUE(sound.ok()) << sound.error();
+    apply_param_writes(context, param_writes(sound.value(), params, 255));
+    for (const plugkit::ParamRef& param : all) {
+      const float normalized = param->normalized_value();
+      ASSERT_TRUE(normalized >= 0.0f && normalized <= 1.0f) << param->name();
+      if (const plugkit::FloatParam* f = param.as_float()) {
+        ASSERT_TRUE(std::isfinite(f->unmodulated_value())) << param->name();
+      }
+    }
+    ASSERT_TRUE(std::isfinite(current_sound(params).gain_db));
+  }
 }
 
 }  // namespace
