@@ -6,6 +6,7 @@
 #include "sigwork/params/fx/fx_enums.hpp"
 #include "sigwork/params/matrix/mod_enums.hpp"
 #include "sigwork/presets/fx_section.hpp"
+#include "sigwork/presets/preset.hpp"
 
 namespace sigwork {
 
@@ -153,6 +154,12 @@ bool param_writes_differ(const std::vector<ParamWrite>& writes) {
     if (std::fabs(current - target) > k_difference) return true;
   }
   return false;
+}
+
+bool preset_is_modified(const SoundParams& params) {
+  const int current = params.preset->unmodulated_index();
+  const auto preset = static_cast<std::uint8_t>(current >= 1 && current <= 50 ? current : 0);
+  return param_writes_differ(param_writes(Preset(preset).sound(), params, preset));
 }
 
 void apply_param_writes(plugkit::GuiContext& context, std::vector<ParamWrite> writes) {

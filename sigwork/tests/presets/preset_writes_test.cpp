@@ -190,6 +190,19 @@ TEST_F(PresetWritesTest, ModifiedMarkClearsOnApplyAndFollowsChanges) {
   EXPECT_FALSE(param_writes_differ({}));
 }
 
+TEST_F(PresetWritesTest, ModifiedMarkFollowsThePresetParameter) {
+  EXPECT_FALSE(preset_is_modified(params_));
+  apply_preset(31);
+  EXPECT_FALSE(preset_is_modified(params_));
+  organ_.fx.dist.drive.set_value(9.0f);
+  EXPECT_TRUE(preset_is_modified(params_));
+  apply_preset(31);
+  paste(Preset(44).sound());  // a paste leaves "preset" at 31
+  EXPECT_TRUE(preset_is_modified(params_));
+  apply_preset(0);
+  EXPECT_FALSE(preset_is_modified(params_));
+}
+
 TEST_F(PresetWritesTest, ASoundWritesOnlyItsOwnModelsRegistration) {
   apply_preset(4);   // Full Organ: sliders 5 5 5 5 4 3
   apply_preset(22);  // Booster (Compact)

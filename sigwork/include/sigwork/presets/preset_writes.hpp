@@ -37,6 +37,10 @@ std::vector<ParamWrite> fx_snapshot_param_writes(FxParams& fx, const FxSettings&
 // snapped to whole steps. NaN on either side counts as no difference.
 bool param_writes_differ(const std::vector<ParamWrite>& writes);
 
+// The preset bar's modified mark: whether the parameters differ from the sound of the
+// current "preset" value (a value outside 1..50 counts as Init), asked on every tick.
+bool preset_is_modified(const SoundParams& params);
+
 // Applies each write in list order as one gesture: begin, set normalised, end. A write
 // whose value is not finite (a pasted nan) is dropped, so the parameter keeps its value.
 void apply_param_writes(plugkit::GuiContext& context, std::vector<ParamWrite> writes);
