@@ -149,6 +149,8 @@ std::vector<ParamWrite> param_writes(const PresetSound& sound, const SoundParams
 
 bool param_writes_differ(const std::vector<ParamWrite>& writes) {
   for (const ParamWrite& write : writes) {
+    // A NaN write is dropped when applied, so it can never make a difference.
+    if (std::isnan(write.value)) continue;
     const float target = reached_normalized(write.parameter, write.value);
     const float current = write.parameter->normalized_value();
     if (std::fabs(current - target) > k_difference) return true;

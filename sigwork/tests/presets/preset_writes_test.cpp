@@ -188,6 +188,9 @@ TEST_F(PresetWritesTest, ModifiedMarkClearsOnApplyAndFollowsChanges) {
     EXPECT_EQ(modified(c.preset), c.marked);
   }
   EXPECT_FALSE(param_writes_differ({}));
+  EXPECT_FALSE(param_writes_differ({{organ_.click, std::numeric_limits<float>::quiet_NaN()}}));
+  EXPECT_TRUE(param_writes_differ(
+      {{organ_.click, std::numeric_limits<float>::quiet_NaN()}, {organ_.click, 0.9f}}));
 }
 
 TEST_F(PresetWritesTest, ModifiedMarkFollowsThePresetParameter) {
