@@ -103,6 +103,14 @@ TEST_F(RenderTool, RendersAMidiFileToAFiniteStereoWav) {
   for (float sample : wav.samples) ASSERT_TRUE(std::isfinite(sample));
 }
 
+TEST_F(RenderTool, AppliesAFactoryPreset) {
+  const fs::path out = dir_ / "out.wav";
+  const RunResult result =
+      run_render("--preset cont_garage " + write_song().string() + " " + out.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(RenderTool, HonoursRateBlockSizeAndFloatFormat) {
   const fs::path out = dir_ / "out.wav";
   const RunResult result =
@@ -130,6 +138,7 @@ TEST_F(RenderTool, BadInputGivesOneMessageAndNoFile) {
       {"--set no_such_param=1 " + song, "no_such_param"},
       {"--set tuning=loud " + song, "loud"},
       {"--tail forever " + song, "forever"},
+      {"--preset cont_nowhere " + song, "cont_garage"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -15,6 +15,7 @@
 #include "sigwork/params/fx/fx_params.hpp"
 #include "sigwork/params/matrix/mod_matrix_params.hpp"
 #include "sigwork/presets/preset_sound.hpp"
+#include "sigwork/presets/sound_params.hpp"
 
 namespace quarvent {
 
@@ -54,6 +55,8 @@ class OrganParams final : public plugkit::Params {
   OrganParams();
 
   plugkit::ParamMap param_map() override;
+  // The parameters a sound holds, for preset application, copy and paste. Main thread.
+  sigwork::SoundParams sound_params();
   // The set persists no field of its own: saving gives none, and every stored key is
   // reported (trace level) at each level of the tree it reaches, then dropped.
   void deserialize_fields(const plugkit::FieldMap& fields) override;
