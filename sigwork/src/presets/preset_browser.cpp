@@ -1,11 +1,11 @@
 #include "sigwork/presets/preset_browser.hpp"
 
+#include "sigwork/presets/character_tag.hpp"
+#include "sigwork/presets/unicode_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <type_traits>
-
-#include "sigwork/presets/character_tag.hpp"
-#include "sigwork/presets/unicode_text.hpp"
 
 namespace sigwork {
 

@@ -1,17 +1,17 @@
 #include "sigwork/presets/preset_writes.hpp"
 
+#include "memory_clipboard.hpp"
+#include "organ_param_fixture.hpp"
+#include "sigwork/presets/fx_section.hpp"
+#include "sigwork/presets/preset.hpp"
+#include "sigwork/presets/preset_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "memory_clipboard.hpp"
-#include "organ_param_fixture.hpp"
-#include "sigwork/presets/fx_section.hpp"
-#include "sigwork/presets/preset.hpp"
-#include "sigwork/presets/preset_text.hpp"
 
 namespace sigwork {
 namespace {
