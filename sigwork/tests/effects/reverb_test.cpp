@@ -225,7 +225,7 @@ TEST(ReverbUnit, OutputDoesNotDependOnTheBlockSize) {
   EXPECT_EQ(renders[0], renders[2]);
 }
 
-TEST(ReverbUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
+TEST(ReverbUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation) {
   const float sr = 44100.0f;
   ReverbUnit unit(sr);
   const float nan = std::nanf("");
@@ -235,6 +235,7 @@ TEST(ReverbUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
   Noise noise;
   test::AllocationScope allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
+    if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     if (n % 256 == 0) unit.set_predelay(predelays[(n / 7000) % 7]);
     FxSettings s = reverb_settings(ReverbType::Room);
     s.reverb_type = static_cast<std::uint8_t>((n / 11000) % 5);
