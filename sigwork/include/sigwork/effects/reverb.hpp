@@ -1,7 +1,6 @@
 #pragma once
-// The Reverb effect: Room, Hall and Plate engines behind a shared stereo pre-delay, with
-// 20 ms type crossfades, smoothed size and damping, and a width control. Audio thread;
-// the editor runs its own instance offline on its thread.
+// The Reverb effect: Room, Hall and Plate engines behind a stereo pre-delay, crossfaded by
+// type, with a width control. Audio thread; the editor runs its own instance offline.
 
 #include <array>
 #include <cstdint>
