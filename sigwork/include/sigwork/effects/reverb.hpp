@@ -32,8 +32,9 @@ class ReverbUnit {
   // not finite changes nothing. Once per block, before the samples.
   void set_predelay(float seconds) noexcept;
 
-  // Recomputes the coefficients of the engine of a type from the smoothed size and damping:
-  // its energy estimate's square root and its output gain.
+  // Recomputes the coefficients of the engine of a type from the smoothed size and damping
+  // (0.5 each until the first sample, which takes the settings and updates all three
+  // engines): its energy estimate's square root and its output gain.
   ReverbEngineGain update(ReverbType type) noexcept;
 
   // One stereo sample, reading the reverb_* fields of the settings (a reverb_type beyond the
