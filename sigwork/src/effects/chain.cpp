@@ -159,9 +159,13 @@ StereoSample FxChain::run_slots(float x, const FxSettings& settings) noexcept {
       unit_in = {signal.left * input_ramp_[k], signal.right * input_ramp_[k]};
       input_ramp_[k] = std::min(input_ramp_[k] + step_, 1.0f);
     }
+    // The slot adds what the unit changed in its (ramped) input. Once the ramp is done
+    // this is the plain crossfade signal + (wet - signal) * fade; while it runs, the part
+    // of the signal that the unit was not yet given passes around it, so a restart does
+    // not mute the chain for 10 ms (the unit's output holds its own dry share).
     const StereoSample wet = process_unit(kind, unit_in, settings);
-    signal.left += (wet.left - signal.left) * fade_[k];
-    signal.right += (wet.right - signal.right) * fade_[k];
+    signal.left += (wet.left - unit_in.left) * fade_[k];
+    signal.right += (wet.right - unit_in.right) * fade_[k];
   }
   return signal;
 }

@@ -139,9 +139,11 @@ TEST(FxChain, SwitchedOffFadesOutOverTenMillisecondsThenPassesAndRestartsFromSil
         ASSERT_EQ(out[n], in[n]) << n;  // faded out: the slot passes the signal untouched
       }
     }
-    // Switched on again: the filter was reset and its input ramps from 0, so its first
-    // output is exactly 0 and the slot's fade starts at one step.
-    EXPECT_FLOAT_EQ(out[on_again], in[on_again] - in[on_again] * step);
+    // Switched on again: the filter was reset and its input ramps from 0, so it adds
+    // nothing on its first sample (old state would ring), then fades in over 10 ms.
+    EXPECT_EQ(out[on_again], in[on_again]);
+    const std::size_t done = on_again + 3 * c.fade_samples;
+    EXPECT_LT(test::peak(std::span<const float>(out).subspan(done, 1000)), 0.01f);
   }
 }
 
@@ -165,6 +167,22 @@ std::vector<float> delay_after_toggle(std::size_t off_samples) {
     if (n >= off + off_samples) out.push_back(y);
   }
   return out;
+}
+
+TEST(FxChain, AUnitLeavingZeroMixDoesNotMuteTheChain) {
+  // The filter's slot goes idle at mix 0 and restarts with its input ramped from 0 when the
+  // mix rises; at a small mix the output must stay close to the input meanwhile.
+  const float rate = 44100.0f;
+  const auto in = test::sine(1000.0, rate, 4000);
+  FxSettings s = all_idle();
+  s.fxfilter_cutoff = 2000.0f;
+  FxChain chain(rate);
+  chain.update_enable_edges(only({EffectKind::Filter}), k_default_fx_order);
+  for (std::size_t n = 0; n < in.size(); ++n) {
+    s.fxfilter_mix = n < 2000 ? 0.0f : 0.01f;
+    const float y = chain.run_slots(in[n], s).left;
+    ASSERT_NEAR(y, in[n], 0.02f) << n;
+  }
 }
 
 TEST(FxChain, ADelaySwitchedOnAgainReplaysNoOldEchoes) {
