@@ -62,7 +62,10 @@ Result<PendingValue> stored_value(const ParamRef& ref, const Json& stored) {
   if (!stored.is_object() || stored.size() != 1) {
     return Result<PendingValue>::failure("not an object with exactly one member");
   }
-  const auto& [kind, value] = *stored.items().begin();
+  // Keep the iterator alive: items() proxies dangle once the statement ends.
+  const auto member = stored.begin();
+  const std::string& kind = member.key();
+  const Json& value = member.value();
   PendingValue pending{ref};
   switch (ref.kind()) {
     case ParamKind::float_param: {

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "normal_or_zero.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
+#include "sigwork/dsp/random.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {
@@ -15,7 +16,6 @@ constexpr std::uint32_t k_left_seed = 0x9e3779b9;
 constexpr std::uint32_t k_right_seed = 0x85ebca6b;
 constexpr float k_tone_off_hz = 20000.0f;
 constexpr float k_max_drift_ms = 1.6f;
-constexpr std::uint8_t k_sine = 0;
 
 // 0 at phase 0, +1 at 0.25, -1 at 0.75.
 float triangle(double phase) noexcept {
@@ -65,10 +65,7 @@ float ChorusUnit::drift_offset(Drift& drift, float amount, float headroom) noexc
   drift.counter += 1;
   if (drift.counter >= hold_length_) {
     drift.counter = 0;
-    drift.state ^= drift.state << 13;
-    drift.state ^= drift.state >> 17;
-    drift.state ^= drift.state << 5;
-    drift.held = static_cast<float>(static_cast<std::int32_t>(drift.state)) * 0x1p-31f;
+    drift.held = signed_unit_from_u32(xorshift32_next(drift.state));
   }
   drift.stage1 += (drift.held - drift.stage1) * drift_coef_;
   drift.stage2 += (drift.stage1 - drift.stage2) * drift_coef_;
@@ -127,14 +124,8 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
     taps.drift_right = drift_offset(drift_[1], s.chorus_drift, headroom);
   }
 
-  const float shape_target = s.chorus_shape == k_sine ? 0.0f : 1.0f;
-  if (voices_ == 0) {
-    shape_ = shape_target;
-  } else if (shape_target > shape_) {
-    shape_ = min_or_ceiling(shape_ + step_20ms_, shape_target);
-  } else {
-    shape_ = max_or_floor(shape_ - step_20ms_, shape_target);
-  }
+  const float shape_target = s.chorus_shape == to_byte(LfoShape::Sine) ? 0.0f : 1.0f;
+  shape_ = voices_ == 0 ? shape_target : move_toward(shape_, shape_target, step_20ms_);
 
   const std::uint8_t voices = std::clamp<std::uint8_t>(s.chorus_voices, 1, k_max_voices);
   if (voices_ == 0) voices_ = voices;

@@ -4,8 +4,8 @@
 #include <complex>
 #include <numbers>
 
-#include "normal_or_zero.hpp"
 #include "sigwork/dsp/numeric.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {
@@ -17,10 +17,6 @@ constexpr float k_flutter_hz = 7.0f;
 constexpr float k_modulation_headroom_s = 0.00165f;
 constexpr std::uint32_t k_left_voice_seed = 0x1234abcd;
 constexpr std::uint32_t k_right_voice_seed = 0x9e3779b9;
-
-float move_toward(float value, float target, float step) noexcept {
-  return target > value ? min_or_ceiling(value + step, target) : max_or_floor(value - step, target);
-}
 
 float wrap_phase(float phase) noexcept {
   return phase - std::floor(phase);
@@ -62,17 +58,17 @@ void DelayUnit::reset() noexcept {
 }
 
 StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
-  const std::uint8_t type = s.delay_type;
+  const auto type = static_cast<DelayType>(s.delay_type);
   const float target =
       std::isfinite(s.delay_time) ? clamp_or_low(s.delay_time, 0.001f, max_time_) : time_;
   if (first_sample_) {
     first_sample_ = false;
     time_ = target;
-    bbd_amount_ = type == k_bbd ? 1.0f : 0.0f;
-    tape_amount_ = type == k_tape ? 1.0f : 0.0f;
-    pingpong_amount_ = type == k_ping_pong ? 1.0f : 0.0f;
+    bbd_amount_ = type == DelayType::Bbd ? 1.0f : 0.0f;
+    tape_amount_ = type == DelayType::Tape ? 1.0f : 0.0f;
+    pingpong_amount_ = type == DelayType::PingPong ? 1.0f : 0.0f;
   }
-  if (type != k_bbd) last_plain_type_ = type;
+  if (type != DelayType::Bbd) last_plain_type_ = type;
 
   const float feedback =
       std::isfinite(s.delay_feedback) ? clamp_or_low(s.delay_feedback, 0.0f, 0.95f) : 0.0f;
@@ -86,12 +82,12 @@ StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
 
   time_ += clamp_or_low(target - time_, -glide_step_, glide_step_);
 
-  bbd_amount_ = move_toward(bbd_amount_, type == k_bbd ? 1.0f : 0.0f, bbd_step_);
-  tape_amount_ = move_toward(tape_amount_, type == k_tape ? 1.0f : 0.0f, tape_step_);
-  pingpong_amount_ =
-      move_toward(pingpong_amount_, last_plain_type_ == k_ping_pong ? 1.0f : 0.0f, pingpong_step_);
+  bbd_amount_ = move_toward(bbd_amount_, type == DelayType::Bbd ? 1.0f : 0.0f, bbd_step_);
+  tape_amount_ = move_toward(tape_amount_, type == DelayType::Tape ? 1.0f : 0.0f, tape_step_);
+  pingpong_amount_ = move_toward(
+      pingpong_amount_, last_plain_type_ == DelayType::PingPong ? 1.0f : 0.0f, pingpong_step_);
 
-  const bool voices_active = type == k_bbd || bbd_amount_ > 0.0f;
+  const bool voices_active = type == DelayType::Bbd || bbd_amount_ > 0.0f;
   if (voices_active && !voices_running_) {
     voice_left_.reset();
     voice_right_.reset();

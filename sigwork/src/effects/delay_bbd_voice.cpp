@@ -3,9 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "normal_or_zero.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
+#include "sigwork/dsp/random.hpp"
+#include "time_fx_numeric.hpp"
 
 namespace sigwork {
 namespace {
@@ -54,11 +55,8 @@ float BbdVoice::process(float x, float time, float feedback, float high_coef,
 
   const float r = line_.read_cubic(max_or_floor(t * sample_rate_ - 1.0f, 1.0f));
 
-  noise_ ^= noise_ << 13;
-  noise_ ^= noise_ >> 17;
-  noise_ ^= noise_ << 5;
   const float depth = clamp_or_low(t / 1.5f, 0.0f, 1.0f);
-  const float u = (static_cast<float>(noise_) * 0x1p-32f * 2.0f - 1.0f) * 0.002f * depth;
+  const float u = (unit_from_u32(xorshift32_next(noise_)) * 2.0f - 1.0f) * 0.002f * depth;
 
   bleed_phase_ += clock_ / sample_rate_;
   if (bleed_phase_ >= 1.0f) bleed_phase_ -= 1.0f;

@@ -200,6 +200,30 @@ TEST(ChorusUnit, DelaySwingsAroundTheBaseDelayByTheDepth) {
   }
 }
 
+TEST(ChorusUnit, DriftOnlyUsesTheHeadroomTheSwingLeaves) {
+  // With the swing at its limit (D - 1 samples) no drift is left; with room to spare the
+  // drift moves the taps.
+  struct Case {
+    float delay_ms;
+    float depth_ms;
+    bool drifts;
+  };
+  const Case cases[] = {{5.0f, 5.0f, false}, {5.0f, 20.0f, false}, {12.0f, 2.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.delay_ms << " ms +- " << c.depth_ms << " ms");
+    FxSettings still = chorus_settings(3);
+    still.chorus_delay = c.delay_ms;
+    still.chorus_depth = c.depth_ms;
+    FxSettings drifting = still;
+    drifting.chorus_drift = 1.0f;
+    ChorusUnit a(48000.0f);
+    ChorusUnit b(48000.0f);
+    const auto out_a = render(a, still, 48000);
+    const auto out_b = render(b, drifting, 48000);
+    EXPECT_EQ(std::equal(out_a.begin(), out_a.end(), out_b.begin()), !c.drifts);
+  }
+}
+
 TEST(ChorusUnit, VoiceCountChangeCrossfadesOverTenMilliseconds) {
   // Units held at 2 and at 4 voices bracket the one that switches from 2 to 4: in between
   // it must sit at the linear crossfade position, reaching 4 voices after 480 samples.

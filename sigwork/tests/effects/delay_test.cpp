@@ -16,9 +16,9 @@ namespace {
 
 constexpr float k_max_time = 2.5f;
 
-FxSettings delay_settings(std::uint8_t type, float time, float feedback) {
+FxSettings delay_settings(DelayType type, float time, float feedback) {
   FxSettings s;
-  s.delay_type = type;
+  s.delay_type = to_byte(type);
   s.delay_time = time;
   s.delay_feedback = feedback;
   s.delay_mix = 1.0f;
@@ -77,7 +77,7 @@ TEST(DelayUnit, EchoesLandAtTheDelayTimeAndEachRepeatIsFeedbackQuieter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sample_rate << " Hz, " << c.time << " s");
     DelayUnit unit(c.sample_rate, k_max_time);
-    const FxSettings s = delay_settings(DelayUnit::k_digital, c.time, c.feedback);
+    const FxSettings s = delay_settings(DelayType::Digital, c.time, c.feedback);
     const double period = std::max(c.time, 0.001f) * c.sample_rate;
     const Render r = impulse_response(unit, s, static_cast<std::size_t>(period * 4.5));
     // Nothing before the first echo but the dry impulse, which the full mix removes.
@@ -103,7 +103,7 @@ TEST(DelayUnit, EchoesLandAtTheDelayTimeAndEachRepeatIsFeedbackQuieter) {
 TEST(DelayUnit, PingPongEchoesAlternateStartingOnTheLeft) {
   const float sr = 48000.0f;
   DelayUnit unit(sr, k_max_time);
-  const FxSettings s = delay_settings(DelayUnit::k_ping_pong, 0.1f, 0.6f);
+  const FxSettings s = delay_settings(DelayType::PingPong, 0.1f, 0.6f);
   const Render r = impulse_response(unit, s, 25000);
   const double period = 0.1 * sr;
   for (int k = 1; k <= 4; ++k) {
@@ -137,7 +137,7 @@ double zero_crossing_rate(std::span<const float> x, double sample_rate) {
 TEST(DelayUnit, TimeGlidesAtHalfASecondPerSecondAndBendsThePitch) {
   const float sr = 48000.0f;
   DelayUnit unit(sr, k_max_time);
-  FxSettings s = delay_settings(DelayUnit::k_digital, 0.3f, 0.0f);
+  FxSettings s = delay_settings(DelayType::Digital, 0.3f, 0.0f);
   const double f = 1000.0;
   std::vector<float> out;
   const auto total = static_cast<std::size_t>(2.0 * sr);
@@ -169,30 +169,30 @@ TEST(DelayUnit, CharactersCrossfadeOverTheirOwnTimes) {
   const float saturated = std::tanh(1.2f * input) / 1.2f;
   struct Case {
     const char* name;
-    std::uint8_t type;
+    DelayType type;
     float seconds;
     float (*amount)(float wet, float saturated);
   };
   const Case cases[] = {
-      {"tape", DelayUnit::k_tape, 0.2f,
+      {"tape", DelayType::Tape, 0.2f,
        [](float wet, float sat) { return (2.0f - wet) / (2.0f - sat); }},
-      {"bbd", DelayUnit::k_bbd, 0.02f, [](float wet, float) { return 1.0f - wet / 2.0f; }},
+      {"bbd", DelayType::Bbd, 0.02f, [](float wet, float) { return 1.0f - wet / 2.0f; }},
   };
   const float sr = 48000.0f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DelayUnit unit(sr, k_max_time);
-    FxSettings s = delay_settings(DelayUnit::k_digital, 0.1f, 0.0f);
+    FxSettings s = delay_settings(DelayType::Digital, 0.1f, 0.0f);
     const auto lag = static_cast<std::size_t>(0.1f * sr);
     const auto change = static_cast<std::size_t>(0.3f * sr);
     const auto ramp = static_cast<std::size_t>(c.seconds * sr);
     std::vector<float> amounts;
     for (std::size_t n = 0; n < change + 2 * ramp + lag; ++n) {
-      if (n == change) s.delay_type = c.type;
+      if (n == change) s.delay_type = to_byte(c.type);
       const float wet = unit.process({input, input}, s).left;
       // The BBD amount acts on the output at once; the tape amount on what is written, so
       // it shows one delay time later.
-      const std::size_t shown = c.type == DelayUnit::k_tape ? change + lag : change;
+      const std::size_t shown = c.type == DelayType::Tape ? change + lag : change;
       if (n >= shown) amounts.push_back(c.amount(wet, saturated));
     }
     for (const float fraction : {0.25f, 0.5f, 0.75f}) {
@@ -205,13 +205,55 @@ TEST(DelayUnit, CharactersCrossfadeOverTheirOwnTimes) {
   }
 }
 
+// Largest deviation from f0 of the per-period frequency of a sine-like signal.
+double largest_frequency_deviation(std::span<const float> x, double sample_rate, double f0) {
+  double largest = 0.0;
+  double last = -1.0;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+      const double t = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+      if (last >= 0.0) largest = std::max(largest, std::fabs(sample_rate / (t - last) - f0));
+      last = t;
+    }
+  }
+  return largest;
+}
+
+TEST(DelayUnit, TapeWowAndFlutterShrinkBelowThreePointThreeMilliseconds) {
+  // Wow (0.6 Hz, 1.5 ms) and flutter (7 Hz, 0.15 ms) bend a sine's pitch by a few hertz at
+  // full depth; at 1.65 ms the depth is half, and with it every pitch deviation.
+  const float sr = 48000.0f;
+  const double f0 = 1000.0;
+  struct Case {
+    float time;
+    double depth;
+  };
+  const Case cases[] = {{0.01f, 1.0}, {0.0033f, 1.0}, {0.00165f, 0.5}};
+  const double full = f0 * 2.0 * std::numbers::pi * (0.6 * 0.0015 + 7.0 * 0.00015);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time << " s");
+    DelayUnit unit(sr, k_max_time);
+    const FxSettings s = delay_settings(DelayType::Tape, c.time, 0.0f);
+    std::vector<float> out;
+    for (int n = 0; n < 2 * 48000; ++n) {
+      const auto x = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * f0 * n / sr));
+      out.push_back(unit.process({x, x}, s).left);
+    }
+    const double deviation =
+        largest_frequency_deviation(std::span<const float>(out).subspan(4800), sr, f0);
+    // Wow and flutter peak together only now and then: within two seconds they come
+    // close to the sum of their deviations.
+    EXPECT_NEAR(deviation, c.depth * full, 0.03 * c.depth * full);
+  }
+}
+
 TEST(DelayUnit, FeedbackUpToTheLimitStaysBounded) {
   const float sr = 44100.0f;
-  const std::uint8_t types[] = {DelayUnit::k_digital, DelayUnit::k_ping_pong, DelayUnit::k_tape,
-                                DelayUnit::k_bbd};
-  for (const std::uint8_t type : types) {
+  const DelayType types[] = {DelayType::Digital, DelayType::PingPong, DelayType::Tape,
+                             DelayType::Bbd};
+  for (const DelayType type : types) {
     for (const float feedback : {0.95f, 7.0f}) {
-      SCOPED_TRACE(testing::Message() << "type " << int{type} << ", feedback " << feedback);
+      SCOPED_TRACE(testing::Message() << enum_name(type) << ", feedback " << feedback);
       DelayUnit unit(sr, k_max_time);
       FxSettings s = delay_settings(type, 0.005f, feedback);
       std::uint32_t noise = 22222;
@@ -238,7 +280,7 @@ TEST(DelayUnit, FeedbackFiltersMatchTheLoopResponse) {
   for (const double f : {60.0, 300.0, 1000.0, 2500.0, 8000.0}) {
     SCOPED_TRACE(testing::Message() << f << " Hz");
     DelayUnit unit(sr, k_max_time);
-    FxSettings s = delay_settings(DelayUnit::k_digital, 0.01f, 0.0f);
+    FxSettings s = delay_settings(DelayType::Digital, 0.01f, 0.0f);
     s.delay_low_cut = low_cut;
     s.delay_high_cut = high_cut;
     std::vector<float> out;
@@ -264,7 +306,7 @@ TEST(DelayLoopResponse, TransparentCoefficientsPassEveryFrequency) {
 
 TEST(DelayUnit, ResetForgetsOldEchoes) {
   DelayUnit unit(48000.0f, k_max_time);
-  const FxSettings s = delay_settings(DelayUnit::k_tape, 0.05f, 0.9f);
+  const FxSettings s = delay_settings(DelayType::Tape, 0.05f, 0.9f);
   for (int n = 0; n < 4800; ++n) unit.process({0.5f, -0.5f}, s);
   unit.reset();
   for (int n = 0; n < 48000; ++n) {
@@ -285,7 +327,8 @@ TEST(DelayUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
   std::uint32_t noise = 1;
   test::AllocationScope allocations;
   for (int n = 0; n < 8 * 44100; ++n) {
-    FxSettings s = delay_settings(static_cast<std::uint8_t>((n / 3000) % 5), 0.3f, 0.5f);
+    FxSettings s = delay_settings(DelayType::Digital, 0.3f, 0.5f);
+    s.delay_type = static_cast<std::uint8_t>((n / 3000) % 5);
     s.delay_time = times[(n / 7000) % 8];
     s.delay_feedback = feedbacks[(n / 5000) % 6];
     s.delay_low_cut = cuts[(n / 4000) % 7];

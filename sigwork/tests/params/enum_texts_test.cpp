@@ -5,9 +5,11 @@
 #include <set>
 #include <string>
 
+#include "sigwork/params/enum_variants.hpp"
 #include "sigwork/params/fx/fx_enums.hpp"
 #include "sigwork/params/matrix/mod_enums.hpp"
 #include "sigwork/params/organ_enums.hpp"
+#include "sigwork/presets/preset.hpp"
 
 namespace sigwork {
 namespace {
@@ -194,6 +196,23 @@ TEST(EnumTexts, EffectKindsAreNamedInChainOrder) {
   }
   EXPECT_EQ(to_byte(EffectKind::Eq), 6);
   EXPECT_EQ(to_byte(EffectKind::Rotary), 7);
+}
+
+TEST(EnumTexts, EnumerationParametersCarryEveryVariant) {
+  const plugkit::EnumParam preset = make_enum_param<Preset>("Preset", 0);
+  ASSERT_EQ(preset.variant_count(), 51);
+  EXPECT_EQ(preset.variant_name(11), "Mover Riff");
+  EXPECT_EQ(preset.variant_id(11), "cont_mover");
+  EXPECT_EQ(preset.variant_id(50), "compact_mod_echo");
+
+  const plugkit::EnumParam bass = make_enum_param<BassLevel>("Bass Level", to_byte(BassLevel::F));
+  EXPECT_EQ(bass.index(), 2);
+  EXPECT_EQ(bass.variant_name(1), "Mf");
+  EXPECT_EQ(bass.index_of_id("mf"), 1);
+
+  const plugkit::EnumParam model = make_enum_param<OrganModel>("Model", 7);
+  EXPECT_EQ(model.index(), 1) << "a default past the type is clamped";
+  EXPECT_EQ(model.variant_id(0), "continental");
 }
 
 }  // namespace

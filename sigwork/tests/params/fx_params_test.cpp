@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
+#include "sigwork/params/matrix/mod_matrix_params.hpp"
 #include "sigwork/presets/preset.hpp"
 
 namespace sigwork {
@@ -27,6 +29,10 @@ class FxParamsTest : public testing::Test {
 
   FxParams fx{init_effects(), k_default_fx_order};
 };
+
+// The parameter set holds both blocks by value and is built once.
+static_assert(std::is_move_constructible_v<FxParams>);
+static_assert(std::is_move_constructible_v<ModMatrixParams>);
 
 TEST_F(FxParamsTest, EveryPresetsEffectsAreTheDefaultsReadBack) {
   for (int i = 0; i < 51; ++i) {
@@ -194,6 +200,9 @@ TEST_F(FxParamsTest, EnumerationParametersShowNamesAndStoreIds) {
   EXPECT_EQ(type.variant_id(1), "pingpong");
   EXPECT_EQ(type.variant_name(3), "BBD");
   EXPECT_EQ(type.index_of_id("bbd"), 3);
+  // Saved state restores by the exact id only.
+  EXPECT_EQ(type.index_of_id("PingPong"), std::nullopt);
+  EXPECT_EQ(type.index_of_id("Ping-Pong"), std::nullopt);
   EXPECT_EQ(fx.chorus.shape.variant_id(1), "tri");
   EXPECT_EQ(fx.filter.mode.variant_id(0), "lp");
   EXPECT_EQ(fx.reverb.type.variant_name(2), "Plate");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -36,11 +37,19 @@ inline std::vector<double> kaiser_window(std::size_t n, double beta = 20.0) {
   return w;
 }
 
+// The beta-20 window of length n, computed once per length.
+inline const std::vector<double>& cached_kaiser_window(std::size_t n) {
+  static std::map<std::size_t, std::vector<double>> cache;
+  auto it = cache.find(n);
+  if (it == cache.end()) it = cache.emplace(n, kaiser_window(n)).first;
+  return it->second;
+}
+
 // Peak amplitude of the component at frequency_hz (a Kaiser-windowed DFT at exactly that
 // frequency, normalised so that a sine of amplitude A reads A).
 template <typename T>
 double tone_amplitude(std::span<const T> signal, double frequency_hz, double sample_rate) {
-  const std::vector<double> w = kaiser_window(signal.size());
+  const std::vector<double>& w = cached_kaiser_window(signal.size());
   double re = 0.0;
   double im = 0.0;
   double wsum = 0.0;
@@ -85,6 +94,43 @@ inline double measured_biquad_gain_db(const BiquadCoefficients& c, double freque
     if (n >= settle) out.push_back(y);
   }
   return to_db(tone_amplitude(std::span<const double>(out), frequency_hz, sample_rate));
+}
+
+// Frequency of a periodic signal from its rising zero crossings: the crossing times (linear
+// interpolation between samples) are fitted by a straight line whose slope is the period.
+class ZeroCrossingFrequency {
+ public:
+  void push(double x) {
+    if (n_ > 0 && previous_ < 0.0 && x >= 0.0) {
+      const double t = static_cast<double>(n_ - 1) + previous_ / (previous_ - x);
+      const double k = static_cast<double>(count_);
+      sum_k_ += k;
+      sum_t_ += t;
+      sum_kk_ += k * k;
+      sum_kt_ += k * t;
+      ++count_;
+    }
+    previous_ = x;
+    ++n_;
+  }
+  // Cycles per sample; 0 with fewer than three crossings.
+  double cycles_per_sample() const {
+    if (count_ < 3) return 0.0;
+    const double c = static_cast<double>(count_);
+    const double period = (c * sum_kt_ - sum_k_ * sum_t_) / (c * sum_kk_ - sum_k_ * sum_k_);
+    return 1.0 / period;
+  }
+  std::size_t crossings() const { return count_; }
+
+ private:
+  double previous_ = 0.0;
+  std::size_t n_ = 0;
+  std::size_t count_ = 0;
+  double sum_k_ = 0.0, sum_t_ = 0.0, sum_kk_ = 0.0, sum_kt_ = 0.0;
+};
+
+inline double cents(double measured, double expected) {
+  return 1200.0 * std::log2(measured / expected);
 }
 
 }  // namespace sigwork::test

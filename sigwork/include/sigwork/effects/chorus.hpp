@@ -9,6 +9,7 @@
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
 #include "sigwork/effects/fx_settings.hpp"
+#include "sigwork/params/fx/fx_enums.hpp"
 
 namespace sigwork {
 

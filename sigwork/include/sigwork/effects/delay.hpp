@@ -12,17 +12,12 @@
 #include "sigwork/dsp/stereo_sample.hpp"
 #include "sigwork/effects/delay_bbd_voice.hpp"
 #include "sigwork/effects/fx_settings.hpp"
+#include "sigwork/params/fx/fx_enums.hpp"
 
 namespace sigwork {
 
 class DelayUnit {
  public:
-  // FxSettings::delay_type values.
-  static constexpr std::uint8_t k_digital = 0;
-  static constexpr std::uint8_t k_ping_pong = 1;
-  static constexpr std::uint8_t k_tape = 2;
-  static constexpr std::uint8_t k_bbd = 3;
-
   // Allocates every line for delay times up to max_time seconds (the chain passes 2.5) at
   // sample_rate (Hz, > 0). Built off the audio thread.
   DelayUnit(float sample_rate, float max_time);
@@ -30,8 +25,8 @@ class DelayUnit {
   // Lines and filter states cleared; the next sample jumps to the target time and type.
   void reset() noexcept;
 
-  // One stereo sample, reading the delay_* fields of the settings; the result holds the
-  // unit's own dry/wet mix.
+  // One stereo sample, reading the delay_* fields of the settings (a delay_type beyond the
+  // DelayType values acts as Digital); the result holds the unit's own dry/wet mix.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
 
   // The gliding delay time in seconds.
@@ -60,7 +55,7 @@ class DelayUnit {
   bool clean_running_ = true;
   bool voices_running_ = true;
   bool first_sample_ = true;
-  std::uint8_t last_plain_type_ = k_digital;
+  DelayType last_plain_type_ = DelayType::Digital;
   float glide_step_ = 0.0f;
   float bbd_step_ = 0.0f;
   float tape_step_ = 0.0f;
