@@ -38,6 +38,7 @@ FxChain::FxChain(float sample_rate)
     : chorus_(sample_rate),
       flanger_(sample_rate),
       delay_(sample_rate, k_max_delay_time),
+      reverb_(sample_rate),
       rotary_(sample_rate),
       eq_(sample_rate),
       sample_rate_(sample_rate),
@@ -68,7 +69,8 @@ void FxChain::reset_unit(EffectKind kind) noexcept {
       delay_.reset();
       break;
     case EffectKind::Reverb:
-      break;  // reverb unit pending: nothing to clear yet
+      reverb_.reset();
+      break;
     case EffectKind::Eq:
       eq_.reset();
       break;
@@ -88,7 +90,7 @@ void FxChain::update_enable_edges(const FxEnables& enables, const FxOrder& order
 
 void FxChain::update_from_params(const FxParams& params) noexcept {
   update_enable_edges(params.enables(), params.chain_order());
-  // Reverb pre-delay (params.reverb.pre) goes to the reverb unit, which is pending.
+  reverb_.set_predelay(params.reverb.pre.value());
   FxLiveValues& live = *params.live_values;
   live[0].store(static_cast<float>(rotary_.horn_angle()), std::memory_order_relaxed);
   live[1].store(static_cast<float>(rotary_.drum_angle()), std::memory_order_relaxed);
@@ -116,7 +118,7 @@ StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSet
     case EffectKind::Delay:
       return delay_.process(in, s);
     case EffectKind::Reverb:
-      return in;  // reverb unit pending: passes its input
+      return reverb_.process(in, s);
     case EffectKind::Eq:
       return eq_.process(in, s);
     case EffectKind::Rotary:

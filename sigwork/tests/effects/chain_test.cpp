@@ -193,7 +193,8 @@ TEST(FxChain, ADelaySwitchedOnAgainReplaysNoOldEchoes) {
 
 TEST(FxChain, ZeroMixIdlesEveryUnitButTheDistortion) {
   const EffectKind gated[] = {EffectKind::Filter, EffectKind::Chorus, EffectKind::Flanger,
-                              EffectKind::Delay,  EffectKind::Eq,     EffectKind::Rotary};
+                              EffectKind::Delay,  EffectKind::Reverb, EffectKind::Eq,
+                              EffectKind::Rotary};
   const auto in = test::noise(4000);
   const auto render = [&](EffectKind kind, float mix) {
     FxSettings s = all_idle();
@@ -211,6 +212,9 @@ TEST(FxChain, ZeroMixIdlesEveryUnitButTheDistortion) {
         break;
       case EffectKind::Delay:
         s.delay_mix = mix;
+        break;
+      case EffectKind::Reverb:
+        s.reverb_mix = mix;
         break;
       case EffectKind::Eq:
         s.eq_mix = mix;
@@ -337,6 +341,7 @@ TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
   s.chorus_mix = 0.4f;
   s.flanger_mix = 0.3f;
   s.delay_mix = 0.3f;
+  s.reverb_mix = 0.3f;
   s.eq_mix = 1.0f;
   s.rotary_mix = 0.8f;
   const auto render = [&](std::size_t block) {
@@ -353,6 +358,29 @@ TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
   const auto single = render(1);
   EXPECT_EQ(render(64), single);
   EXPECT_EQ(render(256), single);
+}
+
+// First sample at which an impulse's reverb answer appears, with the pre-delay parameter.
+std::size_t reverb_onset(float predelay) {
+  FxParams params(all_idle(), k_default_fx_order);
+  params.reverb.on.set_value(true);
+  params.reverb.pre.set_value(predelay);
+  FxChain chain(44100.0f);
+  chain.update_from_params(params);
+  FxSettings s = all_idle();
+  s.reverb_mix = 1.0f;
+  // let the slot's fade-in finish before the impulse
+  for (int n = 0; n < 1000; ++n) chain.run_slots(0.0f, s);
+  for (std::size_t n = 0; n < 20000; ++n) {
+    const StereoSample y = chain.run_slots(n == 0 ? 1.0f : 0.0f, s);
+    if (n > 0 && std::fabs(y.left) + std::fabs(y.right) > 1e-6f) return n;
+  }
+  return 0;
+}
+
+TEST(FxChain, ReverbPreDelayComesFromTheParameters) {
+  const std::size_t direct = reverb_onset(0.0f);
+  EXPECT_NEAR(static_cast<double>(reverb_onset(0.1f)) - static_cast<double>(direct), 4410.0, 1.0);
 }
 
 TEST(FxChain, LiveValuesCarryTheRotorAngles) {

@@ -13,6 +13,7 @@
 #include "sigwork/effects/filter.hpp"
 #include "sigwork/effects/flanger.hpp"
 #include "sigwork/effects/fx_settings.hpp"
+#include "sigwork/effects/reverb.hpp"
 #include "sigwork/effects/rotary.hpp"
 #include "sigwork/params/fx/fx_enums.hpp"
 #include "sigwork/params/fx/fx_order.hpp"
@@ -58,6 +59,7 @@ class FxChain {
   ChorusUnit chorus_;
   FlangerUnit flanger_;
   DelayUnit delay_;
+  ReverbUnit reverb_;
   RotaryUnit rotary_;
   EqUnit eq_;
   FxEnables enabled_{true, true, true, true, true, true, true, true};
