@@ -265,10 +265,24 @@ TEST(FxChain, MasterStageScalesClampsAndSilencesNonFinite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in << " at gain " << c.gain);
-    const StereoSample out = master_output({c.in, -c.in}, c.gain);
+    OscBuffer scope;
+    const StereoSample out = master_output({c.in, -c.in}, c.gain, scope);
     EXPECT_FLOAT_EQ(out.left, c.expected);
     EXPECT_FLOAT_EQ(out.right, -c.expected);
   }
+}
+
+TEST(FxChain, MasterStageFeedsTheScopeWithTheMonoOutput) {
+  // A rising edge at the first sample, so the scope's window starts at it once complete.
+  OscBuffer scope;
+  std::vector<float> expected;
+  for (std::size_t n = 0; n < OscBuffer::k_window; ++n) {
+    const float left = 0.01f + 0.001f * static_cast<float>(n % 50);
+    const StereoSample out = master_output({left, 0.5f * left}, 1.0f, scope);
+    expected.push_back((out.left + out.right) * 0.5f);
+  }
+  const auto window = scope.snapshot();
+  for (std::size_t n = 0; n < OscBuffer::k_window; ++n) ASSERT_FLOAT_EQ(window[n], expected[n]);
 }
 
 // Sets every float field of the settings from the sweep values and the mode bytes from v.
@@ -318,12 +332,13 @@ TEST(FxChain, SweptAndNonFiniteSettingsStayCleanWithoutAllocating) {
     const auto in = test::noise(30000, 2.0f);
     FxSettings s = all_idle();
     std::size_t v = 0;
+    OscBuffer scope;
     const test::AllocationScope allocations;
     for (std::size_t n = 0; n < in.size(); ++n) {
       if (n % 256 == 0) chain->update_from_params(params);
       if (n % 101 == 0) sweep(s, v);
       const StereoSample y = chain->run_slots(n < 20000 ? in[n] : 0.0f, s);
-      const StereoSample out = master_output(y, 1.0f);
+      const StereoSample out = master_output(y, 1.0f, scope);
       ASSERT_TRUE(std::isfinite(out.left) && std::isfinite(out.right)) << n;
       ASSERT_NE(std::fpclassify(out.left), FP_SUBNORMAL) << n;
       ASSERT_NE(std::fpclassify(out.right), FP_SUBNORMAL) << n;
