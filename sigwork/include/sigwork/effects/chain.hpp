@@ -47,7 +47,9 @@ class FxChain {
 
   // One stereo sample through the unit of `kind`, with that unit's own dry/wet mix.
   StereoSample process_unit(EffectKind kind, StereoSample in, const FxSettings& settings) noexcept;
-  // One mono sample through the eight slots in order.
+  // One mono sample (the organ's output) through the eight slots in order. A slot whose
+  // mix is 0 (every kind but the distortion) or that is off and faded out is skipped; a
+  // unit that starts is reset first, so it never replays old state.
   StereoSample run_slots(float x, const FxSettings& settings) noexcept;
 
   const FxOrder& order() const noexcept { return order_; }
