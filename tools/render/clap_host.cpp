@@ -13,7 +13,9 @@
 namespace render {
 namespace {
 
-const void* host_get_extension(const clap_host*, const char*) { return nullptr; }
+const void* host_get_extension(const clap_host*, const char*) {
+  return nullptr;
+}
 void host_request_nothing(const clap_host*) {}
 
 // Input event list over a block's worth of prepared events.
@@ -29,7 +31,9 @@ struct BlockEvents {
   }
 };
 
-bool discard_output(const clap_output_events*, const clap_event_header*) { return true; }
+bool discard_output(const clap_output_events*, const clap_event_header*) {
+  return true;
+}
 
 struct ReadStream {
   const std::string* bytes;
@@ -90,7 +94,8 @@ std::optional<std::string> ClapHost::load(const std::string& path) {
     plugin_ = nullptr;
     return "plug-in init failed for " + path;
   }
-  params_ = static_cast<const clap_plugin_params*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+  params_ =
+      static_cast<const clap_plugin_params*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
   state_ = static_cast<const clap_plugin_state*>(plugin_->get_extension(plugin_, CLAP_EXT_STATE));
   return std::nullopt;
 }
@@ -110,8 +115,8 @@ std::vector<ParamInfo> ClapHost::params() const {
   for (std::uint32_t i = 0; i < count; ++i) {
     clap_param_info info{};
     if (!params_->get_info(plugin_, i, &info)) continue;
-    result.push_back({info.id, info.name, info.module, info.min_value, info.max_value,
-                      info.default_value});
+    result.push_back(
+        {info.id, info.name, info.module, info.min_value, info.max_value, info.default_value});
   }
   return result;
 }
@@ -151,8 +156,8 @@ void ClapHost::process(float* left, float* right, std::uint32_t frames, std::uin
   const std::uint64_t end_sample = start_sample + frames;
   for (; next_event < events.size() && events[next_event].sample < end_sample; ++next_event) {
     const TimedEvent& event = events[next_event];
-    const auto offset = static_cast<std::uint32_t>(
-        event.sample > start_sample ? event.sample - start_sample : 0);
+    const auto offset =
+        static_cast<std::uint32_t>(event.sample > start_sample ? event.sample - start_sample : 0);
     if (event.kind == TimedEvent::Kind::Midi) {
       clap_event_midi& m = midi.emplace_back();
       m.header = {sizeof(clap_event_midi), offset, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};

@@ -7,13 +7,13 @@
 #include "sound_setup.hpp"
 #include "wav_writer.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace render {
 namespace {
@@ -32,13 +32,16 @@ std::optional<std::string> read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-double to_dbfs(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -INFINITY; }
+double to_dbfs(double level) {
+  return level > 0.0 ? 20.0 * std::log10(level) : -INFINITY;
+}
 
 void show_progress(std::uint64_t done, std::uint64_t total) {
   constexpr int k_width = 40;
   const int filled = static_cast<int>(k_width * done / std::max<std::uint64_t>(total, 1));
   std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
-               k_width - filled, "", static_cast<int>(100 * done / std::max<std::uint64_t>(total, 1)));
+               k_width - filled, "",
+               static_cast<int>(100 * done / std::max<std::uint64_t>(total, 1)));
   if (done == total) std::fputc('\n', stderr);
 }
 
@@ -79,11 +82,13 @@ int run(const RenderOptions& options) {
       score.length + std::llround(options.tail_seconds * options.sample_rate));
   std::vector<float> left(total);
   std::vector<float> right(total);
-  const bool progress = total > static_cast<std::uint64_t>(5.0 * options.sample_rate);
+  const bool progress =
+      isatty(STDERR_FILENO) && total > static_cast<std::uint64_t>(5.0 * options.sample_rate);
   const auto started = std::chrono::steady_clock::now();
   std::size_t next_event = 0;
   for (std::uint64_t start = 0; start < total; start += options.block_size) {
-    const auto frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(options.block_size, total - start));
+    const auto frames =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(options.block_size, total - start));
     host.process(left.data() + start, right.data() + start, frames, start, events, next_event,
                  score.tempo_at(start));
     if (progress && (start / options.block_size) % 64 == 0) show_progress(start, total);

@@ -50,7 +50,8 @@ std::variant<RenderOptions, std::string> parse_render_options(int argc, char** a
       options.state_path = *text;
     } else if (arg == "--set") {
       const auto equals = text->find('=');
-      if (equals == std::string::npos || equals == 0) return "expected ID=TEXT after --set: " + *text;
+      if (equals == std::string::npos || equals == 0)
+        return "expected ID=TEXT after --set: " + *text;
       options.settings.emplace_back(text->substr(0, equals), text->substr(equals + 1));
     } else if (arg == "--model") {
       if (*text == "continental") {

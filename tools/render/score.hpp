@@ -18,9 +18,9 @@ struct TempoChange {
 };
 
 struct Score {
-  std::vector<TimedEvent> events;     // sorted by sample
-  std::vector<TempoChange> tempo_map; // sorted by sample; empty means no tempo given
-  std::uint64_t length = 0;           // samples up to the last event
+  std::vector<TimedEvent> events;      // sorted by sample
+  std::vector<TempoChange> tempo_map;  // sorted by sample; empty means no tempo given
+  std::uint64_t length = 0;            // samples up to the last event
 
   double tempo_at(std::uint64_t sample) const;
 };

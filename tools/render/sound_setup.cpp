@@ -54,8 +54,8 @@ std::variant<std::vector<TimedEvent>, std::string> preset_events(const std::stri
 
 }  // namespace
 
-std::variant<std::vector<TimedEvent>, std::string> sound_setup_events(const ClapHost& host,
-                                                                      const RenderOptions& options) {
+std::variant<std::vector<TimedEvent>, std::string> sound_setup_events(
+    const ClapHost& host, const RenderOptions& options) {
   std::vector<TimedEvent> events;
   if (options.preset_id) {
     auto preset = preset_events(*options.preset_id);
@@ -64,7 +64,8 @@ std::variant<std::vector<TimedEvent>, std::string> sound_setup_events(const Clap
   }
   const std::vector<ParamInfo> params = host.params();
   auto known = [&](clap_id id) {
-    return std::any_of(params.begin(), params.end(), [&](const ParamInfo& p) { return p.id == id; });
+    return std::any_of(params.begin(), params.end(),
+                       [&](const ParamInfo& p) { return p.id == id; });
   };
   for (const auto& [id, text] : options.settings) {
     const clap_id host_id = plugkit::host_param_id(id);

@@ -14,7 +14,8 @@ std::optional<std::string> write_wav(const std::string& path, const std::vector<
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = 2;
-  info.format = SF_FORMAT_WAV | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
+  info.format =
+      SF_FORMAT_WAV | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
   SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return "cannot write " + path + ": " + sf_strerror(nullptr);
   // PCM output clips at full scale instead of wrapping around.

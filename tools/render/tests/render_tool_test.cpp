@@ -6,6 +6,7 @@
 #include <sndfile.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -69,12 +70,13 @@ class RenderTool : public ::testing::Test {
   fs::path write_song() {
     const fs::path path = dir_ / "song.mid";
     smf_t* smf = smf_new();
+    EXPECT_EQ(smf_set_ppqn(smf, 480), 0);
     smf_track_t* tempo_track = smf_track_new();
     smf_track_t* notes = smf_track_new();
     smf_add_track(smf, tempo_track);
     smf_add_track(smf, notes);
-    const unsigned char tempo[] = {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};  // 120 BPM
-    smf_track_add_event_pulses(tempo_track, smf_event_new_from_bytes_sized(tempo, sizeof tempo), 0);
+    unsigned char tempo[] = {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};  // 60 BPM
+    smf_track_add_event_pulses(tempo_track, smf_event_new_from_pointer(tempo, sizeof tempo), 0);
     auto add = [&](int pulses, int status, int data1, int data2) {
       smf_track_add_event_pulses(notes, smf_event_new_from_bytes(status, data1, data2), pulses);
     };
@@ -98,9 +100,26 @@ TEST_F(RenderTool, RendersAMidiFileToAFiniteStereoWav) {
   const Wav wav = read_wav(out);
   EXPECT_EQ(wav.sample_rate, 48000);
   EXPECT_EQ(wav.channels, 2);
-  // One second of notes (two beats at 120 BPM) plus the half-second tail.
-  EXPECT_NEAR(wav.samples.size() / 2.0, 1.5 * 48000, 1.0);
+  // Two beats at the file's 60 BPM plus the half-second tail.
+  EXPECT_NEAR(wav.samples.size() / 2.0, 2.5 * 48000, 1.0);
   for (float sample : wav.samples) ASSERT_TRUE(std::isfinite(sample));
+}
+
+TEST_F(RenderTool, DemoPhrasePlaysForEachModel) {
+  for (const char* model : {"continental", "compact"}) {
+    SCOPED_TRACE(model);
+    const fs::path out = dir_ / (std::string(model) + ".wav");
+    const RunResult result = run_render(std::string("--model ") + model + " " + out.string());
+    ASSERT_EQ(result.status, 0) << result.output;
+    const Wav wav = read_wav(out);
+    ASSERT_GT(wav.samples.size(), 2u * 48000u * 8u);
+    float peak = 0.0f;
+    for (float sample : wav.samples) {
+      ASSERT_TRUE(std::isfinite(sample));
+      peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_LT(peak, 4.0f);  // +12 dBFS
+  }
 }
 
 TEST_F(RenderTool, AppliesAFactoryPreset) {
@@ -113,13 +132,12 @@ TEST_F(RenderTool, AppliesAFactoryPreset) {
 
 TEST_F(RenderTool, HonoursRateBlockSizeAndFloatFormat) {
   const fs::path out = dir_ / "out.wav";
-  const RunResult result =
-      run_render("--rate 44100 --block 37 --float --tail 0.25 " + write_song().string() + " " +
-                 out.string());
+  const RunResult result = run_render("--rate 44100 --block 37 --float --tail 0.25 " +
+                                      write_song().string() + " " + out.string());
   ASSERT_EQ(result.status, 0) << result.output;
   const Wav wav = read_wav(out);
   EXPECT_EQ(wav.sample_rate, 44100);
-  EXPECT_NEAR(wav.samples.size() / 2.0, 1.25 * 44100, 1.0);
+  EXPECT_NEAR(wav.samples.size() / 2.0, 2.25 * 44100, 1.0);
 }
 
 TEST_F(RenderTool, BadInputGivesOneMessageAndNoFile) {
