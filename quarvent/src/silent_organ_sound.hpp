@@ -1,7 +1,6 @@
 #pragma once
-// The sound source the plug-in object starts with until the organ engine and the
-// effects chain are built in: every key and block update is accepted, every sample is
-// silence. Audio thread, except rebuild.
+// The organ sound until the organ engine is built in: accepts every key and block update,
+// renders silence. Audio thread, except rebuild.
 
 #include "quarvent/organ_sound.hpp"
 

@@ -49,6 +49,12 @@ plugkit::FloatParam gain_param(float default_db, float max_db);
 plugkit::FloatParam::ValueToString fmt_off_or_value(float threshold,
                                                     std::string (*value_text)(float));
 
+// Editor thread, after it applied a preset or a pasted sound as parameter writes:
+// raises the flag that the next audio block swaps back to false.
+inline void mark_preset_applied(std::atomic<bool>& flag) noexcept {
+  flag.store(true, std::memory_order_relaxed);
+}
+
 class OrganParams final : public plugkit::Params {
  public:
   // Every default marked by the Init preset comes from factory preset 0's sound.
