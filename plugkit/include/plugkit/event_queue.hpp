@@ -1,0 +1,53 @@
+// The block's host events, in time order, in storage sized once at construction.
+// Audio thread only (the wrapper fills it, the plug-in takes from it); never allocates.
+#pragma once
+
+#include "plugkit/note_event.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plugkit {
+
+class EventQueue {
+ public:
+  static constexpr std::size_t default_capacity = 4096;
+
+  explicit EventQueue(std::size_t capacity = default_capacity);
+
+  // Wrapper: appends one event of the coming block; false (and the event dropped, counted) when
+  // the queue is full.
+  bool try_push(const NoteEvent& event) noexcept;
+  // Wrapper, before the plug-in runs: orders the events by time (stable, so events of one time
+  // keep their arrival order) and clamps every stamp at or past the block end to the last sample.
+  // A block of zero samples keeps its events for the next block.
+  void begin_block(std::uint32_t block_length) noexcept;
+  // Wrapper, after the plug-in ran: forgets the block's events, except after a zero-sample block,
+  // whose events are carried into the next one at its first sample.
+  void end_block() noexcept;
+  // Drops everything (deactivation, reset).
+  void clear() noexcept;
+
+  // Plug-in: the next event stamped at or before `sample`, taken out of the queue; null when the
+  // next event is later or none is left.
+  const NoteEvent* next_event_at(std::uint32_t sample) noexcept;
+  // Plug-in: the next event whatever its stamp, or null; `peek` leaves it in place.
+  const NoteEvent* next_event() noexcept;
+  const NoteEvent* peek() const noexcept;
+
+  std::size_t size() const noexcept { return count_ - read_; }
+  bool empty() const noexcept { return size() == 0; }
+  std::size_t capacity() const noexcept { return events_.size(); }
+  // Events refused because the queue was full, since construction.
+  std::size_t dropped() const noexcept { return dropped_; }
+
+ private:
+  std::vector<NoteEvent> events_;
+  std::size_t count_ = 0;
+  std::size_t read_ = 0;
+  std::size_t dropped_ = 0;
+  std::uint32_t block_length_ = 0;
+};
+
+}  // namespace plugkit

@@ -1,0 +1,93 @@
+// A float parameter: plain value over a FloatRange, optional step, unit, text conversions,
+// smoother. Values are relaxed atomics read on any thread; the smoother is advanced on the audio
+// thread only.
+#pragma once
+
+#include "plugkit/float_range.hpp"
+#include "plugkit/param.hpp"
+#include "plugkit/smoother.hpp"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plugkit {
+
+class FloatParam final : public Param {
+ public:
+  using ValueToString = std::function<std::string(float plain)>;
+  using StringToValue = std::function<std::optional<float>(std::string_view text)>;
+
+  FloatParam(std::string name, float default_plain, FloatRange range);
+  FloatParam(FloatParam&& other) noexcept;
+
+  // Builders, used while the parameter set is constructed.
+  FloatParam&& with_unit(std::string unit) &&;
+  FloatParam&& with_step_size(float step) &&;
+  FloatParam&& with_smoother(SmoothingStyle style) &&;
+  FloatParam&& with_value_to_string(ValueToString fn) &&;
+  // Receives the text with the unit suffix already removed.
+  FloatParam&& with_string_to_value(StringToValue fn) &&;
+  FloatParam&& with_flags(ParamFlags flags) &&;
+  FloatParam&& non_automatable() &&;
+  FloatParam&& hidden() &&;
+
+  ParamKind kind() const noexcept override { return ParamKind::float_param; }
+
+  // Plain value with host modulation; what the audio path reads. Any thread.
+  float value() const noexcept { return modulated_plain_.load(std::memory_order_relaxed); }
+  float unmodulated_value() const noexcept { return plain_.load(std::memory_order_relaxed); }
+  float default_value() const noexcept { return default_plain_; }
+  const FloatRange& range() const noexcept { return range_; }
+  // Step size of the plain value; 0 when continuous.
+  float step_size() const noexcept { return step_; }
+
+  float normalized_value() const noexcept override;
+  float modulated_normalized_value() const noexcept override;
+  float default_normalized_value() const noexcept override;
+  int step_count() const noexcept override;
+
+  bool set_normalized_value(float normalized) noexcept override;
+  // Sets the unmodulated plain value (clamped, snapped); non-finite values are ignored.
+  bool set_value(float plain) noexcept;
+  void set_modulation_offset(float normalized_offset) noexcept override;
+  float modulation_offset() const noexcept override;
+
+  // Range mapping with this parameter's step snapping, without touching the value.
+  float preview_normalized(float plain) const noexcept;
+  float preview_plain(float normalized) const noexcept;
+
+  void prepare(float sample_rate) noexcept override;
+  void request_smoother_snap() noexcept override;
+  // Audio thread: advances the smoother one sample towards value() and returns the smoothed value.
+  // Without a smoother this is value().
+  float smoothed_next() noexcept;
+  // Audio thread: the smoother's current value without advancing it.
+  float smoothed_current() const noexcept;
+  const Smoother& smoother() const noexcept { return smoother_; }
+
+  std::string normalized_value_to_string(float normalized, bool include_unit) const override;
+  std::optional<float> string_to_normalized_value(std::string_view text) const override;
+
+ private:
+  void store_plain(float plain) noexcept;
+  void update_modulated() noexcept;
+
+  FloatRange range_;
+  float default_plain_ = 0.0f;
+  float step_ = 0.0f;
+  ValueToString value_to_string_;
+  StringToValue string_to_value_;
+
+  std::atomic<float> plain_{0.0f};
+  std::atomic<float> normalized_{0.0f};
+  std::atomic<float> modulation_{0.0f};
+  std::atomic<float> modulated_plain_{0.0f};
+  std::atomic<float> modulated_normalized_{0.0f};
+  std::atomic<bool> snap_requested_{false};
+  Smoother smoother_;
+};
+
+}  // namespace plugkit

@@ -1,0 +1,70 @@
+// An integer parameter over an inclusive IntRange, with optional unit and text conversions.
+// Values are relaxed atomics read on any thread.
+#pragma once
+
+#include "plugkit/int_range.hpp"
+#include "plugkit/param.hpp"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plugkit {
+
+class IntParam final : public Param {
+ public:
+  using ValueToString = std::function<std::string(int value)>;
+  using StringToValue = std::function<std::optional<int>(std::string_view text)>;
+
+  IntParam(std::string name, int default_value, IntRange range);
+  IntParam(IntParam&& other) noexcept;
+
+  IntParam&& with_unit(std::string unit) &&;
+  IntParam&& with_value_to_string(ValueToString fn) &&;
+  // Receives the text with the unit suffix already removed.
+  IntParam&& with_string_to_value(StringToValue fn) &&;
+  IntParam&& with_flags(ParamFlags flags) &&;
+  IntParam&& non_automatable() &&;
+  IntParam&& hidden() &&;
+
+  ParamKind kind() const noexcept override { return ParamKind::int_param; }
+
+  // Value with host modulation. Any thread.
+  int value() const noexcept { return modulated_.load(std::memory_order_relaxed); }
+  int unmodulated_value() const noexcept { return value_.load(std::memory_order_relaxed); }
+  int default_value() const noexcept { return default_value_; }
+  const IntRange& range() const noexcept { return range_; }
+
+  float normalized_value() const noexcept override;
+  float modulated_normalized_value() const noexcept override;
+  float default_normalized_value() const noexcept override;
+  int step_count() const noexcept override { return range_.step_count(); }
+
+  bool set_normalized_value(float normalized) noexcept override;
+  // Sets the unmodulated value, clamped to the range.
+  void set_value(int value) noexcept;
+  void set_modulation_offset(float normalized_offset) noexcept override;
+  float modulation_offset() const noexcept override;
+
+  float preview_normalized(int value) const noexcept { return range_.normalize(value); }
+  int preview_plain(float normalized) const noexcept { return range_.unnormalize(normalized); }
+
+  std::string normalized_value_to_string(float normalized, bool include_unit) const override;
+  std::optional<float> string_to_normalized_value(std::string_view text) const override;
+
+ private:
+  void update_modulated() noexcept;
+
+  IntRange range_;
+  int default_value_ = 0;
+  ValueToString value_to_string_;
+  StringToValue string_to_value_;
+
+  std::atomic<int> value_{0};
+  std::atomic<float> modulation_{0.0f};
+  std::atomic<int> modulated_{0};
+};
+
+}  // namespace plugkit

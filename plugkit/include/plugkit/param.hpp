@@ -1,0 +1,80 @@
+// The interface every parameter object offers the framework, the host wrappers and the editor.
+// Values are atomics (relaxed): readable on any thread; setters as documented per method.
+#pragma once
+
+#include "plugkit/param_flags.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plugkit {
+
+enum class ParamKind : std::uint64_t {
+  float_param = 0,
+  int_param = 1,
+  bool_param = 2,
+  enum_param = 3,
+};
+
+class Param {
+ public:
+  virtual ~Param() = default;
+  Param(const Param&) = delete;
+  Param& operator=(const Param&) = delete;
+  Param& operator=(Param&&) = delete;
+
+  virtual ParamKind kind() const noexcept = 0;
+
+  const std::string& name() const noexcept { return name_; }
+  // Suffix appended to value texts when the host asks for the unit (" Hz", " dB"); may be empty.
+  const std::string& unit() const noexcept { return unit_; }
+  ParamFlags flags() const noexcept { return flags_; }
+  bool is_automatable() const noexcept;
+  bool is_hidden() const noexcept { return has_flag(flags_, ParamFlags::hidden); }
+
+  // The normalised value without host modulation, 0..1. Any thread.
+  virtual float normalized_value() const noexcept = 0;
+  // The normalised value with the host's modulation offset, clamped to 0..1. Any thread.
+  virtual float modulated_normalized_value() const noexcept = 0;
+  virtual float default_normalized_value() const noexcept = 0;
+  // Number of discrete steps (max - min for integers, 1 for bools); 0 for continuous floats.
+  virtual int step_count() const noexcept = 0;
+
+  // Sets the unmodulated value from a normalised one (clamped, snapped to the parameter's grid).
+  // A non-finite value is ignored and false returned. Any single writer thread at a time
+  // (host automation, editor gesture, state load).
+  virtual bool set_normalized_value(float normalized) noexcept = 0;
+  // CLAP's non-destructive modulation: a normalised offset added on top of the value, 0 clears it.
+  // Non-finite offsets are ignored.
+  virtual void set_modulation_offset(float normalized_offset) noexcept = 0;
+  virtual float modulation_offset() const noexcept = 0;
+  // Back to the default value, modulation cleared. Main thread.
+  void reset_to_default() noexcept;
+
+  // Called by the wrapper when processing (re)starts at `sample_rate`; snaps smoothers to the
+  // current value. Main thread while processing is stopped.
+  virtual void prepare(float sample_rate) noexcept;
+  // Asks the audio thread to snap smoothers at their next step (after a state load). Any thread.
+  virtual void request_smoother_snap() noexcept;
+
+  // Text of a normalised value, with the unit suffix when `include_unit`. Main thread (allocates).
+  virtual std::string normalized_value_to_string(float normalized, bool include_unit) const = 0;
+  // Reads a text (with or without the unit suffix) back into a normalised value; nullopt when the
+  // text names no value. Main thread.
+  virtual std::optional<float> string_to_normalized_value(std::string_view text) const = 0;
+
+ protected:
+  Param(std::string name, std::string unit = {}, ParamFlags flags = ParamFlags::none);
+  Param(Param&& other) noexcept;
+
+  // Removes a trailing unit suffix (after trimming blanks); the text itself when it has none.
+  std::string_view strip_unit(std::string_view text) const noexcept;
+
+  std::string name_;
+  std::string unit_;
+  ParamFlags flags_ = ParamFlags::none;
+};
+
+}  // namespace plugkit

@@ -1,0 +1,188 @@
+#include "plugkit/float_param.hpp"
+
+#include "plugkit/formatters.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace plugkit {
+
+FloatParam::FloatParam(std::string name, float default_plain, FloatRange range)
+    : Param(std::move(name)), range_(range) {
+  default_plain_ = std::isfinite(default_plain)
+                       ? std::clamp(default_plain, range_.min(), range_.max())
+                       : range_.min();
+  store_plain(default_plain_);
+  smoother_.reset(default_plain_);
+}
+
+FloatParam::FloatParam(FloatParam&& other) noexcept
+    : Param(std::move(other)),
+      range_(other.range_),
+      default_plain_(other.default_plain_),
+      step_(other.step_),
+      value_to_string_(std::move(other.value_to_string_)),
+      string_to_value_(std::move(other.string_to_value_)),
+      plain_(other.plain_.load(std::memory_order_relaxed)),
+      normalized_(other.normalized_.load(std::memory_order_relaxed)),
+      modulation_(other.modulation_.load(std::memory_order_relaxed)),
+      modulated_plain_(other.modulated_plain_.load(std::memory_order_relaxed)),
+      modulated_normalized_(other.modulated_normalized_.load(std::memory_order_relaxed)),
+      snap_requested_(other.snap_requested_.load(std::memory_order_relaxed)),
+      smoother_(other.smoother_) {}
+
+FloatParam&& FloatParam::with_unit(std::string unit) && {
+  unit_ = std::move(unit);
+  return std::move(*this);
+}
+
+FloatParam&& FloatParam::with_step_size(float step) && {
+  step_ = step > 0.0f && std::isfinite(step) ? step : 0.0f;
+  default_plain_ = range_.snap_to_step(default_plain_, step_);
+  store_plain(default_plain_);
+  smoother_.reset(default_plain_);
+  return std::move(*this);
+}
+
+FloatParam&& FloatParam::with_smoother(SmoothingStyle style) && {
+  smoother_ = Smoother(style);
+  smoother_.reset(unmodulated_value());
+  return std::move(*this);
+}
+
+FloatParam&& FloatParam::with_value_to_string(ValueToString fn) && {
+  value_to_string_ = std::move(fn);
+  return std::move(*this);
+}
+
+FloatParam&& FloatParam::with_string_to_value(StringToValue fn) && {
+  string_to_value_ = std::move(fn);
+  return std::move(*this);
+}
+
+FloatParam&& FloatParam::with_flags(ParamFlags flags) && {
+  flags_ = flags_ | flags;
+  return std::move(*this);
+}
+
+FloatParam&& FloatParam::non_automatable() && {
+  return std::move(*this).with_flags(ParamFlags::non_automatable);
+}
+
+FloatParam&& FloatParam::hidden() && {
+  return std::move(*this).with_flags(ParamFlags::hidden);
+}
+
+float FloatParam::normalized_value() const noexcept {
+  return normalized_.load(std::memory_order_relaxed);
+}
+
+float FloatParam::modulated_normalized_value() const noexcept {
+  return modulated_normalized_.load(std::memory_order_relaxed);
+}
+
+float FloatParam::default_normalized_value() const noexcept {
+  return range_.normalize(default_plain_);
+}
+
+int FloatParam::step_count() const noexcept {
+  if (!(step_ > 0.0f)) return 0;
+  return static_cast<int>(std::lround((range_.max() - range_.min()) / step_));
+}
+
+bool FloatParam::set_normalized_value(float normalized) noexcept {
+  if (!std::isfinite(normalized)) return false;
+  const float n = std::clamp(normalized, 0.0f, 1.0f);
+  const float plain = preview_plain(n);
+  plain_.store(plain, std::memory_order_relaxed);
+  // Keep the host's own normalised value unless snapping moved the plain value.
+  normalized_.store(step_ > 0.0f ? range_.normalize(plain) : n, std::memory_order_relaxed);
+  update_modulated();
+  return true;
+}
+
+bool FloatParam::set_value(float plain) noexcept {
+  if (!std::isfinite(plain)) return false;
+  store_plain(range_.snap_to_step(std::clamp(plain, range_.min(), range_.max()), step_));
+  return true;
+}
+
+void FloatParam::set_modulation_offset(float normalized_offset) noexcept {
+  if (!std::isfinite(normalized_offset)) return;
+  modulation_.store(normalized_offset, std::memory_order_relaxed);
+  update_modulated();
+}
+
+float FloatParam::modulation_offset() const noexcept {
+  return modulation_.load(std::memory_order_relaxed);
+}
+
+float FloatParam::preview_normalized(float plain) const noexcept {
+  return range_.normalize(range_.snap_to_step(plain, step_));
+}
+
+float FloatParam::preview_plain(float normalized) const noexcept {
+  return range_.snap_to_step(range_.unnormalize(normalized), step_);
+}
+
+void FloatParam::prepare(float sample_rate) noexcept {
+  smoother_.set_sample_rate(sample_rate);
+  smoother_.reset(value());
+  snap_requested_.store(false, std::memory_order_relaxed);
+}
+
+void FloatParam::request_smoother_snap() noexcept {
+  snap_requested_.store(true, std::memory_order_relaxed);
+}
+
+float FloatParam::smoothed_next() noexcept {
+  const float target = value();
+  if (snap_requested_.load(std::memory_order_relaxed) &&
+      snap_requested_.exchange(false, std::memory_order_relaxed)) {
+    smoother_.reset(target);
+  } else if (target != smoother_.target()) {
+    smoother_.set_target(target);
+  }
+  return smoother_.next();
+}
+
+float FloatParam::smoothed_current() const noexcept {
+  return smoother_.current();
+}
+
+std::string FloatParam::normalized_value_to_string(float normalized, bool include_unit) const {
+  const float plain = preview_plain(normalized);
+  std::string text = value_to_string_ ? value_to_string_(plain) : format_shortest(plain);
+  if (include_unit) text += unit_;
+  return text;
+}
+
+std::optional<float> FloatParam::string_to_normalized_value(std::string_view text) const {
+  const std::string_view number = strip_unit(text);
+  const std::optional<float> plain =
+      string_to_value_ ? string_to_value_(number) : parse_number(number);
+  if (!plain || !std::isfinite(*plain)) return std::nullopt;
+  return preview_normalized(std::clamp(*plain, range_.min(), range_.max()));
+}
+
+void FloatParam::store_plain(float plain) noexcept {
+  plain_.store(plain, std::memory_order_relaxed);
+  normalized_.store(range_.normalize(plain), std::memory_order_relaxed);
+  update_modulated();
+}
+
+void FloatParam::update_modulated() noexcept {
+  const float offset = modulation_.load(std::memory_order_relaxed);
+  if (offset == 0.0f) {
+    modulated_plain_.store(plain_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    modulated_normalized_.store(normalized_.load(std::memory_order_relaxed),
+                                std::memory_order_relaxed);
+    return;
+  }
+  const float n = std::clamp(normalized_.load(std::memory_order_relaxed) + offset, 0.0f, 1.0f);
+  modulated_normalized_.store(n, std::memory_order_relaxed);
+  modulated_plain_.store(preview_plain(n), std::memory_order_relaxed);
+}
+
+}  // namespace plugkit

@@ -1,0 +1,121 @@
+#include "plugkit/event_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using plugkit::EventQueue;
+using plugkit::NoteEvent;
+
+NoteEvent note_on(std::uint32_t timing, std::int16_t note) {
+  NoteEvent event;
+  event.timing = timing;
+  event.kind = NoteEvent::Kind::note_on;
+  event.note = note;
+  event.velocity = 1.0f;
+  return event;
+}
+
+// Runs a block the way a plug-in does: every sample takes the events due at it.
+struct Applied {
+  std::uint32_t sample;
+  std::int16_t note;
+};
+
+std::vector<Applied> run_block(EventQueue& queue, std::uint32_t length) {
+  std::vector<Applied> applied;
+  queue.begin_block(length);
+  for (std::uint32_t i = 0; i < length; ++i) {
+    while (const NoteEvent* event = queue.next_event_at(i)) applied.push_back({i, event->note});
+  }
+  queue.end_block();
+  return applied;
+}
+
+TEST(EventQueue, AppliesEventsAtTheirSampleInTimeOrder) {
+  EventQueue queue(16);
+  // Arrival out of order; two events share a stamp and keep their arrival order.
+  queue.try_push(note_on(10, 1));
+  queue.try_push(note_on(3, 2));
+  queue.try_push(note_on(10, 3));
+  queue.try_push(note_on(0, 4));
+  const std::vector<Applied> applied = run_block(queue, 64);
+  ASSERT_EQ(applied.size(), 4U);
+  const Applied expected[] = {{0, 4}, {3, 2}, {10, 1}, {10, 3}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(applied[i].sample, expected[i].sample);
+    EXPECT_EQ(applied[i].note, expected[i].note);
+  }
+  EXPECT_TRUE(queue.empty());
+}
+
+TEST(EventQueue, EventsAtOrPastTheEndLandOnTheLastSample) {
+  struct Case {
+    std::uint32_t length;
+    std::uint32_t stamp;
+    std::uint32_t applied_at;
+  };
+  const Case cases[] = {
+      {64, 63, 63}, {64, 64, 63}, {64, 100000, 63}, {1, 5, 0}, {4096, 4096, 4095}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    EventQueue queue(4);
+    queue.try_push(note_on(c.stamp, 60));
+    const std::vector<Applied> applied = run_block(queue, c.length);
+    ASSERT_EQ(applied.size(), 1U);
+    EXPECT_EQ(applied[0].sample, c.applied_at);
+  }
+}
+
+TEST(EventQueue, ZeroSampleBlockCarriesItsEventsToTheNextBlockStart) {
+  EventQueue queue(8);
+  queue.try_push(note_on(5, 1));
+  queue.try_push(note_on(0, 2));
+  EXPECT_TRUE(run_block(queue, 0).empty());
+  EXPECT_EQ(queue.size(), 2U);
+  queue.try_push(note_on(0, 3));  // the next block's own event at sample 0
+  queue.try_push(note_on(7, 4));
+  const std::vector<Applied> applied = run_block(queue, 32);
+  ASSERT_EQ(applied.size(), 4U);
+  EXPECT_EQ(applied[0].note, 2);
+  EXPECT_EQ(applied[1].note, 1);
+  EXPECT_EQ(applied[1].sample, 0U);
+  EXPECT_EQ(applied[2].note, 3);
+  EXPECT_EQ(applied[3].sample, 7U);
+  EXPECT_TRUE(queue.empty());
+}
+
+TEST(EventQueue, LaterEventsWaitForTheirSample) {
+  EventQueue queue(4);
+  queue.try_push(note_on(20, 1));
+  queue.begin_block(64);
+  EXPECT_EQ(queue.next_event_at(19), nullptr);
+  ASSERT_NE(queue.peek(), nullptr);
+  const NoteEvent* event = queue.next_event_at(25);  // late readers still get it
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->timing, 20U);
+  queue.end_block();
+}
+
+TEST(EventQueue, UntakenEventsOfARealBlockAreDropped) {
+  EventQueue queue(4);
+  queue.try_push(note_on(3, 1));
+  queue.begin_block(8);
+  queue.end_block();
+  EXPECT_TRUE(queue.empty());
+}
+
+TEST(EventQueue, FullQueueRefusesAndCounts) {
+  EventQueue queue(2);
+  EXPECT_TRUE(queue.try_push(note_on(0, 1)));
+  EXPECT_TRUE(queue.try_push(note_on(0, 2)));
+  EXPECT_FALSE(queue.try_push(note_on(0, 3)));
+  EXPECT_EQ(queue.dropped(), 1U);
+  EXPECT_EQ(run_block(queue, 4).size(), 2U);
+  EXPECT_TRUE(queue.try_push(note_on(0, 4)));  // room again after the block
+}
+
+}  // namespace

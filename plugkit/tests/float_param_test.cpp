@@ -1,0 +1,216 @@
+#include "plugkit/float_param.hpp"
+
+#include "plugkit/formatters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using plugkit::FloatParam;
+using plugkit::FloatRange;
+using plugkit::ParamFlags;
+using plugkit::SmoothingStyle;
+
+constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float k_inf = std::numeric_limits<float>::infinity();
+
+FloatParam frequency_param() {
+  return FloatParam("Flute Corner", 150.0f, FloatRange::skewed(40.0f, 8000.0f, 0.5f))
+      .with_unit(" Hz")
+      .with_value_to_string([](float v) { return plugkit::format_rounded(v, 0); });
+}
+
+TEST(FloatParam, StartsAtItsDefault) {
+  const FloatParam p = frequency_param();
+  EXPECT_EQ(p.value(), 150.0f);
+  EXPECT_EQ(p.unmodulated_value(), 150.0f);
+  EXPECT_EQ(p.default_value(), 150.0f);
+  EXPECT_NEAR(p.normalized_value(), std::sqrt(110.0f / 7960.0f), 1e-6f);
+  EXPECT_EQ(p.default_normalized_value(), p.normalized_value());
+  EXPECT_EQ(p.kind(), plugkit::ParamKind::float_param);
+  EXPECT_EQ(p.name(), "Flute Corner");
+  EXPECT_EQ(p.unit(), " Hz");
+}
+
+TEST(FloatParam, IgnoresNonFiniteValuesFromEverySetter) {
+  struct Case {
+    const char* label;
+    float value;
+  };
+  const Case cases[] = {{"nan", k_nan}, {"+inf", k_inf}, {"-inf", -k_inf}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FloatParam p = frequency_param();
+    p.set_value(1000.0f);
+    EXPECT_FALSE(p.set_normalized_value(c.value));
+    EXPECT_FALSE(p.set_value(c.value));
+    p.set_modulation_offset(c.value);
+    EXPECT_EQ(p.value(), 1000.0f);
+    EXPECT_EQ(p.unmodulated_value(), 1000.0f);
+    EXPECT_EQ(p.modulation_offset(), 0.0f);
+  }
+}
+
+TEST(FloatParam, ClampsValuesIntoItsRange) {
+  FloatParam p = frequency_param();
+  p.set_value(1.0f);
+  EXPECT_EQ(p.value(), 40.0f);
+  p.set_normalized_value(2.0f);
+  EXPECT_EQ(p.value(), 8000.0f);
+  EXPECT_EQ(p.normalized_value(), 1.0f);
+}
+
+TEST(FloatParam, KeepsTheHostsNormalisedValueWhenContinuous) {
+  FloatParam p = frequency_param();
+  p.set_normalized_value(0.3f);
+  EXPECT_EQ(p.normalized_value(), 0.3f);
+  EXPECT_NEAR(p.value(), 40.0f + 0.09f * 7960.0f, 1e-3f);
+}
+
+TEST(FloatParam, ModulationOffsetIsNonDestructive) {
+  FloatParam p("Mix", 0.5f, FloatRange::linear(0.0f, 1.0f));
+  p.set_modulation_offset(0.25f);
+  EXPECT_FLOAT_EQ(p.value(), 0.75f);
+  EXPECT_FLOAT_EQ(p.modulated_normalized_value(), 0.75f);
+  EXPECT_EQ(p.unmodulated_value(), 0.5f);
+  EXPECT_EQ(p.normalized_value(), 0.5f);
+
+  // A new base value keeps the offset on top of it; the sum is clamped to the range.
+  p.set_value(0.9f);
+  EXPECT_FLOAT_EQ(p.value(), 1.0f);
+  p.set_modulation_offset(0.0f);
+  EXPECT_FLOAT_EQ(p.value(), 0.9f);
+
+  p.set_modulation_offset(-2.0f);
+  EXPECT_EQ(p.value(), 0.0f);
+  p.reset_to_default();
+  EXPECT_EQ(p.value(), 0.5f);
+  EXPECT_EQ(p.modulation_offset(), 0.0f);
+}
+
+TEST(FloatParam, SnapsSteppedValuesAndRenormalises) {
+  FloatParam p = FloatParam("Slider", 3.0f, FloatRange::linear(0.0f, 8.0f)).with_step_size(1.0f);
+  EXPECT_EQ(p.step_count(), 8);
+  p.set_normalized_value(0.43f);  // 3.44
+  EXPECT_EQ(p.value(), 3.0f);
+  EXPECT_EQ(p.normalized_value(), 3.0f / 8.0f);
+  p.set_value(6.6f);
+  EXPECT_EQ(p.value(), 7.0f);
+  EXPECT_EQ(p.preview_plain(0.99f), 8.0f);
+  EXPECT_EQ(p.preview_normalized(2.2f), 0.25f);
+}
+
+TEST(FloatParam, TextsCarryTheUnitOnlyWhenAsked) {
+  const FloatParam p = frequency_param();
+  const float n = p.preview_normalized(2030.0f);
+  EXPECT_EQ(p.normalized_value_to_string(n, false), "2030");
+  EXPECT_EQ(p.normalized_value_to_string(n, true), "2030 Hz");
+}
+
+TEST(FloatParam, ReadsTextWithOrWithoutItsUnit) {
+  const FloatParam p = frequency_param();
+  struct Case {
+    const char* text;
+    float plain;
+  };
+  const Case cases[] = {
+      {"2030", 2030.0f},      {"2030 Hz", 2030.0f},
+      {"  2030hz ", 2030.0f}, {"1e4", 8000.0f},  // clamped to the range
+      {"10", 40.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<float> n = p.string_to_normalized_value(c.text);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_NEAR(p.preview_plain(*n), c.plain, 0.05f);
+  }
+  for (const char* bad : {"", "Hz", "abc", "nan", "inf", "12 kHz z"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(p.string_to_normalized_value(bad).has_value());
+  }
+}
+
+TEST(FloatParam, CustomParserSeesTheTextWithoutTheUnit) {
+  std::string seen;
+  const FloatParam p =
+      FloatParam("Pre-delay", 0.0f, FloatRange::linear(0.0f, 0.25f))
+          .with_unit(" ms")
+          .with_string_to_value([&seen](std::string_view text) -> std::optional<float> {
+            seen = std::string(text);
+            const std::optional<float> ms = plugkit::parse_number(text);
+            if (!ms) return std::nullopt;
+            return *ms / 1000.0f;
+          });
+  const std::optional<float> n = p.string_to_normalized_value("40 ms");
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(seen, "40");
+  EXPECT_NEAR(p.preview_plain(*n), 0.04f, 1e-6f);
+}
+
+TEST(FloatParam, DefaultTextIsTheShortestNumber) {
+  const FloatParam p("Mix", 0.3f, FloatRange::linear(0.0f, 1.0f));
+  EXPECT_EQ(p.normalized_value_to_string(p.normalized_value(), true), "0.3");
+}
+
+TEST(FloatParam, SmootherFollowsTheModulatedValueOnTheAudioThread) {
+  FloatParam p = FloatParam("Key Click", 0.0f, FloatRange::linear(0.0f, 1.0f))
+                     .with_smoother(SmoothingStyle::linear(20.0f));
+  p.prepare(1000.0f);
+  p.set_value(1.0f);
+  EXPECT_EQ(p.value(), 1.0f);  // unsmoothed readers see the new value at once
+  float last = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    const float v = p.smoothed_next();
+    EXPECT_GT(v, last);
+    last = v;
+  }
+  EXPECT_EQ(last, 1.0f);
+  p.set_modulation_offset(-0.5f);
+  EXPECT_NEAR(p.smoothed_next(), 1.0f - 0.5f / 20.0f, 1e-6f);
+}
+
+TEST(FloatParam, SnapRequestSkipsTheRamp) {
+  FloatParam p = FloatParam("Gain", 1.0f, FloatRange::skewed(0.001f, 4.0f, 0.2f))
+                     .with_smoother(SmoothingStyle::logarithmic(50.0f));
+  p.prepare(48000.0f);
+  p.set_value(0.01f);
+  p.request_smoother_snap();
+  EXPECT_EQ(p.smoothed_next(), 0.01f);
+  EXPECT_FALSE(p.smoother().is_smoothing());
+}
+
+TEST(FloatParam, PrepareStartsTheSmootherAtTheCurrentValue) {
+  FloatParam p = FloatParam("Mix", 0.0f, FloatRange::linear(0.0f, 1.0f))
+                     .with_smoother(SmoothingStyle::linear(20.0f));
+  p.set_value(0.8f);
+  p.prepare(44100.0f);
+  EXPECT_EQ(p.smoothed_current(), 0.8f);
+  EXPECT_EQ(p.smoothed_next(), 0.8f);
+}
+
+TEST(FloatParam, MovedParameterKeepsEverything) {
+  FloatParam original = frequency_param();
+  original.set_value(500.0f);
+  const FloatParam moved(std::move(original).non_automatable());
+  EXPECT_EQ(moved.value(), 500.0f);
+  EXPECT_EQ(moved.unit(), " Hz");
+  EXPECT_EQ(moved.normalized_value_to_string(moved.normalized_value(), true), "500 Hz");
+  EXPECT_FALSE(moved.is_automatable());
+  EXPECT_FALSE(moved.is_hidden());
+}
+
+TEST(FloatParam, FlagsCombine) {
+  const FloatParam visible = FloatParam("A", 0.0f, FloatRange::linear(0.0f, 1.0f));
+  const FloatParam hidden = FloatParam("B", 0.0f, FloatRange::linear(0.0f, 1.0f)).hidden();
+  EXPECT_TRUE(visible.is_automatable());
+  EXPECT_FALSE(visible.is_hidden());
+  EXPECT_TRUE(hidden.is_hidden());
+  EXPECT_FALSE(hidden.is_automatable());
+  EXPECT_TRUE(plugkit::has_flag(hidden.flags(), ParamFlags::hidden));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "plugkit/bool_param.hpp"
+#include "plugkit/enum_param.hpp"
+#include "plugkit/int_param.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace {
+
+using plugkit::BoolParam;
+using plugkit::EnumParam;
+using plugkit::EnumVariant;
+using plugkit::IntParam;
+using plugkit::IntRange;
+
+constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+
+TEST(IntRange, MapsIndicesAndNormalisedValues) {
+  struct Case {
+    const char* label;
+    IntRange range;
+    float normalized;
+    int index;
+  };
+  const Case cases[] = {
+      {"octave low", IntRange::linear(-2, 2), 0.0f, -2},
+      {"octave centre", IntRange::linear(-2, 2), 0.5f, 0},
+      {"rounds to nearest", IntRange::linear(0, 15), 0.49f, 7},
+      {"rounds half up", IntRange::linear(0, 15), 0.5f, 8},
+      {"reversed mirrors", IntRange::reversed(IntRange::linear(0, 4)), 0.25f, 3},
+      {"clamps below", IntRange::linear(1, 4), -3.0f, 1},
+      {"clamps above", IntRange::linear(1, 4), 7.0f, 4},
+      {"not finite", IntRange::linear(1, 4), k_nan, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.range.unnormalize(c.normalized), c.index);
+  }
+  const IntRange reversed = IntRange::reversed(IntRange::linear(0, 4));
+  EXPECT_EQ(reversed.normalize(3), 0.25f);
+  EXPECT_EQ(IntRange::linear(-2, 2).normalize(1), 0.75f);
+  EXPECT_EQ(IntRange::linear(-2, 2).normalize(9), 1.0f);
+}
+
+TEST(IntParam, ValuesAreClampedAndNonFiniteIgnored) {
+  IntParam p("Octave", 0, IntRange::linear(-2, 2));
+  p.set_value(5);
+  EXPECT_EQ(p.value(), 2);
+  EXPECT_FALSE(p.set_normalized_value(k_nan));
+  EXPECT_EQ(p.value(), 2);
+  EXPECT_TRUE(p.set_normalized_value(0.25f));
+  EXPECT_EQ(p.value(), -1);
+  EXPECT_EQ(p.normalized_value(), 0.25f);
+  EXPECT_EQ(p.step_count(), 4);
+}
+
+TEST(IntParam, ModulationOffsetMovesTheValueOnly) {
+  IntParam p("Kind", 2, IntRange::linear(0, 10));
+  p.set_modulation_offset(0.3f);
+  EXPECT_EQ(p.value(), 5);
+  EXPECT_EQ(p.unmodulated_value(), 2);
+  EXPECT_FLOAT_EQ(p.modulated_normalized_value(), 0.5f);
+  p.set_modulation_offset(0.0f);
+  EXPECT_EQ(p.value(), 2);
+}
+
+TEST(IntParam, TextsRoundTrip) {
+  const IntParam p = IntParam("Voices", 2, IntRange::linear(1, 4)).with_unit(" voices");
+  for (int v = 1; v <= 4; ++v) {
+    SCOPED_TRACE(v);
+    const std::string text = p.normalized_value_to_string(p.preview_normalized(v), true);
+    EXPECT_EQ(text, std::to_string(v) + " voices");
+    const std::optional<float> n = p.string_to_normalized_value(text);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(p.preview_plain(*n), v);
+  }
+  EXPECT_EQ(p.preview_plain(*p.string_to_normalized_value("9")), 4);
+  EXPECT_FALSE(p.string_to_normalized_value("many").has_value());
+}
+
+TEST(BoolParam, NormalisedIsOneOrZero) {
+  BoolParam p("Vibrato", false);
+  EXPECT_EQ(p.normalized_value(), 0.0f);
+  p.set_normalized_value(0.7f);
+  EXPECT_TRUE(p.value());
+  EXPECT_EQ(p.normalized_value(), 1.0f);
+  p.set_normalized_value(0.2f);
+  EXPECT_FALSE(p.value());
+  p.set_value(true);
+  EXPECT_FALSE(p.set_normalized_value(k_nan));
+  EXPECT_TRUE(p.value());
+  EXPECT_EQ(p.step_count(), 1);
+}
+
+TEST(BoolParam, ModulationCanFlipItWithoutChangingTheBase) {
+  BoolParam p("Brake", false);
+  p.set_modulation_offset(0.6f);
+  EXPECT_TRUE(p.value());
+  EXPECT_FALSE(p.unmodulated_value());
+  p.set_modulation_offset(0.0f);
+  EXPECT_FALSE(p.value());
+}
+
+TEST(BoolParam, ReadsCommonWords) {
+  const BoolParam p("Tab", false);
+  EXPECT_EQ(p.normalized_value_to_string(1.0f, true), "On");
+  EXPECT_EQ(p.normalized_value_to_string(0.0f, true), "Off");
+  struct Case {
+    const char* text;
+    float normalized;
+  };
+  const Case cases[] = {{"On", 1.0f}, {" off ", 0.0f}, {"TRUE", 1.0f}, {"no", 0.0f}, {"1", 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(p.string_to_normalized_value(c.text), c.normalized);
+  }
+  EXPECT_FALSE(p.string_to_normalized_value("maybe").has_value());
+}
+
+EnumParam bass_level() {
+  return EnumParam("Bass Level", 2, {{"P", "p"}, {"Mf", "mf"}, {"F", "f"}});
+}
+
+TEST(EnumParam, ShowsNamesAndStoresIds) {
+  EnumParam p = bass_level();
+  EXPECT_EQ(p.variant_count(), 3);
+  EXPECT_EQ(p.index(), 2);
+  EXPECT_EQ(p.normalized_value(), 1.0f);
+  EXPECT_EQ(p.normalized_value_to_string(0.5f, true), "Mf");
+  EXPECT_EQ(p.variant_id(1), "mf");
+  EXPECT_EQ(p.index_of_id("mf"), 1);
+  EXPECT_FALSE(p.index_of_id("MF").has_value());  // ids are exact
+  EXPECT_FALSE(p.index_of_id("ff").has_value());
+  p.set_index(0);
+  EXPECT_EQ(p.variant_name(p.index()), "P");
+  enum class Level { soft, medium, loud };
+  EXPECT_EQ(p.value<Level>(), Level::soft);
+}
+
+TEST(EnumParam, ReadsNamesIdsAndIndices) {
+  const EnumParam p(
+      "Filter Mode", 0,
+      {{"Lowpass", "lp"}, {"Highpass", "hp"}, {"Bandpass", "bp"}, {"Notch", "notch"}});
+  struct Case {
+    const char* text;
+    int index;
+  };
+  const Case cases[] = {{"Highpass", 1}, {"notch", 3}, {"BP", 2}, {"0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<float> n = p.string_to_normalized_value(c.text);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(p.preview_plain(*n), c.index);
+  }
+  for (const char* bad : {"Allpass", "4", "1.5", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(p.string_to_normalized_value(bad).has_value());
+  }
+}
+
+TEST(EnumParam, DefaultIsClampedAndFlagsApply) {
+  const EnumParam p =
+      EnumParam("Model", 7, {{"Continental", "continental"}, {"Compact", "compact"}})
+          .non_automatable();
+  EXPECT_EQ(p.index(), 1);
+  EXPECT_EQ(p.default_index(), 1);
+  EXPECT_FALSE(p.is_automatable());
+  EXPECT_FALSE(p.is_hidden());
+}
+
+}  // namespace

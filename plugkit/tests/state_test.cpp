@@ -1,0 +1,185 @@
+#include "plugkit/state.hpp"
+
+#include "plugkit/log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plugkit::BoolParam;
+using plugkit::EnumParam;
+using plugkit::FloatParam;
+using plugkit::FloatRange;
+using plugkit::IntParam;
+using plugkit::IntRange;
+
+// A small parameter set with one parameter of each kind and recorded fields.
+class TestParams final : public plugkit::Params {
+ public:
+  FloatParam gain = FloatParam("Gain", 0.5f, FloatRange::linear(0.0f, 2.0f));
+  FloatParam tune = FloatParam("Tune", 440.0f, FloatRange::linear(415.0f, 466.0f));
+  IntParam octave = IntParam("Octave", 0, IntRange::linear(-2, 2));
+  BoolParam vib = BoolParam("Vibrato", false);
+  EnumParam model = EnumParam("Model", 0, {{"Continental", "continental"}, {"Compact", "compact"}});
+
+  plugkit::ParamMap param_map() override {
+    return {{"gain", gain, ""},
+            {"tuning", tune, ""},
+            {"octave", octave, ""},
+            {"vib_on", vib, "Vibrato"},
+            {"model", model, ""}};
+  }
+  plugkit::FieldMap serialize_fields() const override { return saved_fields; }
+  void deserialize_fields(const plugkit::FieldMap& fields) override {
+    restored_fields.push_back(fields);
+  }
+
+  plugkit::FieldMap saved_fields;
+  std::vector<plugkit::FieldMap> restored_fields;
+};
+
+struct Snapshot {
+  float gain;
+  float tune;
+  int octave;
+  bool vib;
+  int model;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const TestParams& p) {
+  return {p.gain.unmodulated_value(), p.tune.unmodulated_value(), p.octave.unmodulated_value(),
+          p.vib.unmodulated_value(), p.model.unmodulated_index()};
+}
+
+class StateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Keep skipped-parameter reports out of the test output.
+    plugkit::set_log_observer([](plugkit::LogLevel, std::string_view, std::string_view) {});
+    map_ = params_.param_map();
+    params_.gain.set_value(0.3f);
+    params_.tune.set_value(442.5f);
+    params_.octave.set_value(-1);
+    params_.vib.set_value(true);
+    params_.model.set_index(1);
+  }
+  void TearDown() override { plugkit::set_log_observer({}); }
+
+  TestParams params_;
+  plugkit::ParamMap map_;
+};
+
+TEST_F(StateTest, WritesEveryParameterByKindInIdOrder) {
+  params_.gain.set_modulation_offset(0.4f);  // host modulation is never saved
+  const std::string text = plugkit::write_state("0.1.0", map_, params_);
+  EXPECT_EQ(text,
+            R"({"version":"0.1.0","params":{"gain":{"f32":0.3},"model":{"string":"compact"},)"
+            R"("octave":{"i32":-1},"tuning":{"f32":442.5},"vib_on":{"bool":true}},"fields":{}})");
+}
+
+TEST_F(StateTest, RoundTripsIntoAFreshSet) {
+  params_.saved_fields = {{"b", "2"}, {"a", "1"}};
+  const std::string text = plugkit::write_state("0.1.0", map_, params_);
+  TestParams fresh;
+  const plugkit::ParamMap fresh_map = fresh.param_map();
+  const auto result = plugkit::read_state(text, fresh_map, fresh);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().applied, 5U);
+  EXPECT_TRUE(result.value().skipped.empty());
+  EXPECT_EQ(snapshot(fresh), snapshot(params_));
+  ASSERT_EQ(fresh.restored_fields.size(), 1U);
+  EXPECT_EQ(fresh.restored_fields[0], (plugkit::FieldMap{{"a", "1"}, {"b", "2"}}));
+}
+
+TEST_F(StateTest, RefusesBrokenStatesWholeAndChangesNothing) {
+  const std::string good = plugkit::write_state("0.1.0", map_, params_);
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"empty", "", "state is not valid JSON"},
+      {"not JSON", "quarvent-preset v1", "state is not valid JSON"},
+      {"truncated", good.substr(0, good.size() / 2), "state is not valid JSON"},
+      {"truncated by one", good.substr(0, good.size() - 1), "state is not valid JSON"},
+      {"array", "[1, 2]", "state is not a JSON object"},
+      {"no params", R"({"version":"0.1.0","fields":{}})", "state has no \"params\" object"},
+      {"params not an object", R"({"params":[],"fields":{}})", "state has no \"params\" object"},
+      {"no fields", R"({"version":"0.1.0","params":{"gain":{"f32":1.5}}})",
+       "state has no \"fields\" object"},
+  };
+  TestParams target;
+  target.gain.set_value(1.25f);
+  const plugkit::ParamMap target_map = target.param_map();
+  const Snapshot before = snapshot(target);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = plugkit::read_state(c.text, target_map, target);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), c.error);
+    EXPECT_EQ(snapshot(target), before);
+    EXPECT_TRUE(target.restored_fields.empty());
+  }
+}
+
+TEST_F(StateTest, SkipsOnlyTheParametersItCannotUse) {
+  TestParams target;
+  const plugkit::ParamMap target_map = target.param_map();
+  const std::string text = R"({
+    "version": "0.1.0",
+    "params": {
+      "gain": {"f32": null},
+      "tuning": {"f32": 450},
+      "octave": {"f32": 1.0},
+      "vib_on": {"bool": true, "i32": 1},
+      "model": {"string": "harmonium"},
+      "unknown_id": {"f32": 1.0}
+    },
+    "fields": {"x": "1", "y": 2}
+  })";
+  const auto result = plugkit::read_state(text, target_map, target);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().applied, 1U);
+  EXPECT_EQ(result.value().skipped.size(), 6U);
+  EXPECT_EQ(target.gain.unmodulated_value(), 0.5f);
+  EXPECT_EQ(target.tune.unmodulated_value(), 450.0f);
+  EXPECT_EQ(target.octave.unmodulated_value(), 0);
+  EXPECT_FALSE(target.vib.unmodulated_value());
+  EXPECT_EQ(target.model.unmodulated_index(), 0);
+  ASSERT_EQ(target.restored_fields.size(), 1U);
+  EXPECT_EQ(target.restored_fields[0], (plugkit::FieldMap{{"x", "1"}}));
+}
+
+TEST_F(StateTest, ClampsAndRejectsNonFiniteNumbers) {
+  TestParams target;
+  const plugkit::ParamMap target_map = target.param_map();
+  const auto result = plugkit::read_state(
+      R"({"params":{"gain":{"f32":1e300},"tuning":{"f32":9000},"octave":{"i32":99},)"
+      R"("vib_on":{"i32":5000000000}},"fields":{}})",
+      target_map, target);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(target.gain.unmodulated_value(), 0.5f);  // beyond float range: not finite, skipped
+  EXPECT_EQ(target.tune.unmodulated_value(), 466.0f);
+  EXPECT_EQ(target.octave.unmodulated_value(), 2);
+  EXPECT_FALSE(target.vib.unmodulated_value());
+}
+
+TEST(State, LoadedValuesSkipTheSmootherRamp) {
+  struct SmoothedParams final : plugkit::Params {
+    FloatParam gain = FloatParam("Gain", 0.5f, FloatRange::linear(0.0f, 2.0f))
+                          .with_smoother(plugkit::SmoothingStyle::linear(50.0f));
+    plugkit::ParamMap param_map() override { return {{"gain", gain, ""}}; }
+  } target;
+  target.gain.prepare(48000.0f);
+  const plugkit::ParamMap target_map = target.param_map();
+  ASSERT_TRUE(
+      plugkit::read_state(R"({"params":{"gain":{"f32":2}},"fields":{}})", target_map, target).ok());
+  EXPECT_EQ(target.gain.smoothed_next(), 2.0f);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#pragma once
+// The organ's shared tone generator: twelve 32-bit master oscillators divided down through up
+// to nine octaves into 108 band-limited pulse outputs. Built off the audio thread (tables are
+// allocated here); ticked and reconfigured on the audio thread.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace sigwork {
+
+struct ToneGeneratorConfig {
+  double lowest_hz = 32.70319566257483;  // semitone 0 of octave 0 (C1, MIDI 24); 1..1000
+  float max_deviation = 0.1f;            // largest vibrato deviation, fraction of frequency
+  std::uint8_t octaves = 9;              // 1..9; 0 counts as 1
+};
+
+// The engine's configuration and oscillator seed.
+inline constexpr ToneGeneratorConfig k_organ_tone_config{};
+inline constexpr std::uint32_t k_organ_tone_seed = 0x71756172;
+
+// One band-limited sawtooth period. samples.size() is a power of two (2048..65536) and
+// shift = 32 - log2(size): the top bits of a phase index the table, the rest interpolate.
+struct OctaveTable {
+  std::vector<float> samples;
+  std::uint32_t shift = 32;
+  std::uint32_t partials = 0;  // harmonics in the table
+
+  // Linear interpolation at a 32-bit phase; an empty table reads 0.
+  float read(std::uint32_t phase) const noexcept;
+};
+
+// Sample i of a rising sawtooth (-1..+1) made of `partials` harmonics, t = i / length:
+// -(2/pi) * sum sin(2 pi k t) / k, summed in double precision.
+std::vector<float> fourier_saw_table(std::uint32_t partials, std::size_t length);
+OctaveTable build_wavetable(std::uint32_t partials, std::size_t length);
+
+// The generator output that sounds MIDI `note`: 1 + 12 * octave + semitone, or empty when
+// the note lies below the lowest note or above the last octave.
+std::optional<std::size_t> key_divider_octave(const ToneGeneratorConfig& config, std::int32_t note);
+
+class ToneGenerator {
+ public:
+  static constexpr std::size_t k_semitones = 12;
+  static constexpr std::size_t k_max_octaves = 9;
+  // Entry 1 + 12 * octave + semitone holds a note; entries 0 and 109..111 stay 0.
+  static constexpr std::size_t k_outputs = 112;
+  using Outputs = std::array<float, k_outputs>;
+
+  // Allocates the octave tables. sample_rate is raised to at least 8000; the seed picks the
+  // twelve start phases.
+  ToneGenerator(float sample_rate, const ToneGeneratorConfig& config, std::uint32_t seed);
+
+  // A4 reference in Hz, clamped to 400..480; ignored when not finite.
+  void set_reference_pitch(float hz) noexcept;
+  // Per-semitone detune in cents, clamped to -50..50; a non-finite value counts as 0.
+  void set_note_detune(const std::array<float, k_semitones>& cents) noexcept;
+  // Pulse width per octave, pulse + (o / N - 0.5) * spread clamped to 0.05..0.95; ignored when
+  // either value is not finite.
+  void update_pulse_thresholds(float pulse, float spread) noexcept;
+  // Key-tracked one-pole low pass with its corner at `amount` times each note's frequency;
+  // amount <= 0 switches it off, a non-finite amount changes nothing.
+  void update_tracking_coefficients(float amount) noexcept;
+  // Recomputes the twelve phase increments (and the tracking coefficients while on).
+  void update_increments() noexcept;
+  // Rebuilds every octave table for the current sample rate (allocates; not audio thread).
+  void rebuild_tables();
+
+  // Advances the oscillators by one sample with the vibrato deviation (a fraction of the
+  // frequency, already bounded by the caller) and computes the outputs.
+  void tick(float deviation) noexcept;
+
+  const Outputs& outputs() const noexcept { return outputs_; }
+  float output(std::size_t index) const noexcept {
+    return index < k_outputs ? outputs_[index] : 0.0f;
+  }
+
+  double sample_rate() const noexcept { return sample_rate_; }
+  double lowest_hz() const noexcept { return lowest_hz_; }
+  float max_deviation() const noexcept { return max_deviation_; }
+  std::size_t octave_count() const noexcept { return octave_count_; }
+  double reference_hz() const noexcept { return reference_hz_; }
+  const std::array<float, k_semitones>& note_detune() const noexcept { return note_detune_; }
+  const std::array<std::uint32_t, k_semitones>& phases() const noexcept { return phases_; }
+  const std::array<std::uint32_t, k_semitones>& increments() const noexcept { return increments_; }
+  const std::array<std::uint32_t, k_max_octaves>& pulse_thresholds() const noexcept {
+    return pulse_threshold_;
+  }
+  const std::vector<OctaveTable>& tables() const noexcept { return tables_; }
+  bool tracking_on() const noexcept { return tracking_on_; }
+  float track_amount() const noexcept { return track_amount_; }
+
+ private:
+  // Frequency of semitone j in octave i with the current reference and detune, in Hz.
+  double note_frequency(std::size_t octave, std::size_t semitone) const noexcept;
+  void compute_tracking_coefficients() noexcept;
+
+  std::vector<OctaveTable> tables_;
+  double sample_rate_ = 44100.0;
+  double lowest_hz_ = k_organ_tone_config.lowest_hz;
+  float max_deviation_ = 0.1f;
+  std::size_t octave_count_ = k_max_octaves;
+  double reference_hz_ = 440.0;
+  std::array<float, k_semitones> note_detune_{};
+  std::array<std::uint32_t, k_semitones> phases_{};
+  std::array<std::uint32_t, k_semitones> increments_{};
+  Outputs track_coef_{};
+  Outputs track_state_{};
+  Outputs outputs_{};
+  std::array<std::uint32_t, k_max_octaves> pulse_threshold_{};
+  float track_amount_ = 0.0f;
+  bool tracking_on_ = false;
+};
+
+// Octave tables o = first_octave .. end_octave - 1 for the generator's lowest frequency:
+// partials = floor(band_limit / (top semitone frequency * headroom)), 1..4096.
+std::vector<OctaveTable> build_octave_wavetables(const ToneGenerator& generator,
+                                                 std::size_t first_octave, std::size_t end_octave,
+                                                 double band_limit_hz, double headroom);
+
+}  // namespace sigwork

@@ -1,0 +1,137 @@
+#pragma once
+// One organ keyboard: its keys, their contacts in motion and the busbar levels that turn the
+// tone generator's 112 outputs into busbar signals. Built (allocated) off the audio thread;
+// pressed, released, advanced and summed on the audio thread without allocation.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "sigwork/synthesis/busbar/key_contact.hpp"
+
+namespace sigwork {
+
+// A contact's connection of one tone generator output to one busbar.
+struct ContactFeed {
+  float gain = 1.0f;
+  std::uint8_t generator = 0;  // tone generator output, 0..111
+  std::uint8_t busbar = 0;     // 0 .. busbars - 1
+};
+
+struct BusbarTap {
+  float gain = 0.0f;
+  std::uint16_t contact = 0;  // index in the keyboard's contact table
+};
+
+struct TapRange {
+  std::uint32_t first = 0;
+  std::uint16_t count = 0;
+};
+
+// The shape of a keyboard; `tag` seeds its contact positions and its random draws.
+struct VoiceBankLayout {
+  std::uint32_t tag = 0;
+  std::size_t keys = 0;
+  std::size_t contacts_per_key = 1;
+  std::size_t busbars = 1;  // 1..k_max_busbars
+};
+
+inline constexpr VoiceBankLayout k_continental_manual_layout{0x636F6E74, 61, 4, 7};  // "cont"
+inline constexpr VoiceBankLayout k_compact_manual_layout{0x636F6D70, 49, 3, 12};     // "comp"
+inline constexpr VoiceBankLayout k_manual_bass_layout{0x626F7373, 12, 1, 1};         // "boss"
+
+// First xorshift32 state of a keyboard: the first SplitMix64 output for the tag, upper half;
+// 0xDEADBEEF when that is 0.
+std::uint32_t bank_rng_seed(std::uint32_t tag) noexcept;
+// Where contact c sits along the key travel, in [0, 1].
+float contact_position(std::uint32_t tag, std::uint32_t c) noexcept;
+
+class VoiceBank {
+ public:
+  static constexpr std::size_t k_generators = 112;
+  static constexpr std::size_t k_max_busbars = 12;
+  static constexpr std::size_t k_max_feeds = 4;
+  using BusbarSums = std::array<float, k_max_busbars>;
+
+  // candidate_feeds[c] lists the wiring candidates of contact c (key-major: contact i of key r
+  // is r * contacts_per_key + i); missing entries mean no feeds. A candidate is kept when its
+  // generator is below 112, its busbar below the layout's count, its gain finite and the
+  // contact has fewer than four kept feeds. Busbars are limited to 1..12 and the contact
+  // count to 65536.
+  VoiceBank(const VoiceBankLayout& layout,
+            const std::vector<std::vector<ContactFeed>>& candidate_feeds);
+
+  // Presses a key: ignored (nothing changes, not even the random state) when the row is
+  // beyond the keyboard or already down; otherwise marks it down and arms its contacts.
+  void press_key(std::size_t row, float velocity, const KeyContactSettings& settings) noexcept;
+  // Releases a key that is down (velocity 0.5); ignored otherwise.
+  void release_key(std::size_t row, const KeyContactSettings& settings) noexcept;
+  // Releases every key that is down, rows ascending.
+  void release_all_keys(const KeyContactSettings& settings) noexcept;
+  // Arms contact i of a row for a press or a release (the draws advance even for a contact
+  // beyond the table).
+  void key_down(std::size_t row, std::size_t i, bool press, float velocity,
+                const KeyContactSettings& settings) noexcept;
+  // Every contact to level 0, idle and unlisted; no key down; busbar levels 0. Keeps the random
+  // state, the coefficient cache, positions and slews.
+  void clear() noexcept;
+
+  // One sample for every moving contact; dt in seconds (a dt that is not positive and finite
+  // freezes them).
+  void advance_contacts(float dt) noexcept;
+  // The busbar signals of this sample for the tone generator's outputs; entries at and above
+  // busbars() are 0. Exactly 0 without computing while no contact moves and no key is down.
+  BusbarSums busbar_sums(std::span<const float, k_generators> tone) const noexcept;
+
+  std::size_t keys() const noexcept { return layout_.keys; }
+  std::size_t contacts_per_key() const noexcept { return layout_.contacts_per_key; }
+  std::size_t busbars() const noexcept { return layout_.busbars; }
+  std::uint32_t tag() const noexcept { return layout_.tag; }
+  std::size_t contact_count() const noexcept { return contacts_.size(); }
+  const KeyContact& contact(std::size_t c) const noexcept { return contacts_[c]; }
+  // Kept feeds of contact c.
+  std::span<const ContactFeed> feeds(std::size_t c) const noexcept {
+    return {feeds_[c].feeds.data(), feeds_[c].count};
+  }
+  bool is_held(std::size_t row) const noexcept {
+    return row < held_keys_.size() && held_keys_[row] != 0;
+  }
+  std::uint32_t held_count() const noexcept { return held_count_; }
+  std::size_t active_count() const noexcept { return active_len_; }
+  std::uint32_t rng_state() const noexcept { return rng_state_; }
+  float busbar_level(std::size_t busbar, std::size_t generator) const noexcept {
+    return busbar_levels_[busbar * k_generators + generator];
+  }
+
+ private:
+  struct FeedList {
+    std::array<ContactFeed, k_max_feeds> feeds{};
+    std::uint8_t count = 0;
+  };
+  struct CoefCache {
+    float dt = 0.0f;
+    float slew = 0.0f;
+    float coef = 1.0f;
+  };
+
+  std::uint32_t next_draw() noexcept;
+  float slew_coefficient(float slew, float dt) noexcept;
+  void refresh_cells(std::size_t c) noexcept;
+
+  VoiceBankLayout layout_;
+  std::vector<KeyContact> contacts_;
+  std::vector<FeedList> feeds_;
+  std::vector<std::uint16_t> active_;  // sized to the contact count; active_len_ in use
+  std::size_t active_len_ = 0;
+  std::vector<BusbarTap> taps_;
+  std::vector<TapRange> tap_ranges_;  // busbars x 112
+  std::vector<float> busbar_levels_;  // busbars x 112
+  std::uint32_t held_count_ = 0;
+  std::uint32_t rng_state_ = 0;
+  CoefCache coef_cache_;
+  std::vector<std::uint8_t> held_keys_;
+};
+
+}  // namespace sigwork

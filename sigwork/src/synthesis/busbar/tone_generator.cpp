@@ -1,0 +1,210 @@
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "sigwork/dsp/numeric.hpp"
+#include "sigwork/dsp/random.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr double k_default_lowest_hz = 32.70319566257483;
+// Headroom of the tables above each octave's top semitone: two semitones beyond the
+// vibrato's largest deviation.
+constexpr double k_table_headroom = 1.1228751682139324;
+
+double sanitized_lowest_hz(double hz) noexcept {
+  return std::isfinite(hz) && hz >= 1.0 && hz <= 1000.0 ? hz : k_default_lowest_hz;
+}
+
+std::size_t sanitized_octaves(std::uint8_t octaves) noexcept {
+  return octaves == 0 ? 1 : std::min<std::size_t>(octaves, ToneGenerator::k_max_octaves);
+}
+
+std::uint32_t to_u32_saturated(double x) noexcept {
+  return saturating_trunc<std::uint32_t>(x);
+}
+
+}  // namespace
+
+float OctaveTable::read(std::uint32_t phase) const noexcept {
+  if (samples.empty()) return 0.0f;
+  const std::uint32_t mask = static_cast<std::uint32_t>(samples.size() - 1);
+  // shift is 15..21 for the table sizes built here, so the shifts below are defined.
+  const std::uint32_t idx = phase >> shift;
+  const float a = samples[idx & mask];
+  const float b = samples[(idx + 1) & mask];
+  const std::uint32_t frac_bits = phase & ((1u << shift) - 1u);
+  const float frac = static_cast<float>(frac_bits) * std::ldexp(1.0f, -static_cast<int>(shift));
+  return a + (b - a) * frac;
+}
+
+std::vector<float> fourier_saw_table(std::uint32_t partials, std::size_t length) {
+  std::vector<float> out(length, 0.0f);
+  if (length == 0) return out;
+  // sin(2 pi k i / L) = sine[(k * i) mod L]: one table of sines instead of h * L calls.
+  std::vector<double> sine(length);
+  for (std::size_t m = 0; m < length; ++m) {
+    sine[m] =
+        std::sin(2.0 * std::numbers::pi * static_cast<double>(m) / static_cast<double>(length));
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    double sum = 0.0;
+    std::size_t index = 0;
+    for (std::uint32_t k = 1; k <= partials; ++k) {
+      index += i;  // stays below 2 * length, so one subtraction wraps it
+      if (index >= length) index -= length;
+      sum += sine[index] / static_cast<double>(k);
+    }
+    out[i] = static_cast<float>(-0.6366197723675814 * sum);
+  }
+  return out;
+}
+
+OctaveTable build_wavetable(std::uint32_t partials, std::size_t length) {
+  OctaveTable table;
+  table.samples = fourier_saw_table(partials, length);
+  table.partials = partials;
+  table.shift =
+      32u - static_cast<std::uint32_t>(std::countr_zero(std::max<std::size_t>(length, 1)));
+  return table;
+}
+
+std::vector<OctaveTable> build_octave_wavetables(const ToneGenerator& generator,
+                                                 std::size_t first_octave, std::size_t end_octave,
+                                                 double band_limit_hz, double headroom) {
+  std::vector<OctaveTable> tables;
+  for (std::size_t o = first_octave; o < end_octave; ++o) {
+    const double top_hz = std::exp2(static_cast<double>(o) + 11.0 / 12.0) * generator.lowest_hz();
+    std::uint32_t partials = to_u32_saturated(std::floor(band_limit_hz / (top_hz * headroom)));
+    if (partials > 4095) partials = 4096;
+    if (partials == 0) partials = 1;
+    const std::size_t wanted = std::bit_ceil(static_cast<std::size_t>(32) * partials);
+    const std::size_t length = std::clamp<std::size_t>(wanted, 2048, 65536);
+    tables.push_back(build_wavetable(partials, length));
+  }
+  return tables;
+}
+
+std::optional<std::size_t> key_divider_octave(const ToneGeneratorConfig& config,
+                                              std::int32_t note) {
+  const double base = sanitized_lowest_hz(config.lowest_hz);
+  const std::int64_t lowest =
+      saturating_trunc<std::uint32_t>(std::round(12.0 * std::log2(base / 440.0) + 69.0));
+  const std::int64_t d = static_cast<std::int64_t>(note) - lowest;
+  if (d < 0) return std::nullopt;
+  const std::int64_t octave = d / 12;
+  const std::int64_t semitone = d % 12;
+  if (octave >= static_cast<std::int64_t>(sanitized_octaves(config.octaves))) return std::nullopt;
+  return static_cast<std::size_t>(1 + 12 * octave + semitone);
+}
+
+ToneGenerator::ToneGenerator(float sample_rate, const ToneGeneratorConfig& config,
+                             std::uint32_t seed)
+    : sample_rate_(max_or_floor(static_cast<double>(sample_rate), 8000.0)),
+      lowest_hz_(sanitized_lowest_hz(config.lowest_hz)),
+      max_deviation_(clamp_or_low(config.max_deviation, 0.0f, 1.0f)),
+      octave_count_(sanitized_octaves(config.octaves)) {
+  for (std::size_t j = 0; j < k_semitones; ++j) {
+    const std::uint64_t z = splitmix64_first(static_cast<std::uint64_t>(seed) ^ (j + 1));
+    phases_[j] = static_cast<std::uint32_t>(z >> 32);
+  }
+  track_coef_.fill(1.0f);
+  update_pulse_thresholds(0.5f, 0.0f);
+  rebuild_tables();
+}
+
+double ToneGenerator::note_frequency(std::size_t octave, std::size_t semitone) const noexcept {
+  return std::exp2(static_cast<double>(semitone) / 12.0 + static_cast<double>(octave)) *
+         lowest_hz_ * reference_hz_ / 440.0 *
+         std::exp2(static_cast<double>(note_detune_[semitone]) / 1200.0);
+}
+
+void ToneGenerator::set_reference_pitch(float hz) noexcept {
+  if (!std::isfinite(hz)) return;
+  reference_hz_ = std::clamp(static_cast<double>(hz), 400.0, 480.0);
+  update_increments();
+}
+
+void ToneGenerator::set_note_detune(const std::array<float, k_semitones>& cents) noexcept {
+  for (std::size_t j = 0; j < k_semitones; ++j) {
+    note_detune_[j] = std::isfinite(cents[j]) ? std::clamp(cents[j], -50.0f, 50.0f) : 0.0f;
+  }
+  update_increments();
+}
+
+void ToneGenerator::update_pulse_thresholds(float pulse, float spread) noexcept {
+  if (!std::isfinite(pulse) || !std::isfinite(spread)) return;
+  const float n = static_cast<float>(std::max<std::size_t>(octave_count_, 2) - 1);
+  for (std::size_t o = 0; o < k_max_octaves; ++o) {
+    const float w = std::clamp(pulse + (static_cast<float>(o) / n - 0.5f) * spread, 0.05f, 0.95f);
+    pulse_threshold_[o] = to_u32_saturated(static_cast<double>(w) * 4294967296.0);
+  }
+}
+
+void ToneGenerator::compute_tracking_coefficients() noexcept {
+  for (std::size_t i = 0; i < octave_count_; ++i) {
+    for (std::size_t j = 0; j < k_semitones; ++j) {
+      const double f = note_frequency(i, j);
+      const double k = -std::expm1(-2.0 * std::numbers::pi * static_cast<double>(track_amount_) *
+                                   f / sample_rate_);
+      track_coef_[1 + 12 * i + j] = static_cast<float>(std::clamp(k, 0.0, 1.0));
+    }
+  }
+}
+
+void ToneGenerator::update_tracking_coefficients(float amount) noexcept {
+  if (!std::isfinite(amount)) return;
+  if (amount <= 0.0f) {
+    tracking_on_ = false;
+    track_amount_ = 0.0f;
+    return;
+  }
+  if (!tracking_on_) track_state_ = outputs_;
+  track_amount_ = std::clamp(amount, 0.001f, 1000.0f);
+  tracking_on_ = true;
+  compute_tracking_coefficients();
+}
+
+void ToneGenerator::update_increments() noexcept {
+  for (std::size_t j = 0; j < k_semitones; ++j) {
+    increments_[j] = to_u32_saturated(note_frequency(0, j) / sample_rate_ * 4294967296.0);
+  }
+  if (tracking_on_) compute_tracking_coefficients();
+}
+
+void ToneGenerator::rebuild_tables() {
+  const double band_limit = std::min(0.45 * sample_rate_, 20000.0);
+  const double headroom = (1.0 + static_cast<double>(max_deviation_)) * k_table_headroom;
+  tables_ = build_octave_wavetables(*this, 0, octave_count_, band_limit, headroom);
+  track_state_.fill(0.0f);
+  update_increments();
+}
+
+void ToneGenerator::tick(float deviation) noexcept {
+  for (std::size_t j = 0; j < k_semitones; ++j) {
+    const float bend = static_cast<float>(increments_[j]) * deviation;
+    const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
+    phases_[j] += increments_[j] + delta;
+  }
+  const std::size_t octaves = std::min(tables_.size(), k_max_octaves);
+  for (std::size_t o = 0; o < octaves; ++o) {
+    const OctaveTable& table = tables_[o];
+    const std::uint32_t threshold = pulse_threshold_[o];
+    for (std::size_t j = 0; j < k_semitones; ++j) {
+      const std::uint32_t p = phases_[j] << o;
+      outputs_[1 + 12 * o + j] = table.read(p) - table.read(p - threshold);
+    }
+  }
+  if (tracking_on_) {
+    for (std::size_t i = 0; i < k_outputs; ++i) {
+      track_state_[i] += (outputs_[i] - track_state_[i]) * track_coef_[i];
+      outputs_[i] = track_state_[i];
+    }
+  }
+}
+
+}  // namespace sigwork

@@ -1,0 +1,234 @@
+#include "sigwork/synthesis/busbar/voice_bank.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sigwork/dsp/numeric.hpp"
+#include "sigwork/dsp/random.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr std::size_t k_max_contacts = std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1;
+constexpr float k_release_velocity = 0.5f;
+// Bounce windows: start within 1.1 ms of arrival, 0.03 .. 0.4 ms long.
+constexpr float k_window_start_span = 0.0011f;
+constexpr float k_window_min_length = 0.00003f;
+constexpr float k_window_length_span = 0.00037f;
+constexpr float k_bounce_click_threshold = 0.01f;
+// Slew at click 0 and its reduction at click 1 (3 ms down to 0.045 ms).
+constexpr float k_slew_at_click_zero = 0.003f;
+constexpr float k_slew_click_span = 0.002955f;
+
+}  // namespace
+
+std::uint32_t bank_rng_seed(std::uint32_t tag) noexcept {
+  const auto seed = static_cast<std::uint32_t>(splitmix64_first(tag) >> 32);
+  return seed == 0 ? 0xDEADBEEFu : seed;
+}
+
+float contact_position(std::uint32_t tag, std::uint32_t c) noexcept {
+  const std::uint64_t seed = ((std::uint64_t{c} + 1) * 0x9E3779B9ull) ^ std::uint64_t{tag};
+  const double unit = static_cast<double>(splitmix64_first(seed) >> 11) * 0x1.0p-53;
+  return std::min(static_cast<float>(unit), 1.0f);
+}
+
+VoiceBank::VoiceBank(const VoiceBankLayout& layout,
+                     const std::vector<std::vector<ContactFeed>>& candidate_feeds)
+    : layout_(layout) {
+  layout_.busbars = std::clamp<std::size_t>(layout_.busbars, 1, k_max_busbars);
+  layout_.contacts_per_key = std::clamp<std::size_t>(layout_.contacts_per_key, 1, k_max_contacts);
+  layout_.keys = std::min(layout_.keys, k_max_contacts / layout_.contacts_per_key);
+  const std::size_t count = layout_.keys * layout_.contacts_per_key;
+
+  contacts_.resize(count);
+  feeds_.resize(count);
+  struct SortableTap {
+    std::uint8_t busbar;
+    std::uint8_t generator;
+    BusbarTap tap;
+  };
+  std::vector<SortableTap> sortable;
+  for (std::size_t c = 0; c < count; ++c) {
+    contacts_[c].position = contact_position(layout_.tag, static_cast<std::uint32_t>(c));
+    if (c >= candidate_feeds.size()) continue;
+    FeedList& kept = feeds_[c];
+    for (const ContactFeed& feed : candidate_feeds[c]) {
+      if (feed.generator >= k_generators || feed.busbar >= layout_.busbars ||
+          !std::isfinite(feed.gain) || kept.count >= k_max_feeds) {
+        continue;
+      }
+      kept.feeds[kept.count++] = feed;
+      sortable.push_back({feed.busbar, feed.generator, {feed.gain, static_cast<std::uint16_t>(c)}});
+    }
+  }
+  std::stable_sort(sortable.begin(), sortable.end(),
+                   [](const SortableTap& a, const SortableTap& b) {
+                     return a.busbar != b.busbar ? a.busbar < b.busbar : a.generator < b.generator;
+                   });
+
+  const std::size_t cells = layout_.busbars * k_generators;
+  tap_ranges_.assign(cells, TapRange{});
+  busbar_levels_.assign(cells, 0.0f);
+  taps_.reserve(sortable.size());
+  for (std::size_t t = 0; t < sortable.size(); ++t) {
+    TapRange& range = tap_ranges_[sortable[t].busbar * k_generators + sortable[t].generator];
+    if (range.count == 0) range.first = static_cast<std::uint32_t>(t);
+    ++range.count;
+    taps_.push_back(sortable[t].tap);
+  }
+
+  active_.assign(count, 0);
+  held_keys_.assign(layout_.keys, 0);
+  rng_state_ = bank_rng_seed(layout_.tag);
+}
+
+std::uint32_t VoiceBank::next_draw() noexcept {
+  return xorshift32_next(rng_state_);
+}
+
+void VoiceBank::press_key(std::size_t row, float velocity,
+                          const KeyContactSettings& settings) noexcept {
+  if (row >= layout_.keys || held_keys_[row] != 0) return;
+  held_keys_[row] = 1;
+  ++held_count_;
+  for (std::size_t i = 0; i < layout_.contacts_per_key; ++i) {
+    key_down(row, i, true, velocity, settings);
+  }
+}
+
+void VoiceBank::release_key(std::size_t row, const KeyContactSettings& settings) noexcept {
+  if (row >= layout_.keys || held_keys_[row] == 0) return;
+  held_keys_[row] = 0;
+  if (held_count_ > 0) --held_count_;
+  for (std::size_t i = 0; i < layout_.contacts_per_key; ++i) {
+    key_down(row, i, false, k_release_velocity, settings);
+  }
+}
+
+void VoiceBank::release_all_keys(const KeyContactSettings& settings) noexcept {
+  for (std::size_t row = 0; row < layout_.keys; ++row) release_key(row, settings);
+}
+
+void VoiceBank::key_down(std::size_t row, std::size_t i, bool press, float velocity,
+                         const KeyContactSettings& settings) noexcept {
+  const float jitter = signed_unit_from_u32(next_draw());
+
+  std::array<BounceWindow, KeyContact::k_max_bounces> windows{};
+  std::uint8_t bounces = 0;
+  if (settings.click_amount > k_bounce_click_threshold) {
+    bounces = static_cast<std::uint8_t>(unit_from_u32(next_draw()) * 3.999f);
+    for (std::size_t k = 0; k < bounces; ++k) {
+      windows[k].start = unit_from_u32(next_draw()) * k_window_start_span;
+      windows[k].end = windows[k].start + k_window_min_length +
+                       unit_from_u32(next_draw()) * k_window_length_span;
+    }
+  }
+  const std::uint32_t depth_draw = next_draw();
+
+  // Both factors are below 2^16 + 1 once bounded, so the index cannot overflow.
+  if (row >= contacts_.size() || i >= contacts_.size()) return;
+  const std::size_t c = row * layout_.contacts_per_key + i;
+  if (c >= contacts_.size()) return;
+  KeyContact& contact = contacts_[c];
+
+  const float click = clamp_or_low(settings.click_amount, 0.0f, 1.0f);
+  float travel = settings.slow_travel +
+                 clamp_or_low(velocity, 0.0f, 1.0f) * (settings.fast_travel - settings.slow_travel);
+  if (!press) travel *= 0.5f;
+  travel = max_or_floor(travel, 0.0f);
+
+  contact.pressed = press;
+  contact.elapsed = 0.0f;
+  contact.closing_delay = travel * contact.position * (1.0f + 0.1f * jitter);
+  contact.bounce_depth = (0.5f + 0.5f * unit_from_u32(depth_draw)) * click;
+  if (!press) contact.bounce_depth *= 0.5f;
+  contact.bounce_windows = windows;
+  contact.bounces = bounces;
+  contact.arrived = false;
+  contact.slew = k_slew_at_click_zero - k_slew_click_span * click;
+
+  if (!contact.listed && active_len_ < active_.size()) {
+    contact.listed = true;
+    active_[active_len_++] = static_cast<std::uint16_t>(c);
+  }
+}
+
+void VoiceBank::clear() noexcept {
+  for (KeyContact& contact : contacts_) {
+    contact.level = 0.0f;
+    contact.arrived = true;
+    contact.listed = false;
+  }
+  active_len_ = 0;
+  std::fill(held_keys_.begin(), held_keys_.end(), std::uint8_t{0});
+  held_count_ = 0;
+  std::fill(busbar_levels_.begin(), busbar_levels_.end(), 0.0f);
+}
+
+float VoiceBank::slew_coefficient(float slew, float dt) noexcept {
+  if (slew == coef_cache_.slew && dt == coef_cache_.dt) return coef_cache_.coef;
+  const float coef = -std::expm1(-dt / max_or_floor(slew, KeyContact::k_min_slew));
+  coef_cache_ = {dt, slew, coef};
+  return coef;
+}
+
+void VoiceBank::refresh_cells(std::size_t c) noexcept {
+  const FeedList& list = feeds_[c];
+  for (std::size_t f = 0; f < list.count; ++f) {
+    const ContactFeed& feed = list.feeds[f];
+    const std::size_t cell = feed.busbar * k_generators + feed.generator;
+    const TapRange range = tap_ranges_[cell];
+    float sum = 0.0f;
+    if (std::size_t{range.first} + range.count <= taps_.size()) {
+      for (std::size_t t = range.first; t < std::size_t{range.first} + range.count; ++t) {
+        const BusbarTap& tap = taps_[t];
+        if (tap.contact >= contacts_.size()) continue;
+        const KeyContact& source = contacts_[tap.contact];
+        sum += source.level * source.contact_gain * tap.gain;
+      }
+    }
+    busbar_levels_[cell] = sum;
+  }
+}
+
+void VoiceBank::advance_contacts(float dt) noexcept {
+  if (active_len_ == 0 || !(dt > 0.0f) || !std::isfinite(dt)) return;
+  std::size_t i = 0;
+  while (i < active_len_) {
+    const std::size_t c = active_[i];
+    bool remove = true;
+    if (c < contacts_.size()) {
+      KeyContact& contact = contacts_[c];
+      const float coef = slew_coefficient(contact.slew, dt);
+      if (contact.step(dt, coef)) {
+        contact.listed = false;
+      } else {
+        remove = false;
+      }
+      refresh_cells(c);
+    }
+    if (remove) {
+      active_[i] = active_[active_len_ - 1];
+      --active_len_;
+    } else {
+      ++i;
+    }
+  }
+}
+
+VoiceBank::BusbarSums VoiceBank::busbar_sums(
+    std::span<const float, k_generators> tone) const noexcept {
+  BusbarSums sums{};
+  if (active_len_ == 0 && held_count_ == 0) return sums;
+  for (std::size_t k = 0; k < layout_.busbars; ++k) {
+    const float* row = &busbar_levels_[k * k_generators];
+    float sum = 0.0f;
+    for (std::size_t g = 0; g < k_generators; ++g) sum += row[g] * tone[g];
+    sums[k] = sum;
+  }
+  return sums;
+}
+
+}  // namespace sigwork

@@ -1,0 +1,104 @@
+#include "sigwork/dsp/delay_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace sigwork {
+namespace {
+
+// A line of 16 samples after 40 writes of the values 1..40: it has wrapped twice, and the
+// sample at delay k is 40 - k.
+class DelayLineRamp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int v = 1; v <= 40; ++v) line.write(static_cast<float>(v));
+  }
+  DelayLine line{16};
+};
+
+TEST_F(DelayLineRamp, IntegerDelaysReadExactlyAcrossTheWrap) {
+  for (int k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(line.read(static_cast<std::uint64_t>(k)), static_cast<float>(40 - k));
+  }
+  for (int k = 1; k <= 13; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(line.read_cubic(static_cast<float>(k)), static_cast<float>(40 - k));
+  }
+}
+
+TEST_F(DelayLineRamp, DelayIsClampedToOneAndLengthMinusThree) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float delay;
+    float expected;
+  };
+  const Case cases[] = {
+      {0.3f, 39.0f},  {0.0f, 39.0f},  {-5.0f, 39.0f},  {-inf, 39.0f}, {std::nanf(""), 39.0f},
+      {13.0f, 27.0f}, {13.7f, 27.0f}, {200.0f, 27.0f}, {inf, 27.0f},  {1e30f, 27.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delay);
+    EXPECT_EQ(line.read_cubic(c.delay), c.expected);
+  }
+}
+
+TEST(DelayLine, FractionalReadReproducesACubicExactly) {
+  // Four-point Lagrange interpolation is exact on cubic polynomials.
+  auto p = [](double t) {
+    const double u = (t - 60.0) / 40.0;
+    return u * u * u - 0.5 * u * u + 0.3 * u - 0.2;
+  };
+  DelayLine line(64);
+  const int writes = 100;
+  for (int n = 0; n < writes; ++n) line.write(static_cast<float>(p(n)));
+  for (float d = 1.0f; d <= 61.0f; d += 0.37f) {
+    SCOPED_TRACE(d);
+    const double t = (writes - 1) - static_cast<double>(d);
+    EXPECT_NEAR(line.read_cubic(d), p(t), 2e-6);
+  }
+}
+
+TEST(DelayLine, FractionalReadDelaysASineBySubSamples) {
+  DelayLine line(256);
+  const double w = 2.0 * 3.14159265358979 * 0.01;
+  for (int n = 0; n < 1000; ++n) {
+    line.write(static_cast<float>(std::sin(w * n)));
+    if (n > 300) {
+      const float got = line.read_cubic(20.25f);
+      EXPECT_NEAR(got, std::sin(w * (n - 20.25)), 1e-4);
+    }
+  }
+}
+
+TEST(DelayLine, ClearZeroesAndRestartsAtZero) {
+  DelayLine line(8);
+  for (int v = 1; v <= 5; ++v) line.write(static_cast<float>(v));
+  line.clear();
+  EXPECT_EQ(line.position(), 0u);
+  for (std::uint64_t k = 0; k < 8; ++k) EXPECT_EQ(line.read(k), 0.0f);
+  line.write(7.0f);
+  EXPECT_EQ(line.read(0), 7.0f);
+  EXPECT_EQ(line.position(), 1u);
+}
+
+TEST(DelayLine, ShortAndEmptyLinesStayInBounds) {
+  DelayLine empty;
+  empty.write(1.0f);
+  EXPECT_EQ(empty.read(3), 0.0f);
+  EXPECT_EQ(empty.read_cubic(2.5f), 0.0f);
+
+  for (std::size_t n : {1u, 2u, 3u}) {
+    SCOPED_TRACE(n);
+    DelayLine line(n);
+    for (int v = 1; v <= 7; ++v) line.write(static_cast<float>(v));
+    EXPECT_TRUE(std::isfinite(line.read_cubic(std::nanf(""))));
+    EXPECT_TRUE(std::isfinite(line.read_cubic(1e30f)));
+    EXPECT_EQ(line.read_cubic(5.0f), line.read_cubic(1.0f));
+  }
+}
+
+}  // namespace
+}  // namespace sigwork

@@ -1,0 +1,426 @@
+#include "sigwork/synthesis/busbar/voice_bank.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr float k_fs = 44100.0f;
+const float k_dt = 1.0f / k_fs;
+
+// Test wiring: contact i of key r taps the generator output of MIDI note r + 24 + 12 i on
+// busbar i, so every (busbar, generator) cell belongs to one contact.
+std::vector<std::vector<ContactFeed>> octave_wiring(const VoiceBankLayout& layout) {
+  std::vector<std::vector<ContactFeed>> feeds(layout.keys * layout.contacts_per_key);
+  for (std::size_t r = 0; r < layout.keys; ++r) {
+    for (std::size_t i = 0; i < layout.contacts_per_key; ++i) {
+      const auto g = key_divider_octave(k_organ_tone_config, static_cast<int>(r + 24 + 12 * i));
+      if (!g) continue;
+      feeds[r * layout.contacts_per_key + i].push_back(
+          {1.0f, static_cast<std::uint8_t>(*g), static_cast<std::uint8_t>(i % layout.busbars)});
+    }
+  }
+  return feeds;
+}
+
+VoiceBank continental_bank() {
+  return VoiceBank(k_continental_manual_layout, octave_wiring(k_continental_manual_layout));
+}
+
+// The level of one contact, observed through its busbar with a one-hot tone input.
+float observed_level(const VoiceBank& bank, std::size_t c) {
+  std::array<float, 112> tone{};
+  const ContactFeed feed = bank.feeds(c)[0];
+  tone[feed.generator] = 1.0f;
+  return bank.busbar_sums(tone)[feed.busbar];
+}
+
+std::array<float, 112> all_ones() {
+  std::array<float, 112> tone;
+  tone.fill(1.0f);
+  return tone;
+}
+
+TEST(VoiceBank, KeyboardSeedsAndPositions) {
+  struct Case {
+    VoiceBankLayout layout;
+    std::uint32_t seed;
+  };
+  const Case cases[] = {{k_continental_manual_layout, 0x77E151CA},
+                        {k_compact_manual_layout, 0x850F525E},
+                        {k_manual_bass_layout, 0x47D0F8E7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout.tag);
+    EXPECT_EQ(bank_rng_seed(c.layout.tag), c.seed);
+    VoiceBank bank(c.layout, octave_wiring(c.layout));
+    EXPECT_EQ(bank.rng_state(), c.seed);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < bank.contact_count(); ++k) {
+      const float p = bank.contact(k).position;
+      EXPECT_GE(p, 0.0f);
+      EXPECT_LE(p, 1.0f);
+      EXPECT_EQ(p, contact_position(c.layout.tag, static_cast<std::uint32_t>(k)));
+      sum += p;
+    }
+    if (bank.contact_count() > 100) {
+      EXPECT_NEAR(sum / bank.contact_count(), 0.5, 0.1);
+    }
+  }
+}
+
+TEST(VoiceBank, ClosingDelayFollowsVelocityAndTravel) {
+  struct Case {
+    bool press;
+    float velocity;
+    double travel;  // seconds
+  };
+  const Case cases[] = {{true, 1.0f, 0.0005}, {true, 0.0f, 0.004},   {true, 2.0f, 0.0005},
+                        {true, -1.0f, 0.004}, {true, 0.5f, 0.00225}, {false, 0.5f, 0.001125}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "press " << c.press << " velocity " << c.velocity);
+    VoiceBank bank = continental_bank();
+    KeyContactSettings settings;
+    settings.click_amount = 0.0f;
+    const std::size_t row = 30;
+    if (c.press) {
+      bank.press_key(row, c.velocity, settings);
+    } else {
+      bank.press_key(row, 1.0f, settings);
+      for (int n = 0; n < 4000; ++n) bank.advance_contacts(k_dt);
+      bank.release_key(row, settings);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      const KeyContact& contact = bank.contact(row * 4 + i);
+      const double nominal = c.travel * contact.position;
+      EXPECT_GE(contact.closing_delay, nominal * 0.9 - 1e-9);
+      EXPECT_LE(contact.closing_delay, nominal * 1.1 + 1e-9);
+      EXPECT_EQ(contact.bounces, 0);
+    }
+  }
+}
+
+TEST(VoiceBank, VelocityOneWithoutClickRisesExponentiallyAndSnapsAfter1219Samples) {
+  VoiceBank bank = continental_bank();
+  KeyContactSettings settings;
+  settings.click_amount = 0.0f;
+  const std::size_t row = 12;
+  bank.press_key(row, 1.0f, settings);
+  const double coef = -std::expm1(-static_cast<double>(k_dt) / 0.003);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::size_t c = row * 4 + i;
+    VoiceBank probe = bank;  // every contact of the key runs the same course
+    std::vector<float> levels;
+    for (int n = 0; n < 1500; ++n) {
+      probe.advance_contacts(k_dt);
+      levels.push_back(observed_level(probe, c));
+    }
+    std::size_t onset = 0;
+    while (onset < levels.size() && levels[onset] == 0.0f) ++onset;
+    // The contact starts to move in the sample where its closing delay has passed.
+    const double delay_samples = probe.contact(c).closing_delay * static_cast<double>(k_fs);
+    EXPECT_NEAR(static_cast<double>(onset + 1), std::ceil(delay_samples), 1.0);
+    for (std::size_t m = 1; m <= 1218; ++m) {
+      const double expected = 1.0 - std::pow(1.0 - coef, static_cast<double>(m));
+      ASSERT_NEAR(levels[onset + m - 1], expected, 2e-5) << "sample " << m << " after arrival";
+      ASSERT_LT(levels[onset + m - 1], 1.0f);
+    }
+    EXPECT_EQ(levels[onset + 1218], 1.0f);  // the 1,219th sample after arrival
+  }
+}
+
+// The contact's course from its own parameters: the closed form of the envelope, with the
+// dips inside the bounce windows.
+std::vector<float> reference_envelope(const KeyContact& armed, float start_level, int samples) {
+  std::vector<float> out;
+  const double coef =
+      -std::expm1(-static_cast<double>(k_dt) / std::max(static_cast<double>(armed.slew), 0.000045));
+  float elapsed = 0.0f;
+  double level = start_level;
+  bool arrived = false;
+  for (int n = 0; n < samples; ++n) {
+    elapsed += k_dt;
+    if (!arrived && armed.closing_delay > elapsed) {
+      out.push_back(static_cast<float>(level));
+      continue;
+    }
+    arrived = true;
+    const float t = elapsed - armed.closing_delay;
+    bool dip = false;
+    for (int k = 0; k < armed.bounces; ++k) {
+      dip |= armed.bounce_windows[k].start <= t && t < armed.bounce_windows[k].end;
+    }
+    const double final_level = armed.pressed ? 1.0 : 0.0;
+    const double target =
+        dip ? (armed.pressed ? 1.0 - armed.bounce_depth : armed.bounce_depth) : final_level;
+    level += coef * (target - level);
+    out.push_back(static_cast<float>(level));
+  }
+  return out;
+}
+
+TEST(VoiceBank, ClickBouncesDipInsideTheirWindows) {
+  VoiceBank bank = continental_bank();
+  KeyContactSettings settings;
+  settings.click_amount = 1.0f;
+  int with_bounces = 0;
+  int dipping = 0;
+  for (std::size_t row = 0; row < 61; row += 3) bank.press_key(row, 0.8f, settings);
+  std::vector<std::vector<float>> rendered(bank.contact_count());
+  VoiceBank run = bank;
+  for (int n = 0; n < 400; ++n) {
+    run.advance_contacts(k_dt);
+    for (std::size_t row = 0; row < 61; row += 3) {
+      for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t c = row * 4 + i;
+        if (!bank.feeds(c).empty()) rendered[c].push_back(observed_level(run, c));
+      }
+    }
+  }
+  for (std::size_t row = 0; row < 61; row += 3) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t c = row * 4 + i;
+      if (bank.feeds(c).empty()) continue;
+      SCOPED_TRACE(c);
+      const KeyContact& armed = bank.contact(c);
+      EXPECT_GE(armed.bounce_depth, 0.5f);
+      EXPECT_LE(armed.bounce_depth, 1.0f);
+      for (int k = 0; k < armed.bounces; ++k) {
+        const BounceWindow w = armed.bounce_windows[k];
+        EXPECT_GE(w.start, 0.0f);
+        EXPECT_LE(w.start, 0.0011f);
+        EXPECT_GE(w.end - w.start, 0.00003f * 0.99f);
+        EXPECT_LE(w.end - w.start, 0.0004f * 1.01f);
+      }
+      const std::vector<float> expected = reference_envelope(armed, 0.0f, 400);
+      for (int n = 0; n < 400; ++n) {
+        if (expected[n] > 0.9999f && rendered[c][n] == 1.0f) continue;  // settled
+        ASSERT_NEAR(rendered[c][n], expected[n], 2e-5) << "sample " << n;
+      }
+      with_bounces += armed.bounces > 0;
+      bool risen = false;
+      for (int n = 1; n < 400; ++n) {
+        risen |= rendered[c][n - 1] > 0.9f;
+        if (risen && rendered[c][n] < rendered[c][n - 1] - 0.05f) {
+          ++dipping;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(with_bounces, 20);
+  EXPECT_GT(dipping, 5);
+}
+
+TEST(VoiceBank, ClickAtOneHundredthDrawsNoBounces) {
+  struct Case {
+    float click;
+    bool bounces;
+  };
+  const Case cases[] = {{0.0f, false}, {0.01f, false}, {0.0101f, true}, {0.5f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click);
+    VoiceBank bank = continental_bank();
+    KeyContactSettings settings;
+    settings.click_amount = c.click;
+    for (std::size_t row = 0; row < 61; ++row) bank.press_key(row, 1.0f, settings);
+    int with_bounces = 0;
+    for (std::size_t k = 0; k < bank.contact_count(); ++k) with_bounces += bank.contact(k).bounces;
+    EXPECT_EQ(with_bounces > 0, c.bounces);
+    EXPECT_NEAR(bank.contact(0).slew, 0.003f - 0.002955f * c.click, 1e-9f);
+  }
+}
+
+// A session of presses and releases with the generator running; returns the busbar sums of
+// every sample.
+std::vector<VoiceBank::BusbarSums> play(VoiceBank& bank, bool extra_presses) {
+  ToneGenerator gen(k_fs, k_organ_tone_config, k_organ_tone_seed);
+  KeyContactSettings settings;
+  settings.click_amount = 0.7f;
+  std::vector<VoiceBank::BusbarSums> out;
+  for (int n = 0; n < 6000; ++n) {
+    if (n == 10) bank.press_key(20, 0.9f, settings);
+    if (n == 300) bank.press_key(27, 0.4f, settings);
+    if (extra_presses && n == 900) bank.press_key(20, 0.1f, settings);  // held: ignored
+    if (extra_presses && n == 950) bank.release_key(40, settings);      // up: ignored
+    if (n == 1500) bank.release_key(20, settings);
+    if (n == 1600) bank.press_key(33, 1.0f, settings);
+    if (n == 3000) bank.release_all_keys(settings);
+    gen.tick(0.0f);
+    bank.advance_contacts(k_dt);
+    out.push_back(bank.busbar_sums(gen.outputs()));
+  }
+  return out;
+}
+
+TEST(VoiceBank, RendersAreBitReproducibleAcrossInstances) {
+  VoiceBank a = continental_bank();
+  VoiceBank b = continental_bank();
+  const auto ra = play(a, false);
+  const auto rb = play(b, false);
+  ASSERT_EQ(ra.size(), rb.size());
+  bool sounded = false;
+  for (std::size_t n = 0; n < ra.size(); ++n) {
+    ASSERT_EQ(ra[n], rb[n]) << "sample " << n;
+    sounded |= ra[n][1] != 0.0f;
+  }
+  EXPECT_TRUE(sounded);
+  EXPECT_EQ(a.rng_state(), b.rng_state());
+}
+
+TEST(VoiceBank, PressingAHeldRowOrReleasingAnUpRowChangesNothing) {
+  VoiceBank plain = continental_bank();
+  VoiceBank repressed = continental_bank();
+  const auto ra = play(plain, false);
+  const auto rb = play(repressed, true);
+  for (std::size_t n = 0; n < ra.size(); ++n) ASSERT_EQ(ra[n], rb[n]) << "sample " << n;
+  EXPECT_EQ(plain.rng_state(), repressed.rng_state());
+}
+
+TEST(VoiceBank, AfterReleaseTheBusbarsAreExactlyZeroOnceContactsSettle) {
+  VoiceBank bank = continental_bank();
+  KeyContactSettings settings;
+  settings.click_amount = 1.0f;
+  for (std::size_t row : {3u, 17u, 18u, 40u, 60u}) bank.press_key(row, 0.6f, settings);
+  for (int n = 0; n < 2000; ++n) bank.advance_contacts(k_dt);
+  EXPECT_NE(bank.busbar_sums(all_ones())[0], 0.0f);
+  bank.release_all_keys(settings);
+  EXPECT_EQ(bank.held_count(), 0u);
+  int settled_after = -1;
+  for (int n = 0; n < 4410; ++n) {
+    bank.advance_contacts(k_dt);
+    if (bank.active_count() == 0) {
+      settled_after = n;
+      break;
+    }
+  }
+  ASSERT_GE(settled_after, 0);
+  const auto tone = all_ones();
+  for (int n = 0; n < 100; ++n) {
+    bank.advance_contacts(k_dt);
+    for (const float s : bank.busbar_sums(tone)) ASSERT_EQ(s, 0.0f);
+  }
+  for (std::size_t k = 0; k < bank.busbars(); ++k) {
+    for (std::size_t g = 0; g < 112; ++g) EXPECT_EQ(bank.busbar_level(k, g), 0.0f);
+  }
+}
+
+TEST(VoiceBank, KeysSharingACellKeepEachOthersContribution) {
+  // Two keys of one contact each, both tapping generator 50 on busbar 0 (gains 1 and 0.25).
+  const VoiceBankLayout layout{0x1234, 2, 1, 1};
+  VoiceBank bank(layout, {{{1.0f, 50, 0}}, {{0.25f, 50, 0}}});
+  KeyContactSettings settings;
+  settings.click_amount = 0.0f;
+  std::array<float, 112> tone{};
+  tone[50] = 1.0f;
+  bank.press_key(0, 1.0f, settings);
+  bank.press_key(1, 1.0f, settings);
+  for (int n = 0; n < 3000; ++n) bank.advance_contacts(k_dt);
+  EXPECT_EQ(bank.busbar_sums(tone)[0], 1.25f);
+  bank.release_key(0, settings);
+  for (int n = 0; n < 3000; ++n) bank.advance_contacts(k_dt);
+  EXPECT_EQ(bank.busbar_sums(tone)[0], 0.25f);
+}
+
+TEST(VoiceBank, RepressDuringReleaseContinuesFromTheCurrentLevel) {
+  VoiceBank bank = continental_bank();
+  KeyContactSettings settings;
+  settings.click_amount = 0.0f;
+  bank.press_key(5, 1.0f, settings);
+  for (int n = 0; n < 3000; ++n) bank.advance_contacts(k_dt);
+  bank.release_key(5, settings);
+  for (int n = 0; n < 150; ++n) bank.advance_contacts(k_dt);
+  const std::size_t c = 5 * 4 + 1;
+  const float before = observed_level(bank, c);
+  ASSERT_GT(before, 0.1f);
+  ASSERT_LT(before, 0.9f);
+  bank.press_key(5, 1.0f, settings);
+  EXPECT_EQ(bank.active_count(), 4u);
+  float previous = before;
+  for (int n = 0; n < 2000; ++n) {
+    bank.advance_contacts(k_dt);
+    const float now = observed_level(bank, c);
+    EXPECT_LE(std::fabs(now - previous), 0.01f);  // no jump, in either direction
+    previous = now;
+    EXPECT_LE(bank.active_count(), 4u);
+  }
+  EXPECT_EQ(previous, 1.0f);
+}
+
+TEST(VoiceBank, ClearSilencesAndKeepsTheRandomState) {
+  VoiceBank bank = continental_bank();
+  KeyContactSettings settings;
+  for (std::size_t row = 0; row < 10; ++row) bank.press_key(row, 1.0f, settings);
+  for (int n = 0; n < 100; ++n) bank.advance_contacts(k_dt);
+  const std::uint32_t rng = bank.rng_state();
+  bank.clear();
+  EXPECT_EQ(bank.rng_state(), rng);
+  EXPECT_EQ(bank.held_count(), 0u);
+  EXPECT_EQ(bank.active_count(), 0u);
+  EXPECT_FALSE(bank.is_held(3));
+  for (const float s : bank.busbar_sums(all_ones())) EXPECT_EQ(s, 0.0f);
+  for (std::size_t k = 0; k < bank.contact_count(); ++k) EXPECT_EQ(bank.contact(k).level, 0.0f);
+  bank.press_key(3, 1.0f, settings);  // a cleared key can be pressed again
+  EXPECT_TRUE(bank.is_held(3));
+}
+
+TEST(VoiceBank, FeedsOutsideTheWiringAreDropped) {
+  const VoiceBankLayout layout{0x99, 1, 1, 2};
+  const float nan = std::nanf("");
+  VoiceBank bank(layout, {{{1.0f, 112, 0},
+                           {1.0f, 10, 2},
+                           {nan, 11, 0},
+                           {0.5f, 12, 0},
+                           {0.5f, 13, 1},
+                           {0.5f, 14, 0},
+                           {0.5f, 15, 1},
+                           {0.5f, 16, 0}}});
+  ASSERT_EQ(bank.feeds(0).size(), 4u);
+  EXPECT_EQ(bank.feeds(0)[0].generator, 12);
+  EXPECT_EQ(bank.feeds(0)[3].generator, 15);
+}
+
+TEST(VoiceBank, HostileSettingsAndRowsStayInBounds) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
+  const float values[] = {nan, inf, -inf, 1e30f, -1e30f, 0.0f};
+  VoiceBank bank = continental_bank();
+  for (const float a : values) {
+    for (const float b : values) {
+      KeyContactSettings settings{a, b, a};
+      bank.press_key(7, b, settings);
+      bank.press_key(std::numeric_limits<std::size_t>::max(), a, settings);
+      bank.key_down(std::numeric_limits<std::size_t>::max(), 3, true, a, settings);
+      bank.key_down(2, std::numeric_limits<std::size_t>::max(), false, b, settings);
+      bank.key_down(60, 5, true, b, settings);
+      bank.advance_contacts(a);
+      bank.advance_contacts(k_dt);
+      bank.release_key(7, settings);
+      bank.release_key(1000, settings);
+      bank.advance_contacts(b);
+      bank.advance_contacts(k_dt);
+    }
+  }
+  for (int n = 0; n < 1000; ++n) bank.advance_contacts(k_dt);
+  for (std::size_t k = 0; k < bank.contact_count(); ++k) {
+    EXPECT_TRUE(std::isfinite(bank.contact(k).level));
+  }
+  for (const float s : bank.busbar_sums(all_ones())) EXPECT_TRUE(std::isfinite(s));
+  EXPECT_LE(bank.active_count(), bank.contact_count());
+
+  // Out-of-range layouts are bounded rather than trusted.
+  VoiceBank odd({0, 70000, 0, 99}, {});
+  EXPECT_EQ(odd.busbars(), 12u);
+  EXPECT_LE(odd.contact_count(), 65536u);
+  odd.press_key(65535, 1.0f, KeyContactSettings{});
+  odd.advance_contacts(k_dt);
+}
+
+}  // namespace
+}  // namespace sigwork
