@@ -3,6 +3,8 @@
 
 #include "quarvent/create_plugin.hpp"
 
+#include "editor/placeholder_editor.hpp"
+
 #include "plugkit/bool_param.hpp"
 #include "plugkit/enum_param.hpp"
 #include "plugkit/float_param.hpp"
@@ -10,6 +12,7 @@
 #include "plugkit/int_param.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace quarvent {
@@ -82,11 +85,18 @@ class SilentPlugin final : public plugkit::Plugin {
     for (std::uint32_t c = 0; c < buffer.channel_count; ++c) {
       std::fill_n(buffer.channels[c], buffer.frames, 0.0f);
     }
+    refresh_->store(true, std::memory_order_relaxed);
     return plugkit::ProcessStatus::keep_alive;
+  }
+
+  std::unique_ptr<plugkit::Editor> editor() override {
+    return std::make_unique<PlaceholderEditor>(refresh_);
   }
 
  private:
   std::shared_ptr<SilentParams> params_ = std::make_shared<SilentParams>();
+  // Set after every block; the editor window swaps it on each frame.
+  std::shared_ptr<std::atomic<bool>> refresh_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace
