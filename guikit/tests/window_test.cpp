@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "demo_app.hpp"
@@ -90,6 +91,21 @@ class WindowTest : public ::testing::Test {
     return {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f, 1};
   }
 
+  // Runs the host until the window shows `expected` at (x, y) (the X server answers in its
+  // own time), at most about two seconds; gives the last colour seen.
+  Color settled_pixel(WindowHost& host, int x, int y, Color expected) {
+    Color c = screen_pixel(host.native_window(), x, y);
+    const auto near = [&](Color a) {
+      return std::abs(a.r - expected.r) < 0.02f && std::abs(a.g - expected.g) < 0.02f &&
+             std::abs(a.b - expected.b) < 0.02f;
+    };
+    for (int i = 0; i < 100 && !near(c); ++i) {
+      host.run_for(0.02);
+      c = screen_pixel(host.native_window(), x, y);
+    }
+    return c;
+  }
+
   Display* display_ = nullptr;
   Window parent_ = 0;
   Demo app_;
@@ -114,8 +130,8 @@ TEST_F(WindowTest, OpensAsAChildOfTheHostWindowAndDrawsItsView) {
     EXPECT_EQ(host->physical_size(), (Size{400 * scale, 300 * scale}));
     EXPECT_EQ(host->logical_size(), (Size{400, 300}));
     host->run_for(0.15);
-    expect_near(screen_pixel(host->native_window(), int(10 * scale), int(10 * scale)), k_panel);
-    expect_near(screen_pixel(host->native_window(), int(60 * scale), int(40 * scale)), k_face);
+    expect_near(settled_pixel(*host, int(10 * scale), int(10 * scale), k_panel), k_panel);
+    expect_near(settled_pixel(*host, int(60 * scale), int(40 * scale), k_face), k_face);
     expect_near(host->snapshot().pixel(int(60 * scale), int(40 * scale)), k_face);
   }
 }
@@ -152,7 +168,7 @@ TEST_F(WindowTest, ResizingAndRescalingGiveTheViewItsNewLogicalSize) {
   EXPECT_EQ(w, 700u);
   EXPECT_EQ(h, 500u);
   // The panel fills the whole new window.
-  expect_near(screen_pixel(host->native_window(), 690, 490), k_panel);
+  expect_near(settled_pixel(*host, 690, 490, k_panel), k_panel);
   host->snapshot().write_png(::testing::TempDir() + "guikit_window.png");
 }
 

@@ -126,6 +126,16 @@ class ClapGuiTest : public ::testing::Test {
     XDestroyImage(image);
     return p;
   }
+  // Runs the timer until the pixel shows `expected` (the X server answers in its own
+  // time), at most about two seconds; gives the last value seen.
+  unsigned long settled_pixel(Window w, int x, int y, unsigned long expected) {
+    unsigned long p = pixel(w, x, y);
+    for (int i = 0; i < 130 && p != expected; ++i) {
+      run_timer(1);
+      p = pixel(w, x, y);
+    }
+    return p;
+  }
 
   static inline PluginLibrary* library_ = nullptr;
   static inline const clap_plugin_entry_t* entry_ = nullptr;
@@ -156,17 +166,18 @@ TEST_F(ClapGuiTest, EditorOpensInTheHostWindowFollowsTheTimerAndResizes) {
     const Window editor = child();
     ASSERT_NE(editor, 0u);
     // The page background at the edge, the header band inside the panel.
-    EXPECT_EQ(pixel(editor, 2, 2), 0x0A0B0Du);
-    EXPECT_EQ(pixel(editor, static_cast<int>(300 * scale), static_cast<int>(14 * scale)),
+    EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
+    EXPECT_EQ(settled_pixel(editor, static_cast<int>(300 * scale), static_cast<int>(14 * scale),
+                            0x111316u),
               0x111316u);
     // The host resizes: smaller than the editor is refused, larger is followed.
     EXPECT_FALSE(gui_->set_size(plugin_, 100, 100));
     ASSERT_TRUE(gui_->set_size(plugin_, w + 200, h + 100));
     run_timer(6);
+    EXPECT_EQ(settled_pixel(editor, static_cast<int>(w + 190), 2, 0x0A0B0Du), 0x0A0B0Du);
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, editor, &attributes);
     EXPECT_EQ(attributes.width, static_cast<int>(w + 200));
-    EXPECT_EQ(pixel(editor, static_cast<int>(w + 190), 2), 0x0A0B0Du);
     gui_->destroy(plugin_);
     EXPECT_EQ(child(), 0u);
   }

@@ -145,6 +145,16 @@ class Vst3GuiTest : public ::testing::Test {
     XDestroyImage(image);
     return p;
   }
+  // Runs the timer until the pixel shows `expected` (the X server answers in its own
+  // time), at most about two seconds; gives the last value seen.
+  unsigned long settled_pixel(Window w, int x, int y, unsigned long expected) {
+    unsigned long p = pixel(w, x, y);
+    for (int i = 0; i < 130 && p != expected; ++i) {
+      run_timers(1);
+      p = pixel(w, x, y);
+    }
+    return p;
+  }
 
   static inline PluginLibrary* library_ = nullptr;
   IPluginFactory* factory_ = nullptr;
@@ -177,15 +187,15 @@ TEST_F(Vst3GuiTest, EditorViewEmbedsFollowsTheRunLoopTimerAndResizes) {
   run_timers(6);
   const Window editor = child();
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(pixel(editor, 2, 2), 0x0A0B0Du);
-  EXPECT_EQ(pixel(editor, 300, 14), 0x111316u);
+  EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
+  EXPECT_EQ(settled_pixel(editor, 300, 14, 0x111316u), 0x111316u);
   ViewRect bigger(0, 0, 1100, 700);
   ASSERT_EQ(view->onSize(&bigger), kResultOk);
   run_timers(6);
+  EXPECT_EQ(settled_pixel(editor, 1090, 2, 0x0A0B0Du), 0x0A0B0Du);
   XWindowAttributes attributes;
   XGetWindowAttributes(display_, editor, &attributes);
   EXPECT_EQ(attributes.width, 1100);
-  EXPECT_EQ(pixel(editor, 1090, 2), 0x0A0B0Du);
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_EQ(frame_.unregistered, 1);
   EXPECT_EQ(child(), 0u);
