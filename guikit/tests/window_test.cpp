@@ -1,18 +1,11 @@
 // The Pugl window host under a virtual X server: a child window of a host window, the
 // 15 ms frame timer and its refresh events, resizing, screenshots of the real window,
 // clipboard and cursor services. Skipped when no X server can be started.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cmath>
 #include <string>
-#include <thread>
 
 #include "demo_app.hpp"
 #include "guikit/button.hpp"
@@ -21,6 +14,7 @@
 #include "guikit/label.hpp"
 #include "guikit/space.hpp"
 #include "guikit/window_host.hpp"
+#include "virtual_display.hpp"
 
 // X11 last: its macros (None, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -28,75 +22,6 @@
 
 namespace guikit::testing {
 namespace {
-
-// An Xvfb server started for this test program, or the display already set when Xvfb is
-// not installed.
-class VirtualDisplay {
- public:
-  static VirtualDisplay& get() {
-    static VirtualDisplay d;
-    return d;
-  }
-  bool available() const { return available_; }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  VirtualDisplay() {
-    if (access("/usr/bin/Xvfb", X_OK) == 0) {
-      start();
-      return;
-    }
-    if (Display* d = XOpenDisplay(nullptr)) {
-      XCloseDisplay(d);
-      available_ = true;
-    }
-  }
-  // Xvfb picks a free display itself and reports its number through a pipe, so test
-  // programs running side by side never share a server.
-  void start() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The server ends with this program and keeps none of its output streams open.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, STDIN_FILENO);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24",
-            "-nolisten", "tcp", "-noreset", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    const std::string name = ":" + number;
-    if (!number.empty()) {
-      if (Display* d = XOpenDisplay(name.c_str())) {
-        XCloseDisplay(d);
-        setenv("DISPLAY", name.c_str(), 1);
-        available_ = true;
-        return;
-      }
-    }
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-  bool available_ = false;
-};
 
 constexpr Color k_panel{0.2f, 0.4f, 0.8f, 1};
 constexpr Color k_face{0.9f, 0.5f, 0.1f, 1};
@@ -166,6 +91,21 @@ class WindowTest : public ::testing::Test {
     return {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f, 1};
   }
 
+  // Runs the host until the window shows `expected` at (x, y) (the X server answers in its
+  // own time), at most about two seconds; gives the last colour seen.
+  Color settled_pixel(WindowHost& host, int x, int y, Color expected) {
+    Color c = screen_pixel(host.native_window(), x, y);
+    const auto near = [&](Color a) {
+      return std::abs(a.r - expected.r) < 0.02f && std::abs(a.g - expected.g) < 0.02f &&
+             std::abs(a.b - expected.b) < 0.02f;
+    };
+    for (int i = 0; i < 100 && !near(c); ++i) {
+      host.run_for(0.02);
+      c = screen_pixel(host.native_window(), x, y);
+    }
+    return c;
+  }
+
   Display* display_ = nullptr;
   Window parent_ = 0;
   Demo app_;
@@ -190,8 +130,8 @@ TEST_F(WindowTest, OpensAsAChildOfTheHostWindowAndDrawsItsView) {
     EXPECT_EQ(host->physical_size(), (Size{400 * scale, 300 * scale}));
     EXPECT_EQ(host->logical_size(), (Size{400, 300}));
     host->run_for(0.15);
-    expect_near(screen_pixel(host->native_window(), int(10 * scale), int(10 * scale)), k_panel);
-    expect_near(screen_pixel(host->native_window(), int(60 * scale), int(40 * scale)), k_face);
+    expect_near(settled_pixel(*host, int(10 * scale), int(10 * scale), k_panel), k_panel);
+    expect_near(settled_pixel(*host, int(60 * scale), int(40 * scale), k_face), k_face);
     expect_near(host->snapshot().pixel(int(60 * scale), int(40 * scale)), k_face);
   }
 }
@@ -228,7 +168,7 @@ TEST_F(WindowTest, ResizingAndRescalingGiveTheViewItsNewLogicalSize) {
   EXPECT_EQ(w, 700u);
   EXPECT_EQ(h, 500u);
   // The panel fills the whole new window.
-  expect_near(screen_pixel(host->native_window(), 690, 490), k_panel);
+  expect_near(settled_pixel(*host, 690, 490, k_panel), k_panel);
   host->snapshot().write_png(::testing::TempDir() + "guikit_window.png");
 }
 

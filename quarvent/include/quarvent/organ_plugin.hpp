@@ -38,6 +38,7 @@ class OrganPlugin final : public plugkit::Plugin {
   void reset() noexcept override;
   plugkit::ProcessStatus process(const plugkit::AudioBuffer& buffer,
                                  plugkit::ProcessContext& context) noexcept override;
+  std::unique_ptr<plugkit::Editor> editor() override;
 
   // New handles to what the editor shares with the audio thread. Main thread.
   EditorShared editor_shared() const;
