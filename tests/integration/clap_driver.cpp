@@ -102,7 +102,7 @@ bool ClapDriver::start_processing() {
     recorder_.record("plugin.start_processing", audio_thread);
     started = plugin_->start_processing(plugin_);
   };
-  audio_.run(task);
+  audio_->run(task);
   processing_ = started;
   return started;
 }
@@ -113,7 +113,7 @@ void ClapDriver::stop_processing() {
     recorder_.record("plugin.stop_processing", audio_thread);
     plugin_->stop_processing(plugin_);
   };
-  audio_.run(task);
+  audio_->run(task);
   processing_ = false;
 }
 
@@ -123,7 +123,7 @@ void ClapDriver::reset() {
     recorder_.record("plugin.reset", audio_thread);
     plugin_->reset(plugin_);
   };
-  audio_.run(task);
+  audio_->run(task);
 }
 
 bool ClapDriver::offers_64bit() const {
@@ -229,7 +229,7 @@ BlockReport ClapDriver::process_events(std::uint32_t frames, const ClapEventList
     status = plugin_->process(plugin_, &process);
     report.allocations = counter.count();
   };
-  audio_.run(task);
+  audio_->run(task);
   steady_time_ += frames;
   if (use_64bit_) collect_64bit(frames);
   last_status_ = static_cast<std::uint32_t>(status);
@@ -301,12 +301,11 @@ void ClapDriver::flush_events(const ClapEventList& events) {
     params_->flush(plugin_, events.input(), out_.output());
     return;
   }
-  if (processing_) recorder_.flag("test host: flush while processing");
   auto task = [&] {
     recorder_.record("plugin.params.flush", audio_thread);
     params_->flush(plugin_, events.input(), out_.output());
   };
-  audio_.run(task);
+  audio_->run(task);
 }
 
 std::optional<std::string> ClapDriver::save() {

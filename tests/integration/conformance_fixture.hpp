@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace integration {
 
@@ -24,6 +27,35 @@ double block_energy(const PluginDriver& driver);
 
 // Every effect unit switched off (the ones the plug-in has), through host value events.
 void switch_effects_off(PluginDriver& driver);
+
+// An event at an absolute sample of a rendering.
+struct TimedEvent {
+  std::uint64_t at = 0;
+  HostEvent event;
+};
+
+struct Rendering {
+  std::vector<float> left;
+  std::vector<float> right;
+  // Sum of squares of both channels over samples from..to.
+  double energy(std::size_t from, std::size_t to) const;
+};
+
+// Renders `total` samples in blocks of the sizes `next_block` hands out (clamped to the driver's
+// maximum), each event in the block that holds its sample; every block must be sound.
+Rendering render(PluginDriver& driver, std::uint64_t total, const std::vector<TimedEvent>& script,
+                 const std::function<std::uint32_t()>& next_block,
+                 const TransportInfo* transport = nullptr);
+Rendering render(PluginDriver& driver, std::uint64_t total, const std::vector<TimedEvent>& script,
+                 std::uint32_t block = 256, const TransportInfo* transport = nullptr);
+
+// A four-note chord pressed at `at`, as note events.
+std::vector<TimedEvent> chord_at(std::uint64_t at, double velocity = 0.9);
+
+// Silence long after the release: the tail holds no more than a millionth of the playing energy
+// per sample (and nothing at all when nothing played).
+::testing::AssertionResult silent_tail(double playing_energy, std::size_t playing_samples,
+                                       double tail_energy, std::size_t tail_samples);
 
 class ConformanceTest : public ::testing::TestWithParam<Format> {
  protected:

@@ -96,6 +96,9 @@ class PluginDriver {
   virtual void stop_processing() = 0;
   virtual void reset() = 0;
   bool is_active() const noexcept { return active_; }
+  // Audio-thread calls go to `audio` from now on: the audio thread is symbolic, the OS thread
+  // behind it may change between calls.
+  void move_audio_thread(AudioThread& audio) noexcept { audio_ = &audio; }
   bool is_processing() const noexcept { return processing_; }
   std::uint32_t max_frames() const noexcept { return max_frames_; }
 
@@ -127,7 +130,8 @@ class PluginDriver {
   virtual bool load(const std::string& state, std::size_t chunk) = 0;
 
  protected:
-  PluginDriver(ThreadRecorder& recorder, AudioThread& audio) : recorder_(recorder), audio_(audio) {}
+  PluginDriver(ThreadRecorder& recorder, AudioThread& audio)
+      : recorder_(recorder), audio_(&audio) {}
   // Prepares the host buffers of a block: layout, NaN fill, channel pointers.
   void prepare_buffers(std::uint32_t frames);
   // Copies 64-bit output into the float view.
@@ -135,7 +139,7 @@ class PluginDriver {
   void allocate_buffers(std::uint32_t max_frames);
 
   ThreadRecorder& recorder_;
-  AudioThread& audio_;
+  AudioThread* audio_;
   bool active_ = false;
   bool processing_ = false;
   std::uint32_t max_frames_ = 0;

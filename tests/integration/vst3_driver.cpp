@@ -199,7 +199,7 @@ bool Vst3Driver::start_processing() {
     recorder_.record("plugin.setProcessing", audio_thread | main_thread);
     result = processor->setProcessing(true);
   };
-  audio_.run(task);
+  audio_->run(task);
   processing_ = result == kResultOk;
   return processing_;
 }
@@ -210,7 +210,7 @@ void Vst3Driver::stop_processing() {
     recorder_.record("plugin.setProcessing", audio_thread | main_thread);
     processor->setProcessing(false);
   };
-  audio_.run(task);
+  audio_->run(task);
   processing_ = false;
 }
 
@@ -367,7 +367,7 @@ BlockReport Vst3Driver::process_data(std::uint32_t frames, bool with_outputs, Ev
     result = processor->process(data);
     report.allocations = counter.count();
   };
-  audio_.run(task);
+  audio_->run(task);
   project_time_ += frames;
   if (use_64bit_) collect_64bit(frames);
   report.status_ok = result == kResultOk;
