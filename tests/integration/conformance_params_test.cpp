@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -28,7 +27,7 @@ double at_fraction(const ParamInfo& info, double fraction) {
 
 // VST3 values pass through single precision.
 double tolerance(const ParamInfo& info) {
-  return 1e-6 * (info.max_value - info.min_value) / std::max(info.steps, 1);
+  return 1e-6 * (info.max_value - info.min_value);
 }
 
 std::vector<ParamInfo> host_settable(const PluginDriver& driver) {

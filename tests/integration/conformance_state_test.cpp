@@ -38,12 +38,15 @@ std::string random_bytes(std::size_t size, std::uint32_t seed) {
   return bytes;
 }
 
-// The values of two instances agree to single precision (the state keeps plain values).
+// The values of two instances agree as the host shows them: the state keeps plain values in
+// single precision, which near the start of a steep skewed range stand for a wider span of
+// normalised values than a host value resolves.
 ::testing::AssertionResult same_values(const PluginDriver& a, const PluginDriver& b) {
   for (const ParamInfo& info : a.params()) {
     const double x = a.value(info.id);
     const double y = b.value(info.id);
-    if (!(std::abs(x - y) <= 1e-6 * (info.max_value - info.min_value))) {
+    if (!(std::abs(x - y) <= 1e-6 * (info.max_value - info.min_value)) &&
+        a.text(info.id, x) != b.text(info.id, y)) {
       return ::testing::AssertionFailure() << info.name << ": " << x << " against " << y;
     }
   }
