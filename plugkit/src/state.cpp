@@ -167,7 +167,9 @@ Result<StateLoadReport> read_state(std::string_view json, const ParamMap& map, P
   StateLoadReport report;
   std::vector<PendingValue> pending;
   pending.reserve(map.size());
-  for (const auto& [id, stored] : stored_params->items()) {
+  for (auto it = stored_params->begin(); it != stored_params->end(); ++it) {
+    const std::string& id = it.key();
+    const Json& stored = it.value();
     const auto found = by_id.find(id);
     if (found == by_id.end()) {
       report.skipped.push_back("unknown parameter \"" + id + "\"");
@@ -182,7 +184,9 @@ Result<StateLoadReport> read_state(std::string_view json, const ParamMap& map, P
   }
 
   FieldMap fields;
-  for (const auto& [key, value] : stored_fields->items()) {
+  for (auto it = stored_fields->begin(); it != stored_fields->end(); ++it) {
+    const std::string& key = it.key();
+    const Json& value = it.value();
     if (value.is_string()) {
       fields.emplace(key, value.get<std::string>());
     } else {

@@ -17,6 +17,8 @@ struct PluginInfo {
   std::string version;
 
   // CLAP
+  // The CLAP version the descriptor and entry announce (major, minor, revision).
+  std::array<std::uint32_t, 3> clap_version{1, 2, 2};
   std::string clap_id;
   std::string clap_description;
   std::string clap_manual_url;

@@ -50,10 +50,10 @@ struct FxSettings {
   float fxfilter_mix = 0.0f;
   // EQ
   float eq_low_cut = 0.0f;
-  float eq_low_freq = 0.0f;   // Hz
-  float eq_low_gain = 0.0f;   // dB
-  float eq_mid_freq = 0.0f;   // Hz
-  float eq_mid_gain = 0.0f;   // dB
+  float eq_low_freq = 0.0f;  // Hz
+  float eq_low_gain = 0.0f;  // dB
+  float eq_mid_freq = 0.0f;  // Hz
+  float eq_mid_gain = 0.0f;  // dB
   float eq_mid_q = 0.0f;
   float eq_high_freq = 0.0f;  // Hz
   float eq_high_gain = 0.0f;  // dB
@@ -65,7 +65,7 @@ struct FxSettings {
   float rotary_balance = 0.0f;
   float rotary_mix = 0.0f;
   // Mode bytes
-  std::uint8_t rotary_speed = 0;   // RotarySpeed: 0 Stop, 1 Slow, 2 Fast
+  std::uint8_t rotary_speed = 0;  // RotarySpeed: 0 Stop, 1 Slow, 2 Fast
   bool rotary_brake = false;
   std::uint8_t chorus_voices = 1;  // 1..4
   std::uint8_t fxfilter_mode = 0;  // FilterMode: 0 Lowpass, 1 Highpass, 2 Bandpass, 3 Notch

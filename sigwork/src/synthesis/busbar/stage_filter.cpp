@@ -156,6 +156,12 @@ double StageFilter::process(double x) noexcept {
     const double s = 2.0 * cap_g_[k] * node_v_[k] - history_[k];
     history_[k] = std::fabs(s) < k_history_flush ? 0.0 : s;
   }
+  // Only absurd component jumps (farads of capacitance) can drive the state past the double
+  // range; the ladder then restarts from silence instead of staying poisoned.
+  if (!std::isfinite(node_v_[n - 1]) || !std::isfinite(history_[n - 1])) {
+    clear();
+    return 0.0;
+  }
   return node_v_[n - 1];
 }
 

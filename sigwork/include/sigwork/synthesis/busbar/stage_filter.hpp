@@ -49,7 +49,8 @@ class StageFilter {
   // History currents and node voltages to 0 (silence in, silence out).
   void clear() noexcept;
 
-  // One sample; returns the last node's voltage. A non-finite input counts as 0.
+  // One sample; returns the last node's voltage. A non-finite input counts as 0; a state that
+  // leaves the double range is cleared and the sample gives 0.
   double process(double x) noexcept;
 
   std::size_t sections() const noexcept { return sections_; }

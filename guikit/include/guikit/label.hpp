@@ -1,0 +1,71 @@
+// Label: the text element (content, family and weight, size, line height, alignment,
+// colour). Shrinks to the shaped text unless given lengths. UI thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "guikit/font.hpp"
+#include "guikit/widget.hpp"
+
+namespace guikit {
+
+class Label final : public Widget {
+ public:
+  explicit Label(std::string content) : content_(std::move(content)) {}
+
+  Label&& size(float s) && {
+    size_ = s;
+    return std::move(*this);
+  }
+  Label&& line_height(LineHeight l) && {
+    line_height_ = l;
+    return std::move(*this);
+  }
+  Label&& font(Font f) && {
+    font_ = f;
+    return std::move(*this);
+  }
+  Label&& width(Length l) && {
+    sizing_.width = l;
+    return std::move(*this);
+  }
+  Label&& height(Length l) && {
+    sizing_.height = l;
+    return std::move(*this);
+  }
+  Label&& align_x(Alignment a) && {
+    align_x_ = a;
+    return std::move(*this);
+  }
+  Label&& align_y(Alignment a) && {
+    align_y_ = a;
+    return std::move(*this);
+  }
+  // Absent: the inherited text colour.
+  Label&& color(Color c) && {
+    color_ = c;
+    return std::move(*this);
+  }
+
+  Sizing size() const override { return sizing_; }
+  Node layout(Tree& tree, const Limits& limits) override;
+  void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
+            Cursor cursor, const Rectangle& viewport) const override;
+
+ private:
+  std::string content_;
+  float size_ = 16.0f;
+  LineHeight line_height_;
+  Font font_;
+  Sizing sizing_;
+  Alignment align_x_ = Alignment::Start;
+  Alignment align_y_ = Alignment::Start;
+  std::optional<Color> color_;
+};
+
+inline Label text(std::string content) {
+  return Label(std::move(content));
+}
+
+}  // namespace guikit

@@ -1,0 +1,106 @@
+// The runtime: drives an application (update, view, subscription) from window events,
+// keeps the widget tree across view rebuilds, runs tasks and draws frames. UI thread.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "guikit/overlay.hpp"
+#include "guikit/subscription.hpp"
+#include "guikit/task.hpp"
+#include "guikit/widget.hpp"
+
+namespace guikit {
+
+// What an application gives the runtime.
+template <class M>
+class Program {
+ public:
+  virtual ~Program() = default;
+  virtual Task<M> update(M message) = 0;
+  // Built anew after every update and on every resize, for the window's logical size.
+  virtual Element<M> view(Size window) = 0;
+  virtual Subscription<M> subscription() { return Subscription<M>::none(); }
+};
+
+// The message-type-free part of the runtime.
+class RuntimeCore {
+ public:
+  struct Hooks {
+    std::function<std::vector<TaskAction>(std::any&&)> update;
+    std::function<AnyElement(Size)> view;
+    std::function<std::vector<EventFilter>()> subscription;
+  };
+
+  RuntimeCore(Hooks hooks, Size window, const Platform& platform);
+  virtual ~RuntimeCore();
+  RuntimeCore(const RuntimeCore&) = delete;
+  RuntimeCore& operator=(const RuntimeCore&) = delete;
+
+  // Handles one event: overlays, then the view, then the subscriptions; then the
+  // application's update for every message, and a view rebuild when there was any.
+  void dispatch(Event event);
+  // Sends ModifiersChanged when `modifiers` differ from the last ones seen (the window
+  // host calls this with the modifier state carried by pointer and key events).
+  void sync_modifiers(Modifiers modifiers);
+
+  // Whether a frame should be drawn now (a redraw was requested or is due).
+  bool wants_redraw(Instant now) const;
+  // Sends RedrawRequested (widgets with timed changes look at the instant), then draws
+  // the view and its overlays.
+  void draw(Renderer& renderer, Instant now);
+  Interaction mouse_interaction() const;
+
+  Size window_size() const { return window_; }
+  Cursor cursor() const;
+  // True once after a widget asked for the keyboard focus.
+  bool take_keyboard_focus_request();
+  // Runs an operation over the whole tree.
+  void operate(Operation& operation);
+  // Messages the application has received so far (a count, for diagnostics and tests).
+  std::size_t update_count() const { return updates_; }
+  const Tree& tree() const { return tree_; }
+
+ private:
+  void rebuild();
+  void run_actions(std::vector<TaskAction> actions, std::vector<std::any>& queue);
+  void process(std::vector<std::any>& queue);
+  std::unique_ptr<Overlay> overlay(Node& node);
+
+  Hooks hooks_;
+  Size window_;
+  Platform platform_;
+  AnyElement root_;
+  Tree tree_;
+  Node root_node_;
+  std::vector<EventFilter> filters_;
+  Point cursor_position_;
+  bool cursor_inside_ = false;
+  int buttons_held_ = 0;
+  Modifiers modifiers_;
+  bool redraw_ = true;
+  std::optional<Instant> redraw_at_;
+  bool keyboard_focus_request_ = false;
+  std::size_t updates_ = 0;
+};
+
+template <class M>
+class Runtime : public RuntimeCore {
+ public:
+  Runtime(Program<M>& program, Size window, const Platform& platform)
+      : RuntimeCore(hooks(program), window, platform) {}
+
+ private:
+  static Hooks hooks(Program<M>& p) {
+    return Hooks{[&p](std::any&& m) {
+                   return std::move(p.update(std::any_cast<M&&>(std::move(m))).actions());
+                 },
+                 [&p](Size s) -> AnyElement { return p.view(s); },
+                 [&p]() { return std::move(p.subscription().filters()); }};
+  }
+};
+
+}  // namespace guikit

@@ -1,0 +1,232 @@
+#include "guikit/pick_list.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "guikit/container.hpp"
+#include "guikit/overlay.hpp"
+
+namespace guikit {
+
+namespace {
+
+std::string arrow_text() {
+  return "\xEE\xA0\x80";
+}  // U+E800 in UTF-8
+
+}  // namespace
+
+// The open menu: one row per option below (or above) the field.
+class PickListMenu final : public Overlay {
+ public:
+  PickListMenu(const PickList& list, PickList::State& state, Rectangle field)
+      : list_(list), state_(state), field_(field) {}
+
+  Node layout(Size window) override {
+    const float row = list_.row_height();
+    const float wanted = row * static_cast<float>(list_.labels_.size()) + 2.0f;
+    const float below = window.height - field_.bottom();
+    const float above = field_.y;
+    float height = wanted, y = field_.bottom();
+    if (wanted > below && above > below) {
+      height = std::min(wanted, above);
+      y = field_.y - height;
+    } else {
+      height = std::min(wanted, std::max(below, 0.0f));
+    }
+    const float x = std::clamp(field_.x, 0.0f, std::max(window.width - field_.width, 0.0f));
+    Node node({field_.width, height});
+    node.move_to({x, y});
+    max_offset_ = std::max(wanted - height, 0.0f);
+    state_.menu_offset = std::clamp(state_.menu_offset, 0.0f, max_offset_);
+    return node;
+  }
+
+  void draw(Renderer& renderer, const DrawStyle&, Layout layout, Cursor) const override {
+    const Rectangle b = layout.bounds();
+    const MenuStyle& m = list_.menu_style_;
+    draw_background(renderer, b, m.background, m.border, m.shadow, true);
+    const float row = list_.row_height();
+    renderer.with_layer(b.shrink(Padding::all(1)), [&] {
+      for (std::size_t i = 0; i < list_.labels_.size(); ++i) {
+        const Rectangle r = row_bounds(b, i);
+        if (r.bottom() < b.y || r.y > b.bottom()) continue;
+        const bool hot = state_.hovered == i;
+        if (hot) renderer.fill_quad({r, {}, {}, true}, m.selected_background);
+        Text t{list_.labels_[i], r.size(),         list_.text_size_, list_.line_height_,
+               list_.font_,      Alignment::Start, Alignment::Center};
+        renderer.fill_text(t, {r.x + list_.padding_.left, r.y + row * 0.5f},
+                           hot ? m.selected_text_color : m.text_color, r);
+      }
+    });
+  }
+
+  void update(const Event& event, Layout layout, Cursor cursor, Shell& shell) override {
+    const Rectangle b = layout.bounds();
+    switch (event.kind) {
+      case EventKind::CursorMoved:
+        if (cursor.is_over(b)) {
+          const std::optional<std::size_t> row = row_at(b, cursor.position());
+          if (row != state_.hovered) {
+            state_.hovered = row;
+            shell.request_redraw();
+          }
+        }
+        break;
+      case EventKind::ButtonPressed:
+        if (cursor.is_over(b)) {
+          if (const std::optional<std::size_t> row = row_at(b, cursor.position())) {
+            shell.publish_any(list_.messages_[*row]);
+            close(shell);
+          }
+        } else {
+          close(shell);
+        }
+        shell.capture_event();
+        break;
+      case EventKind::WheelScrolled:
+        if (cursor.is_over(b)) {
+          const float dy = event.scroll.unit == ScrollDelta::Unit::Lines
+                               ? event.scroll.y * list_.row_height()
+                               : event.scroll.y;
+          state_.menu_offset = std::clamp(state_.menu_offset - dy, 0.0f, max_offset_);
+          shell.request_redraw();
+          shell.capture_event();
+        }
+        break;
+      case EventKind::KeyPressed:
+        if (event.key.is(NamedKey::Escape)) {
+          close(shell);
+          shell.capture_event();
+        } else if (event.key.is(NamedKey::ArrowDown) || event.key.is(NamedKey::ArrowUp)) {
+          const std::size_t n = list_.labels_.size();
+          if (n > 0) {
+            const bool down = event.key.is(NamedKey::ArrowDown);
+            const std::size_t cur = state_.hovered.value_or(down ? n - 1 : 0);
+            state_.hovered = down ? (cur + 1) % n : (cur + n - 1) % n;
+            shell.request_redraw();
+          }
+          shell.capture_event();
+        } else if (event.key.is(NamedKey::Enter) && state_.hovered) {
+          shell.publish_any(list_.messages_[*state_.hovered]);
+          close(shell);
+          shell.capture_event();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  Interaction mouse_interaction(Layout layout, Cursor cursor) const override {
+    return row_at(layout.bounds(), cursor.position()) && cursor.is_over(layout.bounds())
+               ? Interaction::Pointer
+               : Interaction::None;
+  }
+
+ private:
+  Rectangle row_bounds(const Rectangle& b, std::size_t i) const {
+    const float row = list_.row_height();
+    return {b.x + 1, b.y + 1 + row * static_cast<float>(i) - state_.menu_offset, b.width - 2, row};
+  }
+  std::optional<std::size_t> row_at(const Rectangle& b, Point p) const {
+    const float row = list_.row_height();
+    const float y = p.y - b.y - 1 + state_.menu_offset;
+    if (y < 0 || row <= 0) return std::nullopt;
+    const auto i = static_cast<std::size_t>(y / row);
+    if (i >= list_.labels_.size()) return std::nullopt;
+    return i;
+  }
+  void close(Shell& shell) {
+    state_.open = false;
+    state_.hovered.reset();
+    shell.request_redraw();
+  }
+
+  const PickList& list_;
+  PickList::State& state_;
+  Rectangle field_;
+  float max_offset_ = 0.0f;
+};
+
+PickList::PickList(std::vector<std::string> labels, std::optional<std::size_t> selected,
+                   std::vector<std::any> messages)
+    : labels_(std::move(labels)), selected_(selected), messages_(std::move(messages)) {
+  messages_.resize(labels_.size());
+  if (selected_ && *selected_ >= labels_.size()) selected_.reset();
+}
+
+TreeTag PickList::tag() const {
+  return TreeTag::of<State>();
+}
+TreeState PickList::state() const {
+  return TreeState::make<State>();
+}
+
+float PickList::row_height() const {
+  return line_height_.to_pixels(text_size_) + padding_.vertical();
+}
+
+Node PickList::layout(Tree&, const Limits& limits) {
+  float widest = measure_text(placeholder_, font_, text_size_, line_height_).width;
+  for (const std::string& l : labels_)
+    widest = std::max(widest, measure_text(l, font_, text_size_, line_height_).width);
+  const float handle = measure_text(arrow_text(), Font::icons(), handle_size_, line_height_).width;
+  const Size intrinsic{widest + handle + padding_.horizontal() + padding_.right, row_height()};
+  return Node(limits.width(width_).resolve({width_, Length::shrink()}, intrinsic));
+}
+
+void PickList::draw(const Tree& tree, Renderer& renderer, const DrawStyle&, Layout layout,
+                    Cursor cursor, const Rectangle&) const {
+  const State& s = tree.get<State>();
+  const Rectangle b = layout.bounds();
+  const bool over = cursor.is_over(b);
+  const PickListStatus status =
+      s.open ? (over ? PickListStatus::OpenedHovered : PickListStatus::Opened)
+      : over ? PickListStatus::Hovered
+             : PickListStatus::Active;
+  const PickListStyle st = style_ ? style_(status) : PickListStyle{};
+  draw_background(renderer, b, st.background, st.border, {}, true);
+  const float cy = b.y + b.height * 0.5f;
+  const Rectangle inner = b.shrink(padding_);
+  const bool has_value = selected_.has_value();
+  Text label{has_value ? labels_[*selected_] : placeholder_,
+             inner.size(),
+             text_size_,
+             line_height_,
+             font_,
+             Alignment::Start,
+             Alignment::Center};
+  renderer.fill_text(label, {inner.x, cy}, has_value ? st.text_color : st.placeholder_color,
+                     inner.expand(1));
+  Text handle{arrow_text(),   {k_unbounded, k_unbounded}, handle_size_, line_height_, Font::icons(),
+              Alignment::End, Alignment::Center};
+  renderer.fill_text(handle, {b.right() - padding_.right, cy}, st.handle_color, b);
+}
+
+void PickList::update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell& shell,
+                      const Rectangle&) {
+  State& s = tree.get<State>();
+  if (event.is_left_press() && cursor.is_over(layout.bounds())) {
+    s.open = !s.open;
+    s.hovered = s.open ? selected_ : std::nullopt;
+    s.menu_offset = 0.0f;
+    shell.capture_event();
+    shell.request_redraw();
+  } else if (event.kind == EventKind::CursorMoved) {
+    shell.request_redraw();
+  }
+}
+
+Interaction PickList::mouse_interaction(const Tree&, Layout layout, Cursor cursor,
+                                        const Rectangle&) const {
+  return cursor.is_over(layout.bounds()) ? Interaction::Pointer : Interaction::None;
+}
+
+std::unique_ptr<Overlay> PickList::overlay(Tree& tree, Layout layout, Vector translation) {
+  State& s = tree.get<State>();
+  if (!s.open) return nullptr;
+  return std::make_unique<PickListMenu>(*this, s, layout.bounds().translate(translation));
+}
+
+}  // namespace guikit

@@ -1,0 +1,438 @@
+// Scripted event tests of the built-in elements inside a demo application.
+#include <gtest/gtest.h>
+
+#include "demo_app.hpp"
+#include "guikit/button.hpp"
+#include "guikit/container.hpp"
+#include "guikit/flex.hpp"
+#include "guikit/label.hpp"
+#include "guikit/mouse_area.hpp"
+#include "guikit/pick_list.hpp"
+#include "guikit/responsive.hpp"
+#include "guikit/scrollable.hpp"
+#include "guikit/space.hpp"
+#include "guikit/stack.hpp"
+#include "guikit/text_input.hpp"
+#include "guikit/tooltip.hpp"
+#include "harness.hpp"
+
+namespace guikit::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr Color k_active{0.2f, 0.2f, 0.2f, 1};
+constexpr Color k_hovered{0.4f, 0.4f, 0.4f, 1};
+constexpr Color k_pressed{0.6f, 0.6f, 0.6f, 1};
+constexpr Color k_disabled{0.8f, 0.1f, 0.1f, 1};
+
+ButtonStyle status_colors(ButtonStatus s) {
+  const Color c[] = {k_active, k_hovered, k_pressed, k_disabled};
+  return {c[static_cast<int>(s)], k_white, {}, {}, false};
+}
+
+Element<Msg> fixed_button(const std::string& label, std::optional<Msg> message) {
+  return Button(text(label).size(12))
+      .on_press_maybe(std::move(message))
+      .width(Length::fixed(100))
+      .height(Length::fixed(30))
+      .style(status_colors);
+}
+
+void expect_near(Color a, Color b) {
+  EXPECT_NEAR(a.r, b.r, 0.02f);
+  EXPECT_NEAR(a.g, b.g, 0.02f);
+  EXPECT_NEAR(a.b, b.b, 0.02f);
+}
+
+TEST(Button, PublishesWhenPressedAndReleasedOverIt) {
+  Demo app;
+  app.build = [](Demo&, Size) -> Element<Msg> {
+    return column(fixed_button("Go", Msg{"go"}), fixed_button("Off", std::nullopt)).spacing(10);
+  };
+  Harness<Msg> h(app);
+  h.click(50, 15);
+  EXPECT_EQ(app.names(), std::vector<std::string>{"go"});
+  // Released elsewhere: nothing.
+  h.move(50, 15);
+  h.press();
+  h.move(300, 200);
+  h.release();
+  // The disabled button has no message to send.
+  h.click(50, 55);
+  EXPECT_EQ(app.names(), std::vector<std::string>{"go"});
+}
+
+TEST(Button, StyleFollowsActiveHoveredPressedAndDisabled) {
+  Demo app;
+  app.build = [](Demo&, Size) -> Element<Msg> {
+    return column(fixed_button("Go", Msg{"go"}), fixed_button("Off", std::nullopt)).spacing(10);
+  };
+  Harness<Msg> h(app);
+  for (float scale : {1.0f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    h.move(300, 200);
+    expect_near(h.render(scale).pixel(int(5 * scale), int(5 * scale)), k_active);
+    expect_near(h.render(scale).pixel(int(5 * scale), int(45 * scale)), k_disabled);
+    h.move(50, 15);
+    expect_near(h.render(scale).pixel(int(5 * scale), int(5 * scale)), k_hovered);
+    h.press();
+    expect_near(h.render(scale).pixel(int(5 * scale), int(5 * scale)), k_pressed);
+    h.release();
+    h.move(50, 55);  // hovering a disabled button looks like it at rest
+    expect_near(h.render(scale).pixel(int(5 * scale), int(45 * scale)), k_disabled);
+    EXPECT_EQ(h.runtime.mouse_interaction(), Interaction::None);
+  }
+}
+
+Element<Msg> two_inputs(Demo& app) {
+  return column(Element<Msg>(TextInput("first", app.first)
+                                 .id("first")
+                                 .on_input([](std::string v) {
+                                   return Msg{"first", v};
+                                 })
+                                 .on_submit(Msg{"submit-first"})
+                                 .width(Length::fixed(200))
+                                 .size(14)),
+                Element<Msg>(TextInput("second", app.second)
+                                 .id("second")
+                                 .on_input([](std::string v) {
+                                   return Msg{"second", v};
+                                 })
+                                 .width(Length::fixed(200))
+                                 .size(14)),
+                fixed_button("focus", Msg{"focus"}))
+      .spacing(10);
+}
+
+TEST(TextInput, EditsInsertDeleteSelectPasteAndSubmit) {
+  Demo app;
+  app.build = [](Demo& a, Size) { return two_inputs(a); };
+  Harness<Msg> h(app);
+  h.type("abc");
+  EXPECT_EQ(app.first, "");  // not focused yet: typing goes nowhere
+  h.click(20, 10);
+  EXPECT_TRUE(h.runtime.take_keyboard_focus_request());
+  h.type("hello");
+  EXPECT_EQ(app.first, "hello");
+  h.key(NamedKey::Backspace);
+  EXPECT_EQ(app.first, "hell");
+  h.key(NamedKey::Home);
+  h.key(NamedKey::Delete);
+  EXPECT_EQ(app.first, "ell");
+  h.key(NamedKey::End);
+  h.key(NamedKey::ArrowLeft, k_shift);
+  h.key(NamedKey::ArrowLeft, k_shift);
+  h.type("X");  // replaces the selected "ll"
+  EXPECT_EQ(app.first, "eX");
+  h.key("a", k_ctrl);
+  h.key("c", k_ctrl);
+  EXPECT_EQ(h.clipboard.text, "eX");
+  h.clipboard.text = "paste\nme";
+  h.key(NamedKey::End);
+  h.key("v", k_ctrl);
+  EXPECT_EQ(app.first, "eXpasteme");  // one line: the line break is dropped
+  h.key(NamedKey::ArrowLeft, Modifiers{Modifiers::k_ctrl | Modifiers::k_shift});
+  h.key("x", k_ctrl);
+  EXPECT_EQ(app.first, "");
+  EXPECT_EQ(h.clipboard.text, "eXpasteme");
+  // A failing clipboard changes nothing.
+  h.clipboard.failure = "no clipboard owner";
+  h.key("v", k_ctrl);
+  EXPECT_EQ(app.first, "");
+  h.key("\xC3\xA9");  // multi-byte text, deleted by whole characters
+  h.key("t");
+  h.key("\xC3\xA9");
+  h.key(NamedKey::Backspace);
+  EXPECT_EQ(app.first, "\xC3\xA9t");
+  h.key(NamedKey::Enter);
+  EXPECT_EQ(app.log.back().what, "submit-first");
+  EXPECT_EQ(app.second, "");
+}
+
+TEST(TextInput, DoubleClickSelectsAWordAndTripleClickSelectsAll) {
+  Demo app;
+  app.first = "alpha beta";
+  app.build = [](Demo& a, Size) { return two_inputs(a); };
+  Harness<Msg> h(app);
+  const float x = 5 + measure_text("alpha be", Font{}, 14, {}).width;
+  h.click(x, 10);
+  h.click(x, 10);
+  h.type("Z");
+  EXPECT_EQ(app.first, "alpha Z");
+  h.clock.advance(milliseconds(500));
+  h.click(x, 10);
+  h.click(x, 10);
+  h.click(x, 10);
+  h.type("Q");
+  EXPECT_EQ(app.first, "Q");
+}
+
+TEST(TextInput, FocusTaskFocusesOnlyTheNamedInput) {
+  Demo app;
+  app.on_update = [](Demo&, const Msg& m) {
+    return m.what == "focus" ? Task<Msg>::focus("second") : Task<Msg>::none();
+  };
+  app.build = [](Demo& a, Size) { return two_inputs(a); };
+  Harness<Msg> h(app);
+  h.click(20, 10);  // first input focused by the pointer
+  h.type("a");
+  h.click(50, 92);  // the button asks for the second one
+  EXPECT_TRUE(h.runtime.take_keyboard_focus_request());
+  h.type("b");
+  EXPECT_EQ(app.first, "a");
+  EXPECT_EQ(app.second, "b");
+  EXPECT_EQ(h.runtime.mouse_interaction(), Interaction::Pointer);
+  h.move(20, 10);
+  EXPECT_EQ(h.runtime.mouse_interaction(), Interaction::Text);
+}
+
+Element<Msg> scrolling_list(Demo&) {
+  Flex list = Flex::column();
+  for (int i = 0; i < 30; ++i)
+    std::move(list).push(fixed_button("row " + std::to_string(i), Msg{"row", "", i}));
+  return Container(Scrollable(std::move(list)).height(Length::fixed(100)).width(Length::fixed(120)))
+      .height(Length::fixed(100));
+}
+
+TEST(Scrollable, WheelMovesTheContentAndTheOffsetSurvivesRebuilds) {
+  Demo app;
+  app.build = [](Demo& a, Size) { return scrolling_list(a); };
+  Harness<Msg> h(app);
+  h.click(50, 15);
+  EXPECT_EQ(app.log.back().index, 0);
+  h.move(50, 50);
+  h.wheel(-1);  // one line down: 60 px
+  const int views = app.views;
+  h.click(50, 15);  // the message rebuilds the view
+  EXPECT_GT(app.views, views);
+  EXPECT_EQ(app.log.back().index, 2);  // (15 + 60) / 30
+  h.click(50, 15);
+  EXPECT_EQ(app.log.back().index, 2);  // still scrolled after the rebuild
+  h.runtime.dispatch(Event::wheel({ScrollDelta::Unit::Pixels, 0, 30}));
+  h.click(50, 15);
+  EXPECT_EQ(app.log.back().index, 1);
+  h.wheel(-1000);  // clamped at the end: 900 - 100
+  h.click(50, 95);
+  EXPECT_EQ(app.log.back().index, 29);
+}
+
+TEST(Scrollable, DraggingTheScrollerScrollsInProportion) {
+  Demo app;
+  app.build = [](Demo& a, Size) { return scrolling_list(a); };
+  Harness<Msg> h(app);
+  // Content 900 high in a 100 high window: scroller 100 * 100 / 900 = 11.1, at least 16.
+  h.move(115, 5);
+  h.press();
+  EXPECT_EQ(h.runtime.mouse_interaction(), Interaction::Grabbing);
+  h.move(115, 5 + 42);  // half of the 84 px of travel
+  h.move(400, 5 + 42);  // moves away from the rail keep dragging
+  h.release();
+  EXPECT_TRUE(app.log.empty());
+  h.click(50, 15);
+  EXPECT_EQ(app.log.back().index, (400 + 15) / 30);
+}
+
+std::vector<std::string> k_types{"Digital", "Ping-Pong", "Tape", "BBD"};
+
+MenuStyle menu_colors() {
+  MenuStyle m;
+  m.background = Color{0.1f, 0.1f, 0.1f, 1};
+  m.selected_background = Color{0.9f, 0.5f, 0.2f, 1};
+  return m;
+}
+
+Element<Msg> picker(Demo& app) {
+  const int selected = app.log.empty() ? 0 : app.log.back().index;
+  return column(
+      Element<Msg>(pick_list(
+                       k_types, std::size_t(selected), [](const std::string& s) { return s; },
+                       [](const std::string& s) {
+                         return Msg{
+                             "pick", s,
+                             int(std::find(k_types.begin(), k_types.end(), s) - k_types.begin())};
+                       })
+                       .width(Length::fixed(104))
+                       .text_size(11)
+                       .padding(Padding::symmetric(4, 8))
+                       .menu_style(menu_colors())),
+      fixed_button("below", Msg{"below"}));
+}
+
+TEST(PickList, OpensItsMenuHighlightsTheHoveredRowAndSelects) {
+  Demo app;
+  app.build = [](Demo& a, Size) { return picker(a); };
+  Harness<Msg> h(app);
+  const float row = 11 * 1.3f + 8;  // 22.3
+  h.click(50, 10);
+  // The menu lies below the field, over the button.
+  Image open = h.render();
+  expect_near(open.pixel(50, int(row + 2 * row + row / 2)), Color{0.1f, 0.1f, 0.1f, 1});
+  h.move(50, row + 1 + 2.5f * row);  // third row: "Tape"
+  Image hot = h.render();
+  expect_near(hot.pixel(5, int(row + 1 + 2.5f * row)), Color{0.9f, 0.5f, 0.2f, 1});
+  EXPECT_EQ(h.runtime.mouse_interaction(), Interaction::Pointer);
+  h.press();
+  h.release();
+  ASSERT_EQ(app.log.size(), 1u);  // the button below the menu got nothing
+  EXPECT_EQ(app.log[0].text, "Tape");
+  EXPECT_EQ(app.log[0].index, 2);
+  // Closed again: the button is reachable.
+  h.click(50, row + 10);
+  EXPECT_EQ(app.log.back().what, "below");
+}
+
+TEST(PickList, EscapeAndOutsidePressesCloseWithoutSelecting) {
+  struct Case {
+    const char* name;
+    std::function<void(Harness<Msg>&)> close;
+  };
+  const Case cases[] = {
+      {"Escape", [](Harness<Msg>& h) { h.key(NamedKey::Escape); }},
+      {"press outside", [](Harness<Msg>& h) { h.click(300, 250); }},
+      {"press on the field", [](Harness<Msg>& h) { h.click(50, 10); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo app;
+    app.build = [](Demo& a, Size) { return picker(a); };
+    Harness<Msg> h(app);
+    h.click(50, 10);
+    c.close(h);
+    EXPECT_TRUE(app.log.empty());
+    h.click(50, 22.3f + 10);  // the spot of the menu's first row
+    EXPECT_EQ(app.names(), std::vector<std::string>{"below"});
+  }
+}
+
+TEST(Tooltip, ShowsAfterItsDelayAndHidesWhenThePointerLeaves) {
+  for (Tooltip::Position position : {Tooltip::Position::Top, Tooltip::Position::Bottom}) {
+    Demo app;
+    app.build = [position](Demo&, Size) -> Element<Msg> {
+      ContainerStyle tip;
+      tip.background = Color{0, 0, 1, 1};
+      return Container(
+                 Tooltip(fixed_button("hold", Msg{"b"}), text("Copy preset").size(12), position)
+                     .delay(milliseconds(600))
+                     .style(tip)
+                     .gap(4)
+                     .padding(8))
+          .padding(Padding::all(100));
+    };
+    Harness<Msg> h(app);
+    const int probe_y = position == Tooltip::Position::Top ? 90 : 140;
+    // Inside the tip's padding, clear of its text.
+    const int probe_x = int(150 - (measure_text("Copy preset", Font{}, 12, {}).width + 16) / 2 + 3);
+    h.move(150, 115);
+    h.clock.advance(milliseconds(300));
+    ASSERT_TRUE(h.runtime.wants_redraw(h.clock.now()));
+    EXPECT_EQ(h.render().pixel(probe_x, probe_y).b, 0.0f);
+    h.clock.advance(milliseconds(100));
+    EXPECT_EQ(h.render().pixel(probe_x, probe_y).b, 0.0f);
+    h.clock.advance(milliseconds(250));
+    EXPECT_TRUE(h.runtime.wants_redraw(h.clock.now()));  // the delay asked for this frame
+    expect_near(h.render().pixel(probe_x, probe_y), Color{0, 0, 1, 1});
+    h.move(10, 10);
+    EXPECT_EQ(h.render().pixel(probe_x, probe_y).b, 0.0f);
+  }
+}
+
+TEST(MouseArea, PublishesEnterMovesPressReleaseAndExit) {
+  Demo app;
+  app.build = [](Demo&, Size) -> Element<Msg> {
+    return Container(MouseArea(Space(Length::fixed(100), Length::fixed(50)))
+                         .on_enter(Msg{"enter"})
+                         .on_exit(Msg{"exit"})
+                         .on_press(Msg{"press"})
+                         .on_release(Msg{"release"})
+                         .on_move([](Point p) {
+                           return Msg{"move", "", int(p.y)};
+                         })
+                         .interaction(Interaction::Grab))
+        .padding(Padding::all(20));
+  };
+  Harness<Msg> h(app);
+  h.move(5, 5);
+  h.move(30, 40);
+  EXPECT_EQ(h.runtime.mouse_interaction(), Interaction::Grab);
+  h.press();
+  h.release();
+  h.move(200, 200);
+  EXPECT_EQ(app.names(), (std::vector<std::string>{"enter", "move", "press", "release", "exit"}));
+  EXPECT_EQ(app.log[1].index, 20);  // relative to the area's top
+}
+
+TEST(Stack, LayerWithoutInputLetsPressesAndHoverThrough) {
+  for (Stack::Input input : {Stack::Input::Takes, Stack::Input::Ignores}) {
+    Demo app;
+    app.build = [input](Demo&, Size) -> Element<Msg> {
+      return Stack()
+          .push(fixed_button("under", Msg{"under"}))
+          .push(MouseArea(Space(Length::fixed(100), Length::fixed(30))).on_press(Msg{"over"}),
+                input);
+    };
+    Harness<Msg> h(app);
+    h.click(50, 15);
+    EXPECT_EQ(app.names(),
+              std::vector<std::string>{input == Stack::Input::Takes ? "over" : "under"});
+  }
+}
+
+TEST(Layout, RowSharesWidthByLengths) {
+  struct Case {
+    const char* name;
+    std::vector<Length> lengths;
+    std::vector<float> widths;
+  };
+  const Case cases[] = {
+      {"fill and fixed", {Length::fill(), Length::fixed(100)}, {290, 100}},
+      {"portions", {Length::fill_portion(1), Length::fill_portion(3)}, {97.5f, 292.5f}},
+      {"shrink keeps its content", {Length::shrink(), Length::fill()}, {0, 390}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flex r = Flex::row();
+    std::move(r).spacing(10);
+    for (Length l : c.lengths) std::move(r).push(Space(l, Length::fixed(20)));
+    Tree tree = Tree::make(r);
+    const Node node = r.layout(tree, Limits({0, 0}, {400, 300}));
+    for (std::size_t i = 0; i < c.widths.size(); ++i)
+      EXPECT_NEAR(node.children()[i].size().width, c.widths[i], 0.01f);
+  }
+}
+
+TEST(Layout, ContainerPadsAndAlignsItsContent) {
+  Container c = Container(Space(Length::fixed(40), Length::fixed(20)))
+                    .padding(Padding{1, 2, 3, 4})
+                    .width(Length::fixed(100))
+                    .height(Length::fixed(60))
+                    .center();
+  Tree tree = Tree::make(c);
+  const Node node = c.layout(tree, Limits({0, 0}, {400, 300}));
+  EXPECT_EQ(node.size(), (Size{100, 60}));
+  const Rectangle inner = node.children()[0].bounds();
+  EXPECT_NEAR(inner.x, 4 + (100 - 6 - 40) / 2.0f, 1e-4f);
+  EXPECT_NEAR(inner.y, 1 + (60 - 4 - 20) / 2.0f, 1e-4f);
+}
+
+TEST(Responsive, BuildsItsContentForTheSizeItIsGiven) {
+  Demo app;
+  std::vector<Size> sizes;
+  app.build = [&](Demo&, Size) -> Element<Msg> {
+    return Responsive([&](Size s) -> Element<Msg> {
+      sizes.push_back(s);
+      return s.width > 500 ? fixed_button("wide", Msg{"wide"})
+                           : fixed_button("narrow", Msg{"narrow"});
+    });
+  };
+  Harness<Msg> h(app);
+  h.click(50, 15);
+  h.runtime.dispatch(Event::window_resized({900, 580}));
+  EXPECT_EQ(app.last_size, (Size{900, 580}));
+  h.click(50, 15);
+  EXPECT_EQ(app.names(), (std::vector<std::string>{"narrow", "wide"}));
+  EXPECT_EQ(sizes.back(), (Size{900, 580}));
+}
+
+}  // namespace
+}  // namespace guikit::testing

@@ -1,0 +1,118 @@
+#pragma once
+// One channel of the Distortion effect (low cut, crossover, 2x oversampled anti-aliased
+// waveshaper, tone, presence, DC blocker, level match, mix): audio thread. The response
+// functions at the end are pure and serve the editor's distortion views on its thread.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "sigwork/dsp/biquad_design.hpp"
+#include "sigwork/effects/filter.hpp"
+#include "sigwork/effects/fx_settings.hpp"
+
+namespace sigwork {
+
+class DistortionUnit {
+ public:
+  // Samples between input and output on the dry and on the wet path.
+  static constexpr int k_latency = 31;
+
+  // Back to the start state (the state of a new unit).
+  void reset() noexcept { *this = DistortionUnit{}; }
+
+  // One sample of one channel with the distortion fields of `settings`; `sample_rate` is
+  // the chain's rate. Input limited to +-100, non-finite input and settings replaced.
+  float process(float x, const FxSettings& settings, float sample_rate) noexcept;
+
+ private:
+  static constexpr std::size_t k_ring = 32;
+
+  // Coefficients that depend only on the sample rate.
+  struct RateConstants {
+    float rate = 0.0f;  // 0: not made yet
+    float tone_pole = 0.0f;
+    float slow = 0.0f;
+    float fast = 0.0f;
+    float gain_fall = 0.0f;
+    float gain_rise = 0.0f;
+    float shape_step = 0.0f;
+    float dc_pole = 0.0f;
+  };
+
+  // Two shaped half-samples of one shape; advances that shape's state.
+  struct Halves {
+    float first = 0.0f;
+    float second = 0.0f;
+  };
+  static Halves shape_halves(std::uint8_t shape, float a, float b, float drive, float bias,
+                             float& state) noexcept;
+
+  void make_constants(float rate) noexcept;
+  float presence_step(float x, float presence_db, float rate) noexcept;
+  float level_match(float shaper_in, float wet) noexcept;
+
+  std::array<float, k_ring> dry_lows_{};
+  std::array<float, k_ring> dry_allpass_{};
+  std::array<float, k_ring> dry_shaper_{};
+  std::uint32_t dry_index_ = 0;
+  std::array<float, k_ring> up_ring_{};
+  std::uint32_t up_index_ = 0;
+  std::array<float, k_ring> down_first_{};
+  std::array<float, k_ring> down_second_{};
+  std::uint32_t down_index_ = 0;
+
+  float shelf_gain_ = std::numeric_limits<float>::quiet_NaN();
+  float shelf_rate_ = std::numeric_limits<float>::quiet_NaN();
+  BiquadCoefficientsF32 shelf_{};
+  float shelf_z1_ = 0.0f;
+  float shelf_z2_ = 0.0f;
+
+  float dc_prev_in_ = 0.0f;
+  float dc_prev_out_ = 0.0f;
+
+  StateVariableFilter xover1_{};
+  StateVariableFilter xover2_{};
+
+  float shaper_state_ = 0.0f;
+  float prev_shaper_state_ = 0.0f;
+  float shape_fade_ = 1.0f;  // 1: no crossfade running
+  std::uint8_t shape_ = 0;
+  std::uint8_t prev_shape_ = 0;
+  bool prime_ = true;
+
+  float tone_lp_ = 0.0f;
+
+  float slow_in_ = 0.0f;
+  float slow_out_ = 0.0f;
+  float fast_in_ = 0.0f;
+  float fast_out_ = 0.0f;
+  float log_gain_ = 0.0f;
+
+  RateConstants constants_{};
+  StateVariableFilter low_cut_{};
+};
+
+// The anti-aliased shaper (first-order antiderivative): x1 the new input, x0 the previous
+// one. Shape 0 Soft (tanh), 1 Hard (clip at +-1), any other value Fold (sine).
+float adaa_shape(std::uint8_t shape, float x1, float x0) noexcept;
+
+// Static transfer f(drive' x + bias) - f(bias) without oversampling or level match;
+// drive' = max(drive, 1), for Fold scaled to 1 + (drive' - 1) * 7 / 19.
+float distortion_transfer(std::uint8_t shape, float drive, float bias, float x) noexcept;
+
+// Magnitude of the distortion's low cut (Butterworth high pass at max(cutoff, 20) Hz).
+float filter_response(float cutoff, float freq, float sample_rate) noexcept;
+
+// Magnitude of the tone stage (1 kHz one-pole blended by tone 0..1) times the presence
+// shelf (3 kHz high shelf of `presence` dB, not stepped).
+float distortion_tone_response(float tone, float presence, float freq, float sample_rate) noexcept;
+
+// Low- and high-branch magnitudes of the crossover's Linkwitz-Riley split; they add up to 1.
+struct CrossoverResponse {
+  float low = 0.0f;
+  float high = 0.0f;
+};
+CrossoverResponse crossover_response(float xover, float freq, float sample_rate) noexcept;
+
+}  // namespace sigwork

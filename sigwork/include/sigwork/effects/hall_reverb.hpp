@@ -1,0 +1,61 @@
+#pragma once
+// The Hall reverb engine: four input allpasses per side into an eight-line feedback delay
+// network with prime lengths, slow modulation of every line and a Hadamard mix. Audio
+// thread (built off it).
+
+#include <array>
+#include <cstdint>
+
+#include "sigwork/dsp/delay_line.hpp"
+#include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/reverb_allpass.hpp"
+#include "sigwork/effects/reverb_engine_gain.hpp"
+#include "sigwork/effects/reverb_oscillator.hpp"
+
+namespace sigwork {
+
+class HallReverb {
+ public:
+  static constexpr std::size_t k_lines = 8;
+  static constexpr std::size_t k_allpasses = 8;  // 0..3 left, 4..7 right, in series order
+
+  // Allocates every line for sample_rate (Hz, > 0); silent until the first update.
+  explicit HallReverb(float sample_rate);
+
+  // Zeroes every line and damping state; the oscillators keep their phases.
+  void clear() noexcept;
+
+  // Size 0..1 and damping 0..1 into the line feedbacks, the damping pole and the output
+  // gain. Runs powf and the energy estimate: call it only when a setting moved.
+  ReverbEngineGain update(float size, float damping, float sample_rate) noexcept;
+
+  // One sample of stereo input.
+  StereoSample process(float left, float right) noexcept;
+
+  // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
+  static float decay_time(float size) noexcept;
+  // Nominal delay of network line `index` in samples.
+  std::uint32_t line_delay(std::size_t index) const noexcept { return lines_[index].delay; }
+  std::size_t line_length(std::size_t index) const noexcept { return lines_[index].line.length(); }
+  std::uint32_t allpass_delay(std::size_t index) const noexcept {
+    return allpasses_[index].delay();
+  }
+
+ private:
+  struct Line {
+    DelayLine line;
+    std::uint32_t delay = 2;
+    float state = 0.0f;
+    float feedback = 0.0f;
+    float blend = 0.0f;  // feedback^4: how much of the undamped signal returns
+    ReverbOscillator oscillator;
+  };
+
+  std::array<ReverbAllpass, k_allpasses> allpasses_;
+  std::array<Line, k_lines> lines_;
+  float depth_ = 0.0f;
+  float pole_ = 0.0f;
+  float gain_ = 0.0f;
+};
+
+}  // namespace sigwork

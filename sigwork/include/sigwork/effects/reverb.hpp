@@ -1,0 +1,89 @@
+#pragma once
+// The Reverb effect: Room, Hall and Plate engines behind a shared stereo pre-delay, with
+// 20 ms type crossfades, smoothed size and damping, and a width control. Audio thread;
+// the editor runs its own instance offline on its thread.
+
+#include <array>
+#include <cstdint>
+
+#include "sigwork/dsp/delay_line.hpp"
+#include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/fx_settings.hpp"
+#include "sigwork/effects/hall_reverb.hpp"
+#include "sigwork/effects/plate_reverb.hpp"
+#include "sigwork/effects/reverb_engine_gain.hpp"
+#include "sigwork/effects/room_reverb.hpp"
+#include "sigwork/params/fx/fx_enums.hpp"
+
+namespace sigwork {
+
+class ReverbUnit {
+ public:
+  static constexpr std::size_t k_types = 3;
+  static constexpr float k_max_predelay_s = 0.25f;
+
+  // Builds the three engines and the pre-delay lines for sample_rate (Hz, > 0); every
+  // allocation happens here.
+  explicit ReverbUnit(float sample_rate);
+
+  // Engines and pre-delay lines cleared; the next sample starts afresh on the selected type.
+  void reset() noexcept;
+
+  // Pre-delay in seconds, kept in 0 .. 0.25 and rounded to whole samples; a value that is
+  // not finite changes nothing. Once per block, before the samples.
+  void set_predelay(float seconds) noexcept;
+
+  // Recomputes the coefficients of the engine of a type from the smoothed size and damping:
+  // its energy estimate's square root and its output gain.
+  ReverbEngineGain update(ReverbType type) noexcept;
+
+  // One stereo sample, reading the reverb_* fields of the settings (a reverb_type beyond the
+  // ReverbType values counts as Room); the result holds the unit's own dry/wet mix.
+  StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+
+  // Pre-delay the read position is heading for, in samples.
+  std::uint32_t predelay_samples() const noexcept { return target_delay_; }
+  // Crossfade weight (0..1) of the engine of a type.
+  float type_weight(ReverbType type) const noexcept { return weight_[index(type)]; }
+  // Whether the engine of a type runs (selected, fading, or its tail still sounding).
+  bool engine_running(ReverbType type) const noexcept { return active_[index(type)]; }
+  float smoothed_size() const noexcept { return size_; }
+  float applied_size() const noexcept { return applied_size_; }
+
+ private:
+  // Position of a type in the per-type arrays; a value beyond the types counts as Room.
+  static std::size_t index(ReverbType type) noexcept {
+    const auto i = static_cast<std::size_t>(type);
+    return i < k_types ? i : 0;
+  }
+
+  float read_predelay(const DelayLine& line, std::uint32_t delay) const noexcept;
+  StereoSample run_engine(ReverbType type, StereoSample in) noexcept;
+  void clear_engine(ReverbType type) noexcept;
+
+  RoomReverb room_;
+  HallReverb hall_;
+  PlateReverb plate_;
+  DelayLine predelay_left_;
+  DelayLine predelay_right_;
+  std::uint32_t target_delay_ = 0;
+  std::uint32_t current_delay_ = 0;
+  std::uint32_t previous_delay_ = 0;
+  float predelay_fade_ = 1.0f;
+  float sample_rate_ = 0.0f;
+  std::array<float, k_types> weight_{};
+  std::array<std::uint32_t, k_types> silence_{};
+  std::array<bool, k_types> active_{true, true, true};
+  float size_ = 0.5f;
+  float damp_ = 0.5f;
+  float applied_size_ = 0.5f;
+  float applied_damp_ = 0.5f;
+  float smoothing_ = 0.0f;
+  std::uint32_t update_counter_ = 0;
+  float type_step_ = 0.0f;
+  float predelay_step_ = 0.0f;
+  std::uint32_t silence_limit_ = 0;
+  bool first_run_ = true;
+};
+
+}  // namespace sigwork

@@ -1,0 +1,57 @@
+#pragma once
+// The Room reverb engine: eight damped feedback combs per side into four series allpasses
+// per side, every comb tuned to one common decay time. Audio thread (built off it).
+
+#include <array>
+#include <cstdint>
+
+#include "sigwork/dsp/delay_line.hpp"
+#include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/reverb_engine_gain.hpp"
+
+namespace sigwork {
+
+class RoomReverb {
+ public:
+  static constexpr std::size_t k_combs = 16;     // 0..7 left, 8..15 right
+  static constexpr std::size_t k_allpasses = 8;  // 0..3 left, 4..7 right, in series order
+
+  // Allocates every line for sample_rate (Hz, > 0); the coefficients stay neutral (silent
+  // output) until the first update.
+  explicit RoomReverb(float sample_rate);
+
+  // Zeroes every line and damping state; lengths and coefficients stay.
+  void clear() noexcept;
+
+  // Size 0..1 and damping 0..1 into the comb feedbacks, the damping pole and the output
+  // gain. Runs powf and the energy estimate: call it only when a setting moved.
+  ReverbEngineGain update(float size, float damping, float sample_rate) noexcept;
+
+  // One sample of mono input.
+  StereoSample process(float x) noexcept;
+
+  // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
+  static float decay_time(float size) noexcept;
+  std::uint32_t comb_delay(std::size_t index) const noexcept { return combs_[index].delay; }
+  std::uint32_t allpass_delay(std::size_t index) const noexcept { return allpasses_[index].delay; }
+
+ private:
+  struct Comb {
+    DelayLine line;
+    std::uint32_t delay = 2;
+    float state = 0.0f;
+    float feedback = 0.0f;
+    float blend = 0.0f;  // feedback^4: how much of the undamped signal returns
+  };
+  struct Allpass {
+    DelayLine line;
+    std::uint32_t delay = 2;
+  };
+
+  std::array<Comb, k_combs> combs_;
+  std::array<Allpass, k_allpasses> allpasses_;
+  float pole_ = 0.0f;
+  float gain_ = 0.0f;
+};
+
+}  // namespace sigwork

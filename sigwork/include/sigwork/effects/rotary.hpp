@@ -1,0 +1,80 @@
+#pragma once
+// The Rotary effect: a rotating-speaker model (horn, drum and bass bands; rotors gliding
+// between Stop, Slow and Fast or braking; two microphones with travel delay, directivity
+// and a wall reflection). Audio thread (built on the thread that builds the chain).
+
+#include <array>
+
+#include "sigwork/dsp/biquad_design.hpp"
+#include "sigwork/dsp/delay_line.hpp"
+#include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/filter.hpp"
+#include "sigwork/effects/fx_settings.hpp"
+
+namespace sigwork {
+
+class RotaryUnit {
+ public:
+  // Works at max(sample_rate, 8000) Hz for every coefficient; allocates the three lines.
+  explicit RotaryUnit(float sample_rate);
+
+  // Lines and filter states silent; the rotors keep their speed and angle.
+  void reset() noexcept;
+
+  // One stereo sample with the rotary fields of `settings` (the input is summed to mono).
+  StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+
+  // Rotor angles in turns, 0..1, for the editor's live values.
+  double horn_angle() const noexcept { return horn_.angle; }
+  double drum_angle() const noexcept { return drum_.angle; }
+
+ private:
+  static constexpr int k_table_size = 65;
+  using Table = std::array<float, k_table_size>;
+
+  struct Rotor {
+    DelayLine line;
+    double angle = 0.0;  // turns
+    double speed = 0.0;  // turns per second
+    double accelerate = 0.0;
+    double decelerate = 0.0;
+    double brake = 0.0;
+    float radius = 0.0f;      // m
+    float reflection = 0.0f;  // 0: no wall reflection
+    bool cubic_reads = false;
+    std::array<float, 4> lowpass{};  // mic 1 direct, mic 1 reflection, mic 2 ...
+  };
+
+  struct MicPair {
+    float x = 0.0f;
+    float y1 = 0.0f;  // microphone 1 at (x, y1), microphone 2 at (x, -y1)
+    float distance = 0.0f;
+  };
+
+  static void glide(Rotor& rotor, double target, double coefficient, double rate) noexcept;
+  float read_line(const Rotor& rotor, float delay) const noexcept;
+  // Directivity gain and low-pass coefficient for a facing cosine.
+  void directivity(float facing, float& gain, float& coefficient) const noexcept;
+  float pick_up(Rotor& rotor, int state, float mx, float my, float sx, float sy, float cos_t,
+                float sin_t, float mic_gain, bool image) const noexcept;
+  StereoSample rotor_step(Rotor& rotor, const MicPair& mics) const noexcept;
+
+  float rate_ = 8000.0f;
+  Table gain_table_{};
+  Table coefficient_table_{};
+  Rotor horn_{};
+  Rotor drum_{};
+  DelayLine bass_line_{};
+  StateVariableFilter split_high_{};
+  StateVariableFilter split_low_{};
+  StateVariableFilter split_horn_{};
+  BiquadCoefficientsF32 peak_{};
+  float peak_z1_ = 0.0f;
+  float peak_z2_ = 0.0f;
+  StateVariableFilter horn_lowpass_{};
+  float cached_balance_ = 0.0f;
+  float horn_gain_ = 1.0f;
+  float drum_gain_ = 1.0f;
+};
+
+}  // namespace sigwork

@@ -1,0 +1,25 @@
+#pragma once
+// UTF-8 helpers of the preset text and the browser search: white space by the
+// Unicode White_Space property, trimming, splitting and lower-casing. Any thread.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sigwork {
+
+bool is_unicode_white_space(char32_t code_point);
+
+// The text without leading and trailing white space. Bytes that are not valid
+// UTF-8 count as ordinary characters.
+std::string_view trim_white_space(std::string_view text);
+
+// The pieces between runs of white space; empty pieces are dropped.
+std::vector<std::string_view> split_white_space(std::string_view text);
+
+// The text with every letter mapped by the Unicode lower-case mapping (ASCII, Latin-1,
+// Latin Extended-A, Greek, Cyrillic and the letter-like symbols that map into them);
+// other characters and invalid bytes are copied unchanged.
+std::string to_lower_case(std::string_view text);
+
+}  // namespace sigwork

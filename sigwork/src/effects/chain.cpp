@@ -1,0 +1,169 @@
+#include "sigwork/effects/chain.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "sigwork/dsp/numeric.hpp"
+
+namespace sigwork {
+
+namespace {
+
+// The mix that gates a slot: at or below 0 the slot is idle (NaN does not idle it).
+float gate_mix(EffectKind kind, const FxSettings& s) noexcept {
+  switch (kind) {
+    case EffectKind::Filter:
+      return s.fxfilter_mix;
+    case EffectKind::Chorus:
+      return s.chorus_mix;
+    case EffectKind::Flanger:
+      return s.flanger_mix;
+    case EffectKind::Delay:
+      return s.delay_mix;
+    case EffectKind::Reverb:
+      return s.reverb_mix;
+    case EffectKind::Eq:
+      return s.eq_mix;
+    case EffectKind::Rotary:
+      return s.rotary_mix;
+    case EffectKind::Distortion:
+      break;
+  }
+  return 1.0f;  // the distortion applies its own mix and is never gated
+}
+
+}  // namespace
+
+FxChain::FxChain(float sample_rate)
+    : chorus_(sample_rate),
+      flanger_(sample_rate),
+      delay_(sample_rate, k_max_delay_time),
+      rotary_(sample_rate),
+      eq_(sample_rate),
+      sample_rate_(sample_rate),
+      step_(1.0f / (0.01f * max_or_floor(sample_rate, 1.0f))) {}
+
+void FxChain::reset() noexcept {
+  for (std::size_t k = 0; k < k_effect_kind_count; ++k) reset_unit(static_cast<EffectKind>(k));
+  running_ = {};
+  fade_ = {};
+  input_ramp_ = {};
+}
+
+void FxChain::reset_unit(EffectKind kind) noexcept {
+  switch (kind) {
+    case EffectKind::Filter:
+      for (StateVariableFilter& f : filter_) f.reset();
+      break;
+    case EffectKind::Distortion:
+      for (DistortionUnit& d : distortion_) d.reset();
+      break;
+    case EffectKind::Chorus:
+      chorus_.reset();
+      break;
+    case EffectKind::Flanger:
+      flanger_.reset();
+      break;
+    case EffectKind::Delay:
+      delay_.reset();
+      break;
+    case EffectKind::Reverb:
+      break;  // reverb unit pending: nothing to clear yet
+    case EffectKind::Eq:
+      eq_.reset();
+      break;
+    case EffectKind::Rotary:
+      rotary_.reset();
+      break;
+  }
+}
+
+void FxChain::update_enable_edges(const FxEnables& enables, const FxOrder& order) noexcept {
+  for (std::size_t k = 0; k < k_effect_kind_count; ++k) {
+    turned_on_[k] = enables[k] && (turned_on_[k] || !enabled_[k]);
+  }
+  enabled_ = enables;
+  order_ = order;
+}
+
+void FxChain::update_from_params(const FxParams& params) noexcept {
+  update_enable_edges(params.enables(), params.chain_order());
+  // Reverb pre-delay (params.reverb.pre) goes to the reverb unit, which is pending.
+  FxLiveValues& live = *params.live_values;
+  live[0].store(static_cast<float>(rotary_.horn_angle()), std::memory_order_relaxed);
+  live[1].store(static_cast<float>(rotary_.drum_angle()), std::memory_order_relaxed);
+}
+
+StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSettings& s) noexcept {
+  switch (kind) {
+    case EffectKind::Filter: {
+      // Kept in 0..1 (non-finite counts as 0) so that no mix value can amplify the signal.
+      const float mix = std::clamp(finite_or(s.fxfilter_mix, 0.0f), 0.0f, 1.0f);
+      filter_[0].set_mode(s.fxfilter_mode);
+      filter_[1].set_mode(s.fxfilter_mode);
+      const float wl = filter_[0].process(in.left, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+      const float wr =
+          filter_[1].process(in.right, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+      return {in.left + (wl - in.left) * mix, in.right + (wr - in.right) * mix};
+    }
+    case EffectKind::Distortion:
+      return {distortion_[0].process(in.left, s, sample_rate_),
+              distortion_[1].process(in.right, s, sample_rate_)};
+    case EffectKind::Chorus:
+      return chorus_.process(in, s);
+    case EffectKind::Flanger:
+      return flanger_.process(in, s);
+    case EffectKind::Delay:
+      return delay_.process(in, s);
+    case EffectKind::Reverb:
+      return in;  // reverb unit pending: passes its input
+    case EffectKind::Eq:
+      return eq_.process(in, s);
+    case EffectKind::Rotary:
+      return rotary_.process(in, s);
+  }
+  return in;
+}
+
+StereoSample FxChain::run_slots(float x, const FxSettings& settings) noexcept {
+  StereoSample signal{x, x};
+  const FxOrder order = order_;
+  for (const EffectKind kind : order) {
+    const std::size_t k = index(kind);
+    if (kind != EffectKind::Distortion && gate_mix(kind, settings) <= 0.0f) {
+      running_[k] = false;
+      fade_[k] = 0.0f;
+      continue;
+    }
+    if (!running_[k]) {
+      if (!enabled_[k]) continue;
+      // Starting: no old state; a unit switched on fades in, one that was only idle for a
+      // zero mix comes back at full level and relies on its input ramp.
+      reset_unit(kind);
+      input_ramp_[k] = 0.0f;
+      running_[k] = true;
+      fade_[k] = kind == EffectKind::Distortion || turned_on_[k] ? 0.0f : 1.0f;
+    }
+    turned_on_[k] = false;
+
+    const float target = enabled_[k] ? 1.0f : 0.0f;
+    fade_[k] =
+        target > fade_[k] ? std::min(fade_[k] + step_, target) : std::max(fade_[k] - step_, target);
+    if (fade_[k] == 0.0f) {
+      running_[k] = false;
+      continue;
+    }
+
+    StereoSample unit_in = signal;
+    if (input_ramp_[k] < 1.0f) {
+      unit_in = {signal.left * input_ramp_[k], signal.right * input_ramp_[k]};
+      input_ramp_[k] = std::min(input_ramp_[k] + step_, 1.0f);
+    }
+    const StereoSample wet = process_unit(kind, unit_in, settings);
+    signal.left += (wet.left - signal.left) * fade_[k];
+    signal.right += (wet.right - signal.right) * fade_[k];
+  }
+  return signal;
+}
+
+}  // namespace sigwork

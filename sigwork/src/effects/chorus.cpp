@@ -1,0 +1,199 @@
+#include "sigwork/effects/chorus.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sigwork/dsp/numeric.hpp"
+#include "sigwork/dsp/one_pole.hpp"
+#include "sigwork/dsp/random.hpp"
+#include "time_fx_numeric.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr std::uint32_t k_left_seed = 0x9e3779b9;
+constexpr std::uint32_t k_right_seed = 0x85ebca6b;
+constexpr float k_tone_off_hz = 20000.0f;
+constexpr float k_max_drift_ms = 1.6f;
+
+// 0 at phase 0, +1 at 0.25, -1 at 0.75.
+float triangle(double phase) noexcept {
+  const auto f = static_cast<float>(phase - std::floor(phase));
+  if (f < 0.25f) return 4.0f * f;
+  if (f < 0.75f) return 2.0f - 4.0f * f;
+  return 4.0f * f - 4.0f;
+}
+
+}  // namespace
+
+ChorusUnit::ChorusUnit(float sample_rate)
+    : line_left_(std::max<std::size_t>(saturating_trunc<std::size_t>(0.045f * sample_rate) + 4, 2)),
+      line_right_(line_left_.length()),
+      hold_length_(std::max<std::uint32_t>(saturating_trunc<std::uint32_t>(0.5f * sample_rate), 1)),
+      drift_coef_(1.0f - std::exp(-2.0f / (0.3f * sample_rate))),
+      step_10ms_(1.0f / max_or_floor(0.01f * sample_rate, 1.0f)),
+      step_20ms_(1.0f / max_or_floor(0.02f * sample_rate, 1.0f)),
+      sample_rate_(sample_rate) {
+  restart_drift();
+}
+
+void ChorusUnit::restart_drift() noexcept {
+  drift_[0] = Drift{.state = k_left_seed};
+  drift_[1] = Drift{.state = k_right_seed};
+}
+
+void ChorusUnit::reset() noexcept {
+  line_left_.clear();
+  line_right_.clear();
+  lfo_phase_ = 0.0;
+  tone_left_ = 0.0f;
+  tone_right_ = 0.0f;
+  tone_cutoff_ = k_tone_off_hz;
+  tone_rate_ = 0.0f;
+  tone_primed_ = false;
+  voices_ = 0;
+  restart_drift();
+  pan_voices_ = 0;
+  pan_spread_ = -1.0f;
+  crossfade_ = 1.0f;
+  shape_ = 0.0f;
+  input_ramp_ = 0.0f;
+}
+
+float ChorusUnit::drift_offset(Drift& drift, float amount, float headroom) noexcept {
+  drift.counter += 1;
+  if (drift.counter >= hold_length_) {
+    drift.counter = 0;
+    drift.held = signed_unit_from_u32(xorshift32_next(drift.state));
+  }
+  drift.stage1 += (drift.held - drift.stage1) * drift_coef_;
+  drift.stage2 += (drift.stage1 - drift.stage2) * drift_coef_;
+  const float offset = drift.stage2 * amount * k_max_drift_ms * sample_rate_ / 1000.0f;
+  return clamp_or_low(offset, -headroom, headroom);
+}
+
+float ChorusUnit::lfo(double phase) const noexcept {
+  if (shape_ >= 1.0f) return triangle(phase);
+  const auto sine = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+  if (shape_ <= 0.0f) return sine;
+  return triangle(phase) * shape_ + (1.0f - shape_) * sine;
+}
+
+StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains& gains,
+                                       const Taps& taps) const noexcept {
+  if (voices <= 1) {
+    const float swing = lfo(lfo_phase_) * taps.depth + taps.delay;
+    return {line_left_.read_cubic(swing + taps.drift_left),
+            line_right_.read_cubic(swing + taps.drift_right)};
+  }
+  StereoSample sum{};
+  const int count = std::min<int>(voices, k_max_voices);
+  for (int k = 0; k < count; ++k) {
+    const double phase = static_cast<double>(k) * taps.phase_step + lfo_phase_;
+    const float swing = lfo(phase) * taps.depth + taps.delay;
+    const bool left_line = k % 2 == 0;
+    const float tap = left_line ? line_left_.read_cubic(swing + taps.drift_left)
+                                : line_right_.read_cubic(swing + taps.drift_right);
+    sum.left += tap * gains[static_cast<std::size_t>(k)].left;
+    sum.right += tap * gains[static_cast<std::size_t>(k)].right;
+  }
+  return sum;
+}
+
+StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  if (input_ramp_ < 1.0f) input_ramp_ = min_or_ceiling(input_ramp_ + step_10ms_, 1.0f);
+  line_left_.write(finite_or(in.left * input_ramp_, 0.0f));
+  line_right_.write(finite_or(in.right * input_ramp_, 0.0f));
+
+  const double increment = static_cast<double>(s.chorus_rate) / sample_rate_;
+  if (std::isfinite(increment)) {
+    lfo_phase_ += increment;
+    lfo_phase_ -= std::floor(lfo_phase_);
+  }
+
+  Taps taps;
+  taps.delay = sample_rate_ * finite_or(s.chorus_delay, 0.0f) / 1000.0f;
+  const float headroom_total = max_or_floor(taps.delay - 1.0f, 0.0f);
+  taps.depth =
+      min_or_ceiling(sample_rate_ * finite_or(s.chorus_depth, 0.0f) / 1000.0f, headroom_total);
+  taps.phase_step = finite_or(s.chorus_phase, 0.0f) / 360.0f;
+  if (s.chorus_drift > 0.0f && std::isfinite(s.chorus_drift)) {
+    const float headroom = max_or_floor(headroom_total - taps.depth, 0.0f);
+    taps.drift_left = drift_offset(drift_[0], s.chorus_drift, headroom);
+    taps.drift_right = drift_offset(drift_[1], s.chorus_drift, headroom);
+  }
+
+  const float shape_target = s.chorus_shape == to_byte(LfoShape::Sine) ? 0.0f : 1.0f;
+  shape_ = voices_ == 0 ? shape_target : move_toward(shape_, shape_target, step_20ms_);
+
+  const std::uint8_t voices = std::clamp<std::uint8_t>(s.chorus_voices, 1, k_max_voices);
+  if (voices_ == 0) voices_ = voices;
+  if (voices != voices_ && crossfade_ >= 1.0f) {
+    previous_voices_ = voices_;
+    voices_ = voices;
+    crossfade_ = 0.0f;
+  }
+
+  const float spread = finite_or(s.chorus_spread, 0.0f);
+  if (voices_ != pan_voices_ || spread != pan_spread_) {
+    pan_ = chorus_voice_pan(voices_, spread);
+    pan_voices_ = voices_;
+    pan_spread_ = spread;
+  }
+
+  StereoSample wet = render_voices(voices_, pan_, taps);
+  if (crossfade_ < 1.0f) {
+    crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);
+    const StereoSample before =
+        render_voices(previous_voices_, chorus_voice_pan(previous_voices_, spread), taps);
+    wet.left = before.left + (wet.left - before.left) * crossfade_;
+    wet.right = before.right + (wet.right - before.right) * crossfade_;
+  }
+
+  if (s.chorus_tone < k_tone_off_hz) {
+    if (s.chorus_tone != tone_cutoff_ || sample_rate_ != tone_rate_) {
+      tone_cutoff_ = s.chorus_tone;
+      tone_rate_ = sample_rate_;
+      tone_coef_ = one_pole_coefficient(s.chorus_tone, sample_rate_);
+    }
+    if (!tone_primed_) {
+      tone_left_ = normal_or_zero(wet.left);
+      tone_right_ = normal_or_zero(wet.right);
+      tone_primed_ = true;
+    }
+    tone_left_ = normal_or_zero(tone_left_ + (wet.left - tone_left_) * tone_coef_);
+    tone_right_ = normal_or_zero(tone_right_ + (wet.right - tone_right_) * tone_coef_);
+    wet = {tone_left_, tone_right_};
+  } else {
+    tone_primed_ = false;
+  }
+
+  return {in.left + (wet.left - in.left) * s.chorus_mix,
+          in.right + (wet.right - in.right) * s.chorus_mix};
+}
+
+ChorusPanGains chorus_voice_pan(std::uint8_t voices, float spread) noexcept {
+  ChorusPanGains gains{};
+  if (voices == 0) return gains;
+  if (voices == 1) {
+    const float unity = std::sqrt(2.0f) * 0.70710677f;
+    gains[0] = {unity, unity};
+    return gains;
+  }
+  const float g = std::sqrt(2.0f / static_cast<float>(voices));
+  const unsigned count = std::min<unsigned>(voices, ChorusUnit::k_max_voices);
+  for (unsigned k = 0; k < count; ++k) {
+    const float angle =
+        (chorus_voice_spread(voices, k, spread) + 1.0f) * std::numbers::pi_v<float> / 4.0f;
+    gains[k] = {g * std::cos(angle), g * std::sin(angle)};
+  }
+  return gains;
+}
+
+float chorus_voice_spread(std::uint8_t voices, unsigned index, float spread) noexcept {
+  if (voices < 2) return 0.0f;
+  return spread * (2.0f * static_cast<float>(index) / static_cast<float>(voices - 1) - 1.0f);
+}
+
+}  // namespace sigwork

@@ -1,0 +1,293 @@
+#include "sigwork/effects/distortion.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "sigwork/dsp/numeric.hpp"
+
+namespace sigwork {
+
+namespace {
+
+constexpr std::uint8_t k_soft = 0;
+constexpr std::uint8_t k_hard = 1;
+
+// Resonance that gives the state-variable filter Butterworth damping (k = sqrt 2).
+constexpr float k_butterworth_res = 0.29289322f;
+constexpr float k_half_pi = std::numbers::pi_v<float> / 2.0f;
+constexpr float k_flush = 1e-24f;
+constexpr float k_max_step = 0.0575f;  // log-gain change per sample at most
+constexpr float k_presence_hz = 3000.0f;
+constexpr float k_tone_hz = 1000.0f;
+
+// Half-band taps from the centre outwards (distance 1 .. 16); each side sums to 0.25.
+constexpr float k_half_band_side[16] = {
+    0.31698915f,    -0.10220145f,    0.057346255f,   -0.03700701f,    0.025089966f,  -0.017233156f,
+    0.011759299f,   -0.007867805f,   0.0051064654f,  -0.0031812463f,  0.0018792506f, -0.00103572f,
+    0.00051963807f, -0.00022725627f, 0.00007864987f, -0.000015030151f};
+
+// h(d), d = samples back from the newest: symmetric about 15.5.
+constexpr std::array<float, 32> make_half_band() {
+  std::array<float, 32> taps{};
+  for (int d = 0; d < 32; ++d) {
+    const int distance = d <= 15 ? 16 - d : d - 15;
+    taps[d] = k_half_band_side[distance - 1];
+  }
+  return taps;
+}
+constexpr std::array<float, 32> k_half_band = make_half_band();
+
+float shape_drive(std::uint8_t shape, float drive) noexcept {
+  return shape == k_soft || shape == k_hard ? drive : 1.0f + (drive - 1.0f) * 7.0f / 19.0f;
+}
+
+float shape_offset(std::uint8_t shape, float bias) noexcept {
+  if (shape == k_soft) return std::tanh(bias);
+  if (shape == k_hard) return bias;
+  return std::sin(k_half_pi * bias);
+}
+
+// Antiderivative of tanh up to a constant: ln cosh x.
+float soft_antiderivative(float x) noexcept {
+  const float a = std::fabs(x);
+  return a + std::log1p(std::exp(-2.0f * a));
+}
+
+// Antiderivative of the hard clip.
+float hard_antiderivative(float x) noexcept {
+  const float a = std::fabs(x);
+  return a <= 1.0f ? 0.5f * x * x : a - 0.5f;
+}
+
+// A value that is not a normal number (zero, subnormal, infinite, NaN) becomes 0.
+float normal_or_zero(float x) noexcept {
+  return std::isnormal(x) ? x : 0.0f;
+}
+
+// min(max(x, lo), hi) with a top that never falls below the bottom at very low rates.
+float clamp_to_band(float x, float lo, float rate) noexcept {
+  const float hi = std::max(0.45f * rate, lo);
+  return std::clamp(x, lo, hi);
+}
+
+}  // namespace
+
+float adaa_shape(std::uint8_t shape, float x1, float x0) noexcept {
+  if (shape == k_soft) {
+    const float d = x1 - x0;
+    if (std::fabs(d) > 0.001f) return (soft_antiderivative(x1) - soft_antiderivative(x0)) / d;
+    return std::tanh((x1 + x0) / 2.0f);
+  }
+  if (shape == k_hard) {
+    if (std::fabs(x1) <= 1.0f && std::fabs(x0) <= 1.0f) return (x1 + x0) / 2.0f;
+    if (x1 >= 1.0f && x0 >= 1.0f) return 1.0f;
+    if (x1 <= -1.0f && x0 <= -1.0f) return -1.0f;
+    const float d = x1 - x0;
+    if (std::fabs(d) > 1e-6f) return (hard_antiderivative(x1) - hard_antiderivative(x0)) / d;
+    return std::clamp((x1 + x0) / 2.0f, -1.0f, 1.0f);
+  }
+  const float m = (x1 + x0) / 2.0f;
+  const float e = (x1 - x0) * (std::numbers::pi_v<float> / 4.0f);
+  const float sinc = std::fabs(e) < 0.001f ? 1.0f - e * e / 6.0f : std::sin(e) / e;
+  return std::sin(k_half_pi * m) * sinc;
+}
+
+DistortionUnit::Halves DistortionUnit::shape_halves(std::uint8_t shape, float a, float b,
+                                                    float drive, float bias,
+                                                    float& state) noexcept {
+  const float scaled = shape_drive(shape, drive);
+  const float offset = shape_offset(shape, bias);
+  const float u1 = a * scaled + bias;
+  const float y1 = adaa_shape(shape, u1, state) - offset;
+  const float u2 = b * scaled + bias;
+  const float y2 = adaa_shape(shape, u2, u1) - offset;
+  state = u2;
+  return {y1, y2};
+}
+
+void DistortionUnit::make_constants(float rate) noexcept {
+  constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
+  constants_.rate = rate;
+  constants_.tone_pole = std::exp(-two_pi * k_tone_hz / rate);
+  constants_.slow = -std::expm1(-1.0f / (0.05f * rate));
+  constants_.fast = -std::expm1(-1.0f / (0.005f * rate));
+  constants_.gain_fall = -std::expm1(-1.0f / (0.002f * rate));
+  constants_.gain_rise = -std::expm1(-1.0f / (0.001f * rate));
+  constants_.shape_step = 1.0f / (0.01f * rate);
+  constants_.dc_pole = std::exp(-two_pi * 10.0f / rate);
+}
+
+float DistortionUnit::presence_step(float x, float presence_db, float rate) noexcept {
+  if (presence_db == 0.0f) {
+    shelf_z1_ = 0.0f;
+    shelf_z2_ = 0.0f;
+    return x;
+  }
+  if (!(presence_db == shelf_gain_) || !(rate == shelf_rate_)) {
+    shelf_gain_ = presence_db;
+    shelf_rate_ = rate;
+    shelf_ = design_biquad_f32({BiquadKind::HighShelf, k_presence_hz, presence_db}, rate);
+  }
+  const float y = shelf_.b0 * x + shelf_z1_;
+  shelf_z1_ = shelf_.b1 * x - shelf_.a1 * y + shelf_z2_;
+  shelf_z2_ = shelf_.b2 * x - shelf_.a2 * y;
+  if (std::fabs(shelf_z1_) < k_flush && std::fabs(shelf_z2_) < k_flush) {
+    shelf_z1_ = 0.0f;
+    shelf_z2_ = 0.0f;
+  }
+  return y;
+}
+
+float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
+  slow_in_ = normal_or_zero(slow_in_ + constants_.slow * (shaper_in * shaper_in - slow_in_));
+  slow_out_ = normal_or_zero(slow_out_ + constants_.slow * (wet * wet - slow_out_));
+  fast_in_ = normal_or_zero(fast_in_ + constants_.fast * (shaper_in * shaper_in - fast_in_));
+  fast_out_ = normal_or_zero(fast_out_ + constants_.fast * (wet * wet - fast_out_));
+  // After a sudden drop in level the slow detectors would hold a stale ratio: jump down.
+  if (0.25f * slow_in_ > fast_in_) {
+    slow_in_ = fast_in_;
+    slow_out_ = fast_out_;
+  }
+  if (slow_in_ > 1e-10f && slow_out_ > 1e-10f) {
+    const float target = std::log(std::clamp(std::sqrt(slow_in_ / slow_out_), 0.02f, 16.0f));
+    const float rate = target >= log_gain_ ? constants_.gain_rise : constants_.gain_fall;
+    log_gain_ += std::clamp((target - log_gain_) * rate, -k_max_step, k_max_step);
+  }
+  return std::exp(log_gain_);
+}
+
+float DistortionUnit::process(float x_in, const FxSettings& s, float sample_rate) noexcept {
+  const float rate = max_or_floor(sample_rate, 1.0f);
+  if (!(rate == constants_.rate)) make_constants(rate);
+
+  const float x = std::isfinite(x_in) ? std::clamp(x_in, -100.0f, 100.0f) : 0.0f;
+  const float drive = std::max(finite_or(s.dist_drive, 1.0f), 1.0f);
+  const float tone = std::clamp(finite_or(s.dist_tone, 0.5f), 0.0f, 1.0f);
+  const float mix = std::clamp(finite_or(s.dist_mix, 0.0f), 0.0f, 1.0f);
+  const float bias = std::clamp(finite_or(s.dist_bias, 0.0f), -1.0f, 1.0f);
+  const float low_cut = clamp_to_band(finite_or(s.dist_low_cut, 20.0f), 20.0f, rate);
+  const float xover = clamp_to_band(finite_or(s.dist_xover, 150.0f), 20.0f, rate);
+  const float keep = std::clamp(finite_or(s.dist_keep, 0.0f), 0.0f, 1.0f);
+  const float presence_in = finite_or(s.dist_presence, 0.0f);
+  // Steps of 0.05 dB, so the shelf is redesigned only when a step is crossed.
+  const float presence =
+      presence_in > 12.0f ? 12.0f : std::round(std::max(presence_in, -12.0f) * 20.0f) / 20.0f;
+
+  if (s.dist_shape != shape_) {
+    prev_shape_ = shape_;
+    shape_ = s.dist_shape;
+    prev_shaper_state_ = shaper_state_;
+    shape_fade_ = 0.0f;
+  }
+  if (shape_fade_ < 1.0f) shape_fade_ = std::min(shape_fade_ + constants_.shape_step, 1.0f);
+
+  // Low cut, then the crossover: all-passed full band and the Linkwitz-Riley lows.
+  const float k = StateVariableFilter::damping(k_butterworth_res);
+  const float h = low_cut_.step(x, low_cut, k_butterworth_res, rate).high;
+  const SvfOutputs stage1 = xover1_.step(h, xover, k_butterworth_res, rate);
+  const float allpass = h - 2.0f * k * stage1.band;
+  const float lows = xover2_.step(stage1.low, xover, k_butterworth_res, rate).low;
+  const float shaper_in = (allpass - lows) + (1.0f - keep) * lows;
+
+  // Upsampling: A is the interpolated half-sample (older), B the pass-through one.
+  up_index_ = (up_index_ + 1) % k_ring;
+  up_ring_[up_index_] = shaper_in;
+  float a = 0.0f;
+  for (std::size_t d = 0; d < k_ring; ++d) {
+    a += k_half_band[d] * up_ring_[(up_index_ + k_ring - d) % k_ring];
+  }
+  a *= 2.0f;
+  const float b = up_ring_[(up_index_ + k_ring - 15) % k_ring];
+
+  if (prime_) {
+    prime_ = false;
+    shaper_state_ = a * shape_drive(shape_, drive) + bias;
+    prev_shaper_state_ = shaper_state_;
+  }
+  Halves y = shape_halves(shape_, a, b, drive, bias, shaper_state_);
+  if (shape_fade_ < 1.0f) {
+    const Halves old = shape_halves(prev_shape_, a, b, drive, bias, prev_shaper_state_);
+    y.first = old.first + (y.first - old.first) * shape_fade_;
+    y.second = old.second + (y.second - old.second) * shape_fade_;
+  }
+
+  // Downsampling.
+  down_index_ = (down_index_ + 1) % k_ring;
+  down_first_[down_index_] = y.first;
+  down_second_[down_index_] = y.second;
+  float w = 0.5f * down_second_[(down_index_ + k_ring - 16) % k_ring];
+  for (std::size_t d = 0; d < k_ring; ++d) {
+    w += k_half_band[d] * down_first_[(down_index_ + k_ring - d) % k_ring];
+  }
+
+  tone_lp_ = normal_or_zero((1.0f - constants_.tone_pole) * w + constants_.tone_pole * tone_lp_);
+  const float toned = tone_lp_ + tone * (w - tone_lp_);
+  const float p = presence_step(toned, presence, rate);
+
+  const float prev_in = finite_or(dc_prev_in_, 0.0f);
+  const float prev_out = finite_or(dc_prev_out_, 0.0f);
+  const float wet = p - prev_in + constants_.dc_pole * prev_out;
+  dc_prev_in_ = p;
+  dc_prev_out_ = flush_below(wet, k_flush);
+
+  // Dry path: the same 31 samples of latency as the wet path.
+  dry_index_ = (dry_index_ + 1) % k_ring;
+  dry_lows_[dry_index_] = lows;
+  dry_allpass_[dry_index_] = allpass;
+  dry_shaper_[dry_index_] = shaper_in;
+  const std::uint32_t oldest = (dry_index_ + 1) % k_ring;
+  const float lows_d = dry_lows_[oldest];
+  const float allpass_d = dry_allpass_[oldest];
+  const float shaper_d = dry_shaper_[oldest];
+
+  const float gain = level_match(shaper_d, wet);
+  return allpass_d + mix * (gain * wet + keep * lows_d - allpass_d);
+}
+
+float distortion_transfer(std::uint8_t shape, float drive, float bias, float x) noexcept {
+  const float scaled = shape_drive(shape, max_or_floor(drive, 1.0f));
+  const float u = x * scaled + bias;
+  if (shape == k_soft) return std::tanh(u) - std::tanh(bias);
+  if (shape == k_hard) return std::clamp(u, -1.0f, 1.0f) - std::clamp(bias, -1.0f, 1.0f);
+  return std::sin(k_half_pi * u) - std::sin(k_half_pi * bias);
+}
+
+float filter_response(float cutoff, float freq, float sample_rate) noexcept {
+  const float pi = std::numbers::pi_v<float>;
+  const float r =
+      std::tan(pi * freq / sample_rate) / std::tan(pi * max_or_floor(cutoff, 20.0f) / sample_rate);
+  const float r4 = r * r * r * r;
+  // r^2 / sqrt(1 + r^4), written so that neither end of the range overflows.
+  return 1.0f / std::sqrt(1.0f + 1.0f / r4);
+}
+
+CrossoverResponse crossover_response(float xover, float freq, float sample_rate) noexcept {
+  const float pi = std::numbers::pi_v<float>;
+  const float r = std::tan(pi * freq / sample_rate) / std::tan(pi * xover / sample_rate);
+  const float r4 = r * r * r * r;
+  const float low = 1.0f / (1.0f + r4);
+  return {low, 1.0f - low};
+}
+
+float distortion_tone_response(float tone, float presence, float freq, float sample_rate) noexcept {
+  const double w = 2.0 * std::numbers::pi * freq / sample_rate;
+  const double a = std::exp(-2.0 * std::numbers::pi * k_tone_hz / sample_rate);
+  const std::complex<double> z1 = std::polar(1.0, -w);
+  const std::complex<double> lp = (1.0 - a) / (1.0 - a * z1);
+  const double t = std::clamp(static_cast<double>(finite_or(tone, 0.5f)), 0.0, 1.0);
+  const double tone_mag = std::abs(t + (1.0 - t) * lp);
+
+  const BiquadCoefficientsF32 c =
+      design_biquad_f32({BiquadKind::HighShelf, k_presence_hz, presence}, sample_rate);
+  const std::complex<double> z2 = z1 * z1;
+  const std::complex<double> num =
+      static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2;
+  const std::complex<double> den =
+      1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2;
+  const double shelf_mag = std::sqrt(std::max(std::norm(num / den), 1e-24));
+  return static_cast<float>(tone_mag * shelf_mag);
+}
+
+}  // namespace sigwork

@@ -1,0 +1,111 @@
+#include "sigwork/effects/flanger.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sigwork/dsp/numeric.hpp"
+
+namespace sigwork {
+
+namespace {
+
+constexpr float k_damp_off_hz = 20000.0f;  // at or above: no damping in the feedback
+constexpr float k_line_limit = 32.0f;      // bounds any feedback runaway
+
+float triangle(float x) noexcept {
+  const float f = x - std::floor(x);
+  if (f < 0.25f) return 4.0f * f;
+  if (f < 0.75f) return 2.0f - 4.0f * f;
+  return 4.0f * f - 4.0f;
+}
+
+// Line content and output below this become exact 0: a decaying feedback tail would
+// otherwise leave values near the subnormal range, which the interpolated reads turn into
+// subnormal output.
+constexpr float k_flush = 1e-24f;
+
+float normal_or_zero(float x) noexcept {
+  return std::isnormal(x) ? x : 0.0f;
+}
+
+float line_value(float x) noexcept {
+  return std::clamp(flush_below(x, k_flush), -k_line_limit, k_line_limit);
+}
+
+std::size_t line_length(float sample_rate) {
+  const float samples = std::floor(0.03f * max_or_floor(sample_rate, 0.0f));
+  return std::max<std::size_t>(saturating_trunc<std::size_t>(samples) + 4, 2);
+}
+
+}  // namespace
+
+FlangerUnit::FlangerUnit(float sample_rate)
+    : left_(line_length(sample_rate)),
+      right_(line_length(sample_rate)),
+      sample_rate_(sample_rate) {}
+
+void FlangerUnit::reset() noexcept {
+  left_.clear();
+  right_.clear();
+  phase_ = 0.0;
+  damp_left_ = 0.0f;
+  damp_right_ = 0.0f;
+  cached_damp_ = k_damp_off_hz;
+  cached_rate_ = 0.0f;
+}
+
+StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  const float sr = sample_rate_;
+  const double increment = static_cast<double>(s.flanger_rate) / sr;
+  if (std::isfinite(increment)) {
+    phase_ += increment;
+    phase_ -= std::floor(phase_);
+  }
+  const float p = static_cast<float>(phase_);
+  const float p_right = finite_or(s.flanger_phase, 0.0f) / 360.0f + p;
+
+  float v_left = 0.0f;
+  float v_right = 0.0f;
+  if (s.flanger_shape == 1) {
+    v_left = triangle(p);
+    v_right = triangle(p_right);
+  } else {
+    constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
+    v_left = std::sin(two_pi * p);
+    v_right = std::sin(two_pi * (p_right - std::floor(p_right)));
+  }
+
+  const float swing = sr * finite_or(s.flanger_depth, 0.0f) / 1000.0f;
+  const float centre = sr * finite_or(s.flanger_delay, 0.0f) / 1000.0f;
+  const float tap_left = left_.read_cubic(max_or_floor(v_left * swing + centre, 1.0f));
+  const float tap_right = right_.read_cubic(max_or_floor(v_right * swing + centre, 1.0f));
+
+  float feed_left = tap_left;
+  float feed_right = tap_right;
+  const float damp = s.flanger_damp;
+  if (damp < k_damp_off_hz) {
+    if (!(damp == cached_damp_) || !(sr == cached_rate_)) {
+      cached_damp_ = damp;
+      cached_rate_ = sr;
+      const float top = std::max(0.45f * sr, 10.0f);
+      damp_coefficient_ =
+          -std::expm1(-2.0f * std::numbers::pi_v<float> * std::clamp(damp, 10.0f, top) / sr);
+    }
+    damp_left_ = normal_or_zero(damp_left_ + (tap_left - damp_left_) * damp_coefficient_);
+    damp_right_ = normal_or_zero(damp_right_ + (tap_right - damp_right_) * damp_coefficient_);
+    feed_left = damp_left_;
+    feed_right = damp_right_;
+  }
+
+  const float feedback = finite_or(s.flanger_feedback, 0.0f);
+  left_.write(line_value(in.left + feed_left * feedback));
+  right_.write(line_value(in.right + feed_right * feedback));
+
+  // Clamped to 0..1 (its parameter's range) so that no setting can amplify the taps.
+  const float mix = std::clamp(finite_or(s.flanger_mix, 0.0f), 0.0f, 1.0f);
+  return {flush_below(in.left + (tap_left - in.left) * mix, k_flush),
+          flush_below(in.right + (tap_right - in.right) * mix, k_flush)};
+}
+
+}  // namespace sigwork

@@ -1,0 +1,67 @@
+#include "sigwork/effects/plate_reverb_tank.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "time_fx_numeric.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr float k_modulated_coefficient = -0.7f;
+
+float tap_line(const DelayLine& line, std::uint32_t delay) noexcept {
+  return line.read(std::min<std::uint64_t>(delay, line.length() - 1));
+}
+
+}  // namespace
+
+PlateTankHalf::PlateTankHalf(const std::array<std::uint32_t, 4>& delays, float excursion)
+    : delays_(delays),
+      modulated_(delays[0] + static_cast<std::size_t>(std::ceil(excursion)) + 6),
+      first_delay_(delays[1] + 4),
+      allpass_(delays[2] + 4),
+      second_delay_(delays[3] + 4) {}
+
+void PlateTankHalf::clear() noexcept {
+  modulated_.clear();
+  first_delay_.clear();
+  allpass_.clear();
+  second_delay_.clear();
+  state_ = 0.0f;
+  output_ = 0.0f;
+}
+
+void PlateTankHalf::step(float x, float modulation, const PlateTankCoefficients& c) noexcept {
+  const float held = modulated_.read_cubic(modulation + static_cast<float>(delays_[0] - 1));
+  const float w = normal_or_zero(x + held * k_modulated_coefficient);
+  modulated_.write(w);
+  const float a = held - k_modulated_coefficient * w;
+
+  const float b = first_delay_.read(delays_[1] - 1);
+  first_delay_.write(normal_or_zero(a));
+  state_ = normal_or_zero((1.0f - c.pole) * b + c.pole * state_);
+
+  const float o = allpass_.read(delays_[2] - 1);
+  const float v =
+      normal_or_zero(o * c.diffusion + ((1.0f - c.decay8) * state_ + b * c.decay8) * c.decay);
+  allpass_.write(v);
+  const float e = o - c.diffusion * v;
+
+  output_ = second_delay_.read(delays_[3] - 1);
+  second_delay_.write(normal_or_zero(e));
+}
+
+float PlateTankHalf::tap(PlateTankLine line, std::uint32_t delay) const noexcept {
+  switch (line) {
+    case PlateTankLine::FirstDelay:
+      return tap_line(first_delay_, delay);
+    case PlateTankLine::Allpass:
+      return tap_line(allpass_, delay);
+    case PlateTankLine::SecondDelay:
+      break;
+  }
+  return tap_line(second_delay_, delay);
+}
+
+}  // namespace sigwork

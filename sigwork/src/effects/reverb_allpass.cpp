@@ -1,0 +1,17 @@
+#include "sigwork/effects/reverb_allpass.hpp"
+
+#include "time_fx_numeric.hpp"
+
+namespace sigwork {
+
+ReverbAllpass::ReverbAllpass(std::uint32_t delay, float coefficient)
+    : line_(delay + 4), delay_(delay), coefficient_(coefficient) {}
+
+float ReverbAllpass::process(float in) noexcept {
+  const float d = line_.read(delay_ - 1);
+  const float w = normal_or_zero(in + coefficient_ * d);
+  line_.write(w);
+  return d - coefficient_ * w;
+}
+
+}  // namespace sigwork

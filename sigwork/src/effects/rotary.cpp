@@ -1,0 +1,211 @@
+#include "sigwork/effects/rotary.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sigwork/dsp/numeric.hpp"
+
+namespace sigwork {
+
+namespace {
+
+constexpr float k_min_rate = 8000.0f;
+constexpr float k_speed_of_sound = 343.0f;  // m/s
+constexpr float k_wall_x = -0.26f;          // m, the wall behind the rotor
+constexpr float k_flush = 1e-24f;
+constexpr float k_butterworth_res = 0.29289323f;
+constexpr float k_horn_lowpass_hz = 5500.0f;
+constexpr double k_stop_speed = 0.01;  // turns/s: below it a rotor heading for 0 stops
+
+// Target speeds in turns per second by RotarySpeed (Stop, Slow, Fast); the drum turns the
+// other way.
+constexpr double k_horn_speeds[3] = {0.0, 0.7333333333333333, 6.7};
+constexpr double k_drum_speeds[3] = {0.0, -0.7, -6.2};
+
+// Glide that covers 95 % of a change after `seconds`.
+double glide_coefficient(double seconds, double rate) {
+  return 1.0 - std::exp(std::log(0.05) / (seconds * rate));
+}
+
+std::size_t line_length(float rate) {
+  const auto m = static_cast<std::size_t>(std::ceil(0.017492712f * rate));  // 6 m of travel
+  const std::size_t wanted = (m + 7) | 1;
+  std::size_t length = 1;
+  while (length <= wanted) length *= 2;
+  return length;
+}
+
+// Linear interpolation at a fractional delay (0 = the newest sample), limited to the line.
+float read_linear(const DelayLine& line, float delay) noexcept {
+  const float d = std::clamp(delay, 0.0f, static_cast<float>(line.length() - 1));
+  const auto i = static_cast<std::uint64_t>(d);
+  const float f = d - static_cast<float>(i);
+  return line.read(i) * (1.0f - f) + line.read(i + 1) * f;
+}
+
+}  // namespace
+
+RotaryUnit::RotaryUnit(float sample_rate)
+    : rate_(max_or_floor(sample_rate, k_min_rate)), bass_line_(line_length(rate_)) {
+  const std::size_t length = line_length(rate_);
+  horn_.line = DelayLine(length);
+  horn_.radius = 0.15f;
+  horn_.reflection = 0.5f;
+  horn_.cubic_reads = true;
+  horn_.accelerate = glide_coefficient(1.8, rate_);
+  horn_.decelerate = glide_coefficient(2.4, rate_);
+  horn_.brake = glide_coefficient(0.6, rate_);
+  drum_.line = DelayLine(length);
+  drum_.radius = 0.05f;
+  drum_.accelerate = glide_coefficient(7.0, rate_);
+  drum_.decelerate = glide_coefficient(5.5, rate_);
+  drum_.brake = glide_coefficient(1.375, rate_);
+
+  const float top = 0.45f * rate_;
+  for (int i = 0; i < k_table_size; ++i) {
+    const float position = static_cast<float>(i) / 64.0f;
+    gain_table_[i] = std::pow(10.0f, -8.0f * position / 20.0f);
+    const float corner = std::min(16000.0f * std::exp2(-2.4f * position), top);
+    coefficient_table_[i] = -std::expm1(-2.0f * std::numbers::pi_v<float> * corner / rate_);
+  }
+  peak_ = design_biquad_f32({BiquadKind::Peak, 2000.0f, 5.0f, 1.0f}, rate_);
+  horn_lowpass_.set_mode(StateVariableFilter::k_low_pass);
+}
+
+void RotaryUnit::reset() noexcept {
+  for (Rotor* rotor : {&horn_, &drum_}) {
+    rotor->line.clear();
+    rotor->lowpass = {};
+  }
+  bass_line_.clear();
+  split_high_.reset();
+  split_low_.reset();
+  split_horn_.reset();
+  peak_z1_ = 0.0f;
+  peak_z2_ = 0.0f;
+  horn_lowpass_.reset();
+}
+
+void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double rate) noexcept {
+  rotor.speed += (target - rotor.speed) * coefficient;
+  if (target == 0.0 && std::fabs(rotor.speed) < k_stop_speed) rotor.speed = 0.0;
+  rotor.angle += rotor.speed / rate;
+  rotor.angle -= std::floor(rotor.angle);
+}
+
+float RotaryUnit::read_line(const Rotor& rotor, float delay) const noexcept {
+  return rotor.cubic_reads ? rotor.line.read_cubic(delay) : read_linear(rotor.line, delay);
+}
+
+void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
+  const float v = std::clamp((1.0f - facing) / 2.0f, 0.0f, 1.0f) * 64.0f;
+  const int i = std::min(static_cast<int>(v), 63);
+  const float f = v - static_cast<float>(i);
+  gain = gain_table_[i] + (gain_table_[i + 1] - gain_table_[i]) * f;
+  coefficient = coefficient_table_[i] + (coefficient_table_[i + 1] - coefficient_table_[i]) * f;
+}
+
+// One source (the rotor's mouth, or its mirror image in the wall) heard at one microphone.
+float RotaryUnit::pick_up(Rotor& rotor, int state, float mx, float my, float sx, float sy,
+                          float cos_t, float sin_t, float mic_gain, bool image) const noexcept {
+  const float dx = mx - sx;
+  const float dy = my - sy;
+  const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
+  // The image faces (-cos, sin): mirrored in the wall.
+  const float facing =
+      std::clamp((image ? -dx * cos_t + dy * sin_t : dx * cos_t + dy * sin_t) / dist, -1.0f, 1.0f);
+  float gain = 0.0f;
+  float coefficient = 0.0f;
+  directivity(facing, gain, coefficient);
+  const float heard = read_line(rotor, dist * rate_ / k_speed_of_sound);
+  float& s = rotor.lowpass[state];
+  s += (heard - s) * coefficient;
+  if (std::fabs(s) < k_flush) s = 0.0f;
+  return mic_gain / dist * s * gain;
+}
+
+StereoSample RotaryUnit::rotor_step(Rotor& rotor, const MicPair& mics) const noexcept {
+  const float theta = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rotor.angle);
+  const float cos_t = std::cos(theta);
+  const float sin_t = std::sin(theta);
+  const float sx = rotor.radius * cos_t;
+  const float sy = rotor.radius * sin_t;
+  float out[2] = {0.0f, 0.0f};
+  for (int mic = 0; mic < 2; ++mic) {
+    const float my = mic == 0 ? mics.y1 : -mics.y1;
+    out[mic] = pick_up(rotor, 2 * mic, mics.x, my, sx, sy, cos_t, sin_t, mics.distance, false);
+    if (rotor.reflection > 0.0f) {
+      const float image_x = 2.0f * k_wall_x - sx;
+      out[mic] += rotor.reflection * pick_up(rotor, 2 * mic + 1, mics.x, my, image_x, sy, cos_t,
+                                             sin_t, mics.distance, true);
+    }
+  }
+  return {out[0], out[1]};
+}
+
+StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  const double rate = rate_;
+  if (s.rotary_brake) {
+    glide(horn_, 0.0, horn_.brake, rate);
+    glide(drum_, 0.0, drum_.brake, rate);
+  } else {
+    const std::size_t speed = std::min<std::size_t>(s.rotary_speed, 2);
+    const double horn_target = k_horn_speeds[speed];
+    const double drum_target = k_drum_speeds[speed];
+    glide(horn_, horn_target,
+          horn_target > std::fabs(horn_.speed) ? horn_.accelerate : horn_.decelerate, rate);
+    glide(drum_, drum_target,
+          std::fabs(drum_target) > std::fabs(drum_.speed) ? drum_.accelerate : drum_.decelerate,
+          rate);
+  }
+
+  const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
+
+  // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
+  const float high_split = std::min(0.45f * rate_, 800.0f);
+  const float low_split = std::min(0.45f * rate_, 200.0f);
+  const SvfOutputs first = split_high_.step(x, high_split, 0.0f, rate_);
+  const SvfOutputs second = split_low_.step(first.low, low_split, 0.0f, rate_);
+  const float drum_band = first.low - 2.0f * second.band - second.low;
+  const SvfOutputs third = split_horn_.step(-first.high, low_split, 0.0f, rate_);
+  const float horn_band = third.low - third.high;
+
+  float peaked = peak_.b0 * horn_band + peak_z1_;
+  peak_z1_ = peak_.b1 * horn_band - peak_.a1 * peaked + peak_z2_;
+  peak_z2_ = peak_.b2 * horn_band - peak_.a2 * peaked;
+  if (std::fabs(peak_z1_) < k_flush && std::fabs(peak_z2_) < k_flush) {
+    peak_z1_ = 0.0f;
+    peak_z2_ = 0.0f;
+  }
+  if (!std::isfinite(peaked)) {
+    peaked = 0.0f;
+    peak_z1_ = 0.0f;
+    peak_z2_ = 0.0f;
+  }
+  horn_.line.write(horn_lowpass_.process(peaked, k_horn_lowpass_hz, k_butterworth_res, rate_));
+  drum_.line.write(-drum_band);
+  bass_line_.write(second.low);
+
+  const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
+  const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
+  const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
+  const MicPair mics{distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
+  const StereoSample horn = rotor_step(horn_, mics);
+  const StereoSample drum = rotor_step(drum_, mics);
+
+  const float bass = read_linear(bass_line_, rate_ * distance / k_speed_of_sound);
+
+  const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
+  if (!(balance == cached_balance_)) {
+    cached_balance_ = balance;
+    horn_gain_ = std::pow(10.0f, 6.0f * balance / 20.0f);
+    drum_gain_ = 1.0f / horn_gain_;
+  }
+  const float mix = std::clamp(finite_or(s.rotary_mix, 0.0f), 0.0f, 1.0f);
+  const float wet_1 = horn_gain_ * horn.left + bass + drum_gain_ * drum.left;
+  const float wet_2 = horn_gain_ * horn.right + bass + drum_gain_ * drum.right;
+  return {in.left + (wet_1 - in.left) * mix, in.right + (wet_2 - in.right) * mix};
+}
+
+}  // namespace sigwork

@@ -1,0 +1,21 @@
+#pragma once
+// Numeric steps shared by the delay, chorus and reverb: the guard for values stored in lines
+// and filter states, and the linear ramp of their crossfades. Audio thread.
+
+#include <limits>
+
+#include "sigwork/dsp/numeric.hpp"
+
+namespace sigwork {
+
+// Anything that is not a normal number (zero, subnormal, infinite, NaN) becomes exact 0.
+inline float normal_or_zero(float x) noexcept {
+  return flush_below(x, std::numeric_limits<float>::min());
+}
+
+// One step of at most `step` from value toward target, never past it.
+inline float move_toward(float value, float target, float step) noexcept {
+  return target > value ? min_or_ceiling(value + step, target) : max_or_floor(value - step, target);
+}
+
+}  // namespace sigwork

@@ -1,0 +1,358 @@
+#include "sigwork/effects/chain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "effects/allocation_counter.hpp"
+#include "signal_probe.hpp"
+#include "sigwork/effects/master_output.hpp"
+#include "support/tone_measure.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+
+// Settings in which every unit that has a mix gate is idle.
+FxSettings all_idle() {
+  FxSettings s;
+  s.fxfilter_cutoff = 1000.0f;
+  s.dist_drive = 1.0f;
+  s.dist_tone = 1.0f;
+  s.dist_low_cut = 20.0f;
+  s.dist_xover = 150.0f;
+  s.chorus_rate = 0.6f;
+  s.chorus_depth = 4.0f;
+  s.chorus_delay = 12.0f;
+  s.chorus_voices = 2;
+  s.chorus_tone = 20000.0f;
+  s.delay_time = 0.05f;
+  s.delay_feedback = 0.8f;
+  s.delay_low_cut = 20.0f;
+  s.delay_high_cut = 20000.0f;
+  s.reverb_size = 0.6f;
+  s.flanger_rate = 0.25f;
+  s.flanger_depth = 2.0f;
+  s.flanger_delay = 3.0f;
+  s.flanger_damp = 20000.0f;
+  s.eq_low_cut = 20.0f;
+  s.eq_low_freq = 120.0f;
+  s.eq_mid_freq = 1000.0f;
+  s.eq_mid_q = 1.0f;
+  s.eq_high_freq = 6000.0f;
+  s.eq_high_gain = 6.0f;
+  s.eq_high_cut = 20000.0f;
+  s.rotary_distance = 0.6f;
+  s.rotary_spread = 120.0f;
+  s.rotary_speed = 2;
+  return s;
+}
+
+FxEnables only(std::initializer_list<EffectKind> kinds) {
+  FxEnables e{};
+  for (EffectKind k : kinds) e[static_cast<std::size_t>(k)] = true;
+  return e;
+}
+
+TEST(FxChain, SlotValuesNormaliseIntoTheOrder) {
+  FxParams params(FxSettings{}, k_default_fx_order);
+  const int slots[] = {3, 3, 0, 9, 1, 1, 1, 1};
+  for (std::size_t i = 0; i < 8; ++i) params.slots[i].kind.set_value(slots[i]);
+  FxChain chain(44100.0f);
+  chain.update_from_params(params);
+  const FxOrder expected{EffectKind::Chorus,  EffectKind::Filter, EffectKind::Distortion,
+                         EffectKind::Flanger, EffectKind::Delay,  EffectKind::Reverb,
+                         EffectKind::Eq,      EffectKind::Rotary};
+  EXPECT_EQ(chain.order(), expected);
+}
+
+// Fifth harmonic against the fundamental of a 300 Hz tone after Filter (400 Hz low pass)
+// and Distortion (hard, drive 10), in the order that the slot values give.
+double fifth_harmonic_db(const int (&slots)[8]) {
+  FxParams params(FxSettings{}, k_default_fx_order);
+  for (std::size_t i = 0; i < 8; ++i) params.slots[i].kind.set_value(slots[i]);
+  params.filter.on.set_value(true);
+  params.dist.on.set_value(true);
+  const float rate = 44100.0f;
+  FxChain chain(rate);
+  chain.update_from_params(params);
+  FxSettings s = all_idle();
+  s.fxfilter_mix = 1.0f;
+  s.fxfilter_cutoff = 400.0f;
+  s.fxfilter_res = 0.2f;
+  s.dist_shape = 1;
+  s.dist_drive = 10.0f;
+  s.dist_mix = 1.0f;
+  std::vector<float> out;
+  for (float x : test::sine(300.0, rate, 32768, 0.5f)) out.push_back(chain.run_slots(x, s).left);
+  const std::span<const float> tail = std::span<const float>(out).last(16384);
+  return test::to_db(test::tone_amplitude(tail, 1500.0, rate) /
+                     test::tone_amplitude(tail, 300.0, rate));
+}
+
+TEST(FxChain, OrderDecidesBetweenUnitsThatDoNotCommute) {
+  // 3,3,0,9,1,...: Filter before Distortion, the distortion's harmonics pass unfiltered.
+  const double filter_first = fifth_harmonic_db({3, 3, 0, 9, 1, 1, 1, 1});
+  const double distortion_first = fifth_harmonic_db({2, 1, 0, 0, 0, 0, 0, 0});
+  EXPECT_GT(filter_first, -25.0);
+  EXPECT_GT(filter_first - distortion_first, 15.0);
+}
+
+struct FadeCase {
+  float rate;
+  std::size_t fade_samples;
+};
+
+TEST(FxChain, SwitchedOffFadesOutOverTenMillisecondsThenPassesAndRestartsFromSilence) {
+  const FadeCase cases[] = {{44100.0f, 441}, {48000.0f, 480}};
+  for (const FadeCase& c : cases) {
+    SCOPED_TRACE(c.rate);
+    // A notch at the tone: the wet filter output is (nearly) silent, so the output shows
+    // the slot's fade as x * (1 - fade).
+    FxSettings s = all_idle();
+    s.fxfilter_mix = 1.0f;
+    s.fxfilter_mode = 3;
+    s.fxfilter_cutoff = 5000.0f;
+    const auto in = test::sine(5000.0, c.rate, 12000);
+    FxChain chain(c.rate);
+    chain.update_enable_edges(only({EffectKind::Filter}), k_default_fx_order);
+    const std::size_t off = 4000;
+    const std::size_t on_again = 8000;
+    std::vector<float> out;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      if (n == off) chain.update_enable_edges(FxEnables{}, k_default_fx_order);
+      if (n == on_again) chain.update_enable_edges(only({EffectKind::Filter}), k_default_fx_order);
+      out.push_back(chain.run_slots(in[n], s).left);
+    }
+    const float step = 1.0f / (0.01f * c.rate);
+    for (std::size_t n = off; n < on_again; ++n) {
+      if (std::fabs(in[n]) < 0.1f) continue;
+      const double fade = 1.0 - out[n] / in[n];
+      if (n < off + c.fade_samples - 1) {
+        ASSERT_NE(out[n], in[n]) << n;
+        ASSERT_NEAR(fade, 1.0 - (n - off + 1) * step, 0.003) << n;
+      } else {
+        ASSERT_EQ(out[n], in[n]) << n;  // faded out: the slot passes the signal untouched
+      }
+    }
+    // Switched on again: the filter was reset and its input ramps from 0, so its first
+    // output is exactly 0 and the slot's fade starts at one step.
+    EXPECT_FLOAT_EQ(out[on_again], in[on_again] - in[on_again] * step);
+  }
+}
+
+// Renders a burst of noise through an echo delay, switching the delay off at 0.2 s and on
+// again after `off_samples`; returns the output from the moment it is switched on again.
+std::vector<float> delay_after_toggle(std::size_t off_samples) {
+  const float rate = 44100.0f;
+  FxSettings s = all_idle();
+  s.delay_mix = 0.5f;
+  FxChain chain(rate);
+  chain.update_enable_edges(only({EffectKind::Delay}), k_default_fx_order);
+  const auto burst = test::noise(4410);
+  const std::size_t off = 8820;
+  std::vector<float> out;
+  for (std::size_t n = 0; n < off + off_samples + 22050; ++n) {
+    if (n == off) chain.update_enable_edges(FxEnables{}, k_default_fx_order);
+    if (n == off + off_samples) {
+      chain.update_enable_edges(only({EffectKind::Delay}), k_default_fx_order);
+    }
+    const float y = chain.run_slots(n < burst.size() ? burst[n] : 0.0f, s).left;
+    if (n >= off + off_samples) out.push_back(y);
+  }
+  return out;
+}
+
+TEST(FxChain, ADelaySwitchedOnAgainReplaysNoOldEchoes) {
+  for (float y : delay_after_toggle(4410)) ASSERT_EQ(y, 0.0f);
+  // switched on again while still fading out: the fade turns round, the echoes go on
+  EXPECT_GT(test::peak(delay_after_toggle(200)), 0.01f);
+}
+
+TEST(FxChain, ZeroMixIdlesEveryUnitButTheDistortion) {
+  const EffectKind gated[] = {EffectKind::Filter, EffectKind::Chorus, EffectKind::Flanger,
+                              EffectKind::Delay,  EffectKind::Eq,     EffectKind::Rotary};
+  const auto in = test::noise(4000);
+  const auto render = [&](EffectKind kind, float mix) {
+    FxSettings s = all_idle();
+    s.fxfilter_mix = s.chorus_mix = s.flanger_mix = s.delay_mix = s.eq_mix = s.rotary_mix =
+        s.reverb_mix = 0.0f;
+    switch (kind) {
+      case EffectKind::Filter:
+        s.fxfilter_mix = mix;
+        break;
+      case EffectKind::Chorus:
+        s.chorus_mix = mix;
+        break;
+      case EffectKind::Flanger:
+        s.flanger_mix = mix;
+        break;
+      case EffectKind::Delay:
+        s.delay_mix = mix;
+        break;
+      case EffectKind::Eq:
+        s.eq_mix = mix;
+        break;
+      case EffectKind::Rotary:
+        s.rotary_mix = mix;
+        break;
+      default:
+        s.dist_mix = mix;
+        break;
+    }
+    FxChain chain(44100.0f);
+    FxEnables all;
+    all.fill(true);
+    all[static_cast<std::size_t>(EffectKind::Distortion)] = kind == EffectKind::Distortion;
+    chain.update_enable_edges(all, k_default_fx_order);
+    double difference = 0.0;
+    for (float x : in) {
+      const StereoSample y = chain.run_slots(x, s);
+      difference += std::fabs(y.left - x) + std::fabs(y.right - x);
+    }
+    return difference;
+  };
+  for (EffectKind kind : gated) {
+    SCOPED_TRACE(display_name(kind));
+    EXPECT_EQ(render(kind, 0.0f), 0.0);
+    EXPECT_GT(render(kind, 0.5f), 1.0);
+  }
+  // the distortion runs at mix 0: low cut, all-pass and 31 samples of latency
+  EXPECT_GT(render(EffectKind::Distortion, 0.0f), 100.0);
+}
+
+TEST(FxChain, MasterStageScalesClampsAndSilencesNonFinite) {
+  struct Case {
+    float in;
+    float gain;
+    float expected;
+  };
+  const Case cases[] = {
+      {0.1f, 1.0f, 1.8621f},
+      {1.0f, 1.0f, 4.0f},
+      {-1.0f, 1.0f, -4.0f},
+      {0.2f, 0.5f, 1.8621f},
+      {k_nan, 1.0f, 0.0f},
+      {0.1f, k_nan, 0.0f},
+      {std::numeric_limits<float>::infinity(), 1.0f, 0.0f},
+      {0.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.in << " at gain " << c.gain);
+    const StereoSample out = master_output({c.in, -c.in}, c.gain);
+    EXPECT_FLOAT_EQ(out.left, c.expected);
+    EXPECT_FLOAT_EQ(out.right, -c.expected);
+  }
+}
+
+// Sets every float field of the settings from the sweep values and the mode bytes from v.
+void sweep(FxSettings& s, std::size_t& v) {
+  float* fields[] = {&s.dist_drive,       &s.dist_tone,       &s.dist_mix,      &s.dist_bias,
+                     &s.dist_low_cut,     &s.dist_presence,   &s.dist_xover,    &s.dist_keep,
+                     &s.chorus_rate,      &s.chorus_depth,    &s.chorus_delay,  &s.chorus_mix,
+                     &s.chorus_spread,    &s.chorus_phase,    &s.chorus_tone,   &s.chorus_drift,
+                     &s.delay_time,       &s.delay_feedback,  &s.delay_mix,     &s.delay_low_cut,
+                     &s.delay_high_cut,   &s.reverb_size,     &s.reverb_damp,   &s.reverb_width,
+                     &s.reverb_mix,       &s.flanger_rate,    &s.flanger_depth, &s.flanger_delay,
+                     &s.flanger_feedback, &s.flanger_mix,     &s.flanger_phase, &s.flanger_damp,
+                     &s.fxfilter_cutoff,  &s.fxfilter_res,    &s.fxfilter_mix,  &s.eq_low_cut,
+                     &s.eq_low_freq,      &s.eq_low_gain,     &s.eq_mid_freq,   &s.eq_mid_gain,
+                     &s.eq_mid_q,         &s.eq_high_freq,    &s.eq_high_gain,  &s.eq_high_cut,
+                     &s.eq_mix,           &s.rotary_distance, &s.rotary_spread, &s.rotary_balance,
+                     &s.rotary_mix};
+  for (float* f : fields) {
+    *f = test::k_sweep_values[v % std::size(test::k_sweep_values)];
+    v += 3;
+  }
+  const auto byte = [&](unsigned count) { return static_cast<std::uint8_t>(v++ % count); };
+  s.rotary_speed = byte(4);
+  s.rotary_brake = byte(2) == 1;
+  s.chorus_voices = byte(6);
+  s.fxfilter_mode = byte(6);
+  s.delay_type = byte(5);
+  s.dist_shape = byte(4);
+  s.reverb_type = byte(4);
+  s.chorus_shape = byte(3);
+  s.flanger_shape = byte(3);
+}
+
+TEST(FxChain, SweptAndNonFiniteSettingsStayCleanWithoutAllocating) {
+  for (float rate : {44100.0f, 8000.0f, 1000.0f}) {
+    SCOPED_TRACE(rate);
+    FxParams params(all_idle(), k_default_fx_order);
+    params.filter.on.set_value(true);
+    params.dist.on.set_value(true);
+    params.chorus.on.set_value(true);
+    params.flanger.on.set_value(true);
+    params.delay.on.set_value(true);
+    params.reverb.on.set_value(true);
+    params.eq.on.set_value(true);
+    params.rotary.on.set_value(true);
+    auto chain = std::make_unique<FxChain>(rate);
+    const auto in = test::noise(30000, 2.0f);
+    FxSettings s = all_idle();
+    std::size_t v = 0;
+    const test::AllocationScope allocations;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      if (n % 256 == 0) chain->update_from_params(params);
+      if (n % 101 == 0) sweep(s, v);
+      const StereoSample y = chain->run_slots(n < 20000 ? in[n] : 0.0f, s);
+      const StereoSample out = master_output(y, 1.0f);
+      ASSERT_TRUE(std::isfinite(out.left) && std::isfinite(out.right)) << n;
+      ASSERT_NE(std::fpclassify(out.left), FP_SUBNORMAL) << n;
+      ASSERT_NE(std::fpclassify(out.right), FP_SUBNORMAL) << n;
+    }
+    EXPECT_EQ(allocations.count(), 0u);
+  }
+}
+
+TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
+  const auto in = test::noise(25600, 0.5f);
+  FxSettings s = all_idle();
+  s.fxfilter_mix = 0.7f;
+  s.dist_mix = 0.5f;
+  s.dist_drive = 4.0f;
+  s.chorus_mix = 0.4f;
+  s.flanger_mix = 0.3f;
+  s.delay_mix = 0.3f;
+  s.eq_mix = 1.0f;
+  s.rotary_mix = 0.8f;
+  const auto render = [&](std::size_t block) {
+    FxParams params(s, k_default_fx_order);  // every unit with a mix above 0 is on
+    FxChain chain(44100.0f);
+    std::vector<StereoSample> out;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      if (n == 12800) params.chorus.on.set_value(false);
+      if (n % block == 0) chain.update_from_params(params);
+      out.push_back(chain.run_slots(in[n], s));
+    }
+    return out;
+  };
+  const auto single = render(1);
+  EXPECT_EQ(render(64), single);
+  EXPECT_EQ(render(256), single);
+}
+
+TEST(FxChain, LiveValuesCarryTheRotorAngles) {
+  FxParams params(all_idle(), k_default_fx_order);
+  params.rotary.on.set_value(true);
+  FxChain chain(44100.0f);
+  FxSettings s = all_idle();
+  s.rotary_mix = 1.0f;
+  chain.update_from_params(params);
+  for (int n = 0; n < 44100; ++n) chain.run_slots(0.0f, s);
+  chain.update_from_params(params);
+  const float horn = (*params.live_values)[0].load();
+  const float drum = (*params.live_values)[1].load();
+  EXPECT_GT(horn, 0.0f);
+  EXPECT_LT(horn, 1.0f);
+  EXPECT_GT(drum, 0.0f);  // the drum turns backwards: its angle wraps below 1
+  EXPECT_LT(drum, 1.0f);
+}
+
+}  // namespace
+}  // namespace sigwork

@@ -1,0 +1,351 @@
+#include "sigwork/effects/delay.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <span>
+#include <vector>
+
+#include "effects/allocation_counter.hpp"
+#include "support/tone_measure.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr float k_max_time = 2.5f;
+
+FxSettings delay_settings(DelayType type, float time, float feedback) {
+  FxSettings s;
+  s.delay_type = to_byte(type);
+  s.delay_time = time;
+  s.delay_feedback = feedback;
+  s.delay_mix = 1.0f;
+  s.delay_low_cut = 20.0f;
+  s.delay_high_cut = 20000.0f;
+  return s;
+}
+
+struct Render {
+  std::vector<float> left;
+  std::vector<float> right;
+};
+
+// An impulse of 1 on both channels at sample 0, then silence.
+Render impulse_response(DelayUnit& unit, const FxSettings& s, std::size_t length) {
+  Render out;
+  for (std::size_t n = 0; n < length; ++n) {
+    const float x = n == 0 ? 1.0f : 0.0f;
+    const StereoSample y = unit.process({x, x}, s);
+    out.left.push_back(y.left);
+    out.right.push_back(y.right);
+  }
+  return out;
+}
+
+// Sum of the samples within +-6 of `centre`: an interpolated impulse keeps its sum.
+double echo_sum(const std::vector<float>& x, double centre) {
+  const auto c = static_cast<std::ptrdiff_t>(std::lround(centre));
+  double sum = 0.0;
+  for (std::ptrdiff_t i = c - 6; i <= c + 6; ++i) {
+    if (i >= 0 && i < static_cast<std::ptrdiff_t>(x.size())) sum += x[static_cast<std::size_t>(i)];
+  }
+  return sum;
+}
+
+std::size_t peak_index(const std::vector<float>& x, std::size_t from, std::size_t to) {
+  std::size_t best = from;
+  for (std::size_t i = from; i < to && i < x.size(); ++i) {
+    if (std::fabs(x[i]) > std::fabs(x[best])) best = i;
+  }
+  return best;
+}
+
+TEST(DelayUnit, EchoesLandAtTheDelayTimeAndEachRepeatIsFeedbackQuieter) {
+  struct Case {
+    float sample_rate;
+    float time;
+    float feedback;
+  };
+  const Case cases[] = {
+      {44100.0f, 0.25f, 0.5f},
+      {48000.0f, 0.1234567f, 0.8f},
+      {96000.0f, 0.0105f, 0.3f},
+      {48000.0f, 0.0f, 0.5f},  // 0 s is used as 1 ms
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sample_rate << " Hz, " << c.time << " s");
+    DelayUnit unit(c.sample_rate, k_max_time);
+    const FxSettings s = delay_settings(DelayType::Digital, c.time, c.feedback);
+    const double period = std::max(c.time, 0.001f) * c.sample_rate;
+    const Render r = impulse_response(unit, s, static_cast<std::size_t>(period * 4.5));
+    // Nothing before the first echo but the dry impulse, which the full mix removes.
+    for (std::size_t n = 0; n + 2 < static_cast<std::size_t>(period); ++n)
+      ASSERT_EQ(r.left[n], 0.0f);
+    double previous = 0.0;
+    for (int k = 1; k <= 4; ++k) {
+      const double centre = period * k;
+      const std::size_t peak = peak_index(r.left, static_cast<std::size_t>(centre - 6),
+                                          static_cast<std::size_t>(centre + 7));
+      EXPECT_NEAR(static_cast<double>(peak), centre, 1.0) << "echo " << k;
+      const double sum = echo_sum(r.left, centre);
+      EXPECT_NEAR(sum, std::pow(c.feedback, k - 1), 1e-3) << "echo " << k;
+      if (k > 1) {
+        EXPECT_NEAR(sum / previous, c.feedback, 2e-3) << "echo " << k;
+      }
+      previous = sum;
+      EXPECT_NEAR(echo_sum(r.right, centre), sum, 1e-6);
+    }
+  }
+}
+
+TEST(DelayUnit, PingPongEchoesAlternateStartingOnTheLeft) {
+  const float sr = 48000.0f;
+  DelayUnit unit(sr, k_max_time);
+  const FxSettings s = delay_settings(DelayType::PingPong, 0.1f, 0.6f);
+  const Render r = impulse_response(unit, s, 25000);
+  const double period = 0.1 * sr;
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(testing::Message() << "echo " << k);
+    const bool on_left = k % 2 == 1;
+    const double expected = std::pow(0.6, k - 1);
+    EXPECT_NEAR(echo_sum(on_left ? r.left : r.right, period * k), expected, 1e-3);
+    EXPECT_EQ(echo_sum(on_left ? r.right : r.left, period * k), 0.0);
+  }
+}
+
+// Upward zero crossings per second of a sine-like signal over [from, to).
+double zero_crossing_rate(std::span<const float> x, double sample_rate) {
+  double first = -1.0;
+  double last = -1.0;
+  int crossings = 0;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+      const double t = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+      if (first < 0.0) {
+        first = t;
+      } else {
+        ++crossings;
+      }
+      last = t;
+    }
+  }
+  return crossings / (last - first) * sample_rate;
+}
+
+TEST(DelayUnit, TimeGlidesAtHalfASecondPerSecondAndBendsThePitch) {
+  const float sr = 48000.0f;
+  DelayUnit unit(sr, k_max_time);
+  FxSettings s = delay_settings(DelayType::Digital, 0.3f, 0.0f);
+  const double f = 1000.0;
+  std::vector<float> out;
+  const auto total = static_cast<std::size_t>(2.0 * sr);
+  const auto change = static_cast<std::size_t>(0.5 * sr);
+  for (std::size_t n = 0; n < total; ++n) {
+    if (n == change) s.delay_time = 0.6f;
+    const auto x = static_cast<float>(std::sin(2.0 * std::numbers::pi * f * n / sr));
+    out.push_back(unit.process({x, x}, s).left);
+    if (n == change + static_cast<std::size_t>(0.3 * sr)) {
+      EXPECT_NEAR(unit.time(), 0.45f, 1e-3f);
+    }
+    if (n == change + static_cast<std::size_t>(0.6 * sr) + 2) {
+      EXPECT_FLOAT_EQ(unit.time(), 0.6f);
+    }
+  }
+  // While the read position falls behind at half a second per second, the echo plays at
+  // half speed: one octave down. Before and after, the echo keeps the input's pitch.
+  const std::span<const float> all(out);
+  EXPECT_NEAR(zero_crossing_rate(all.subspan(change + 4800, 19200), sr), f * 0.5, 1.0);
+  EXPECT_NEAR(zero_crossing_rate(all.subspan(15000, 9000), sr), f, 0.5);
+  EXPECT_NEAR(zero_crossing_rate(all.subspan(change + 36000, 19200), sr), f, 0.5);
+}
+
+TEST(DelayUnit, CharactersCrossfadeOverTheirOwnTimes) {
+  // A constant input of 2 shows each crossfade without the modulation getting in the way:
+  // the tape saturation of what is written blends in with the tape amount, and the BBD
+  // voices' DC blocker passes nothing, so the clean echo fades out with the BBD amount.
+  const float input = 2.0f;
+  const float saturated = std::tanh(1.2f * input) / 1.2f;
+  struct Case {
+    const char* name;
+    DelayType type;
+    float seconds;
+    float (*amount)(float wet, float saturated);
+  };
+  const Case cases[] = {
+      {"tape", DelayType::Tape, 0.2f,
+       [](float wet, float sat) { return (2.0f - wet) / (2.0f - sat); }},
+      {"bbd", DelayType::Bbd, 0.02f, [](float wet, float) { return 1.0f - wet / 2.0f; }},
+  };
+  const float sr = 48000.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelayUnit unit(sr, k_max_time);
+    FxSettings s = delay_settings(DelayType::Digital, 0.1f, 0.0f);
+    const auto lag = static_cast<std::size_t>(0.1f * sr);
+    const auto change = static_cast<std::size_t>(0.3f * sr);
+    const auto ramp = static_cast<std::size_t>(c.seconds * sr);
+    std::vector<float> amounts;
+    for (std::size_t n = 0; n < change + 2 * ramp + lag; ++n) {
+      if (n == change) s.delay_type = to_byte(c.type);
+      const float wet = unit.process({input, input}, s).left;
+      // The BBD amount acts on the output at once; the tape amount on what is written, so
+      // it shows one delay time later.
+      const std::size_t shown = c.type == DelayType::Tape ? change + lag : change;
+      if (n >= shown) amounts.push_back(c.amount(wet, saturated));
+    }
+    for (const float fraction : {0.25f, 0.5f, 0.75f}) {
+      const auto i = static_cast<std::size_t>(fraction * static_cast<float>(ramp));
+      EXPECT_NEAR(amounts[i], fraction, 0.02f) << "at " << fraction;
+    }
+    // (The tape's read wanders up to 1.65 ms around the nominal time.)
+    EXPECT_NEAR(amounts[ramp + 100], 1.0f, 0.005f);
+    EXPECT_NEAR(amounts[2 * ramp - 1], 1.0f, 0.005f);
+  }
+}
+
+// Largest deviation from f0 of the per-period frequency of a sine-like signal.
+double largest_frequency_deviation(std::span<const float> x, double sample_rate, double f0) {
+  double largest = 0.0;
+  double last = -1.0;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+      const double t = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
+      if (last >= 0.0) largest = std::max(largest, std::fabs(sample_rate / (t - last) - f0));
+      last = t;
+    }
+  }
+  return largest;
+}
+
+TEST(DelayUnit, TapeWowAndFlutterShrinkBelowThreePointThreeMilliseconds) {
+  // Wow (0.6 Hz, 1.5 ms) and flutter (7 Hz, 0.15 ms) bend a sine's pitch by a few hertz at
+  // full depth; at 1.65 ms the depth is half, and with it every pitch deviation.
+  const float sr = 48000.0f;
+  const double f0 = 1000.0;
+  struct Case {
+    float time;
+    double depth;
+  };
+  const Case cases[] = {{0.01f, 1.0}, {0.0033f, 1.0}, {0.00165f, 0.5}};
+  const double full = f0 * 2.0 * std::numbers::pi * (0.6 * 0.0015 + 7.0 * 0.00015);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time << " s");
+    DelayUnit unit(sr, k_max_time);
+    const FxSettings s = delay_settings(DelayType::Tape, c.time, 0.0f);
+    std::vector<float> out;
+    for (int n = 0; n < 2 * 48000; ++n) {
+      const auto x = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * f0 * n / sr));
+      out.push_back(unit.process({x, x}, s).left);
+    }
+    const double deviation =
+        largest_frequency_deviation(std::span<const float>(out).subspan(4800), sr, f0);
+    // Wow and flutter peak together only now and then: within two seconds they come
+    // close to the sum of their deviations.
+    EXPECT_NEAR(deviation, c.depth * full, 0.03 * c.depth * full);
+  }
+}
+
+TEST(DelayUnit, FeedbackUpToTheLimitStaysBounded) {
+  const float sr = 44100.0f;
+  const DelayType types[] = {DelayType::Digital, DelayType::PingPong, DelayType::Tape,
+                             DelayType::Bbd};
+  for (const DelayType type : types) {
+    for (const float feedback : {0.95f, 7.0f}) {
+      SCOPED_TRACE(testing::Message() << enum_name(type) << ", feedback " << feedback);
+      DelayUnit unit(sr, k_max_time);
+      FxSettings s = delay_settings(type, 0.005f, feedback);
+      std::uint32_t noise = 22222;
+      float peak = 0.0f;
+      for (int n = 0; n < 3 * 44100; ++n) {
+        noise = noise * 1664525u + 1013904223u;
+        const float x = static_cast<float>(noise >> 8) * 0x1p-23f - 1.0f;
+        const StereoSample y = unit.process({x, x}, s);
+        ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right));
+        peak = std::max({peak, std::fabs(y.left), std::fabs(y.right)});
+      }
+      // Echoes of a full-scale input add up to at most 1 / (1 - 0.95) = 20.
+      EXPECT_LT(peak, 20.0f);
+      EXPECT_GT(peak, 0.3f);
+    }
+  }
+}
+
+TEST(DelayUnit, FeedbackFiltersMatchTheLoopResponse) {
+  const float sr = 48000.0f;
+  const float low_cut = 300.0f;
+  const float high_cut = 2500.0f;
+  const DelayCutCoefficients coefficients = delay_cut_coefficients(low_cut, high_cut, sr);
+  for (const double f : {60.0, 300.0, 1000.0, 2500.0, 8000.0}) {
+    SCOPED_TRACE(testing::Message() << f << " Hz");
+    DelayUnit unit(sr, k_max_time);
+    FxSettings s = delay_settings(DelayType::Digital, 0.01f, 0.0f);
+    s.delay_low_cut = low_cut;
+    s.delay_high_cut = high_cut;
+    std::vector<float> out;
+    for (int n = 0; n < 24000; ++n) {
+      const auto x = static_cast<float>(std::sin(2.0 * std::numbers::pi * f * n / sr));
+      const float y = unit.process({x, x}, s).left;
+      if (n >= 8000) out.push_back(y);
+    }
+    const double measured = test::tone_amplitude(std::span<const float>(out), f, sr);
+    const double expected = delay_loop_response(coefficients, static_cast<float>(f), sr);
+    EXPECT_NEAR(test::to_db(measured), test::to_db(expected), 0.05);
+  }
+}
+
+TEST(DelayLoopResponse, TransparentCoefficientsPassEveryFrequency) {
+  const DelayCutCoefficients open = delay_cut_coefficients(20.0f, 20000.0f, 48000.0f);
+  EXPECT_EQ(open, (DelayCutCoefficients{1.0f, 0.0f}));
+  for (const float f : {1.0f, 20.0f, 1000.0f, 20000.0f, 23999.0f}) {
+    EXPECT_NEAR(delay_loop_response(open, f, 48000.0f), 1.0f, 1e-6f) << f;
+  }
+  EXPECT_EQ(delay_loop_response({0.0f, 0.0f}, 1000.0f, 48000.0f), 0.0f);
+}
+
+TEST(DelayUnit, ResetForgetsOldEchoes) {
+  DelayUnit unit(48000.0f, k_max_time);
+  const FxSettings s = delay_settings(DelayType::Tape, 0.05f, 0.9f);
+  for (int n = 0; n < 4800; ++n) unit.process({0.5f, -0.5f}, s);
+  unit.reset();
+  for (int n = 0; n < 48000; ++n) {
+    const StereoSample y = unit.process({0.0f, 0.0f}, s);
+    ASSERT_EQ(y.left, 0.0f) << n;
+    ASSERT_EQ(y.right, 0.0f) << n;
+  }
+}
+
+TEST(DelayUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
+  const float sr = 44100.0f;
+  DelayUnit unit(sr, k_max_time);
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  const float times[] = {0.3f, 0.0f, 5.0f, nan, 0.0007f, 2.5f, -1.0f, inf};
+  const float feedbacks[] = {0.5f, 0.95f, nan, -3.0f, 2.0f, inf};
+  const float cuts[] = {20.0f, 5.0f, 500.0f, 30000.0f, nan, -inf, 1e9f};
+  std::uint32_t noise = 1;
+  test::AllocationScope allocations;
+  for (int n = 0; n < 8 * 44100; ++n) {
+    FxSettings s = delay_settings(DelayType::Digital, 0.3f, 0.5f);
+    s.delay_type = static_cast<std::uint8_t>((n / 3000) % 5);
+    s.delay_time = times[(n / 7000) % 8];
+    s.delay_feedback = feedbacks[(n / 5000) % 6];
+    s.delay_low_cut = cuts[(n / 4000) % 7];
+    s.delay_high_cut = cuts[(n / 6100) % 7];
+    s.delay_mix = 0.5f;
+    noise ^= noise << 13;
+    noise ^= noise >> 17;
+    noise ^= noise << 5;
+    const float x = (n / 20000) % 2 == 0 ? static_cast<float>(noise) * 0x1p-32f - 0.5f : 0.0f;
+    const StereoSample y = unit.process({x, n % 9000 == 0 ? nan : x}, s);
+    if (n % 9000 == 0) continue;  // the dry path carries the NaN input itself
+    ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right)) << n;
+    ASSERT_TRUE(y.left == 0.0f || std::isnormal(y.left)) << n;
+    ASSERT_TRUE(y.right == 0.0f || std::isnormal(y.right)) << n;
+  }
+  EXPECT_EQ(allocations.count(), 0u);
+}
+
+}  // namespace
+}  // namespace sigwork

@@ -1,0 +1,213 @@
+#include "sigwork/effects/eq.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "effects/allocation_counter.hpp"
+#include "signal_probe.hpp"
+#include "support/tone_measure.hpp"
+
+namespace sigwork {
+namespace {
+
+// Every band neutral (switched off) at mix 1.
+FxSettings neutral_eq() {
+  FxSettings s;
+  const EqValues v;
+  s.eq_low_cut = v.low_cut;
+  s.eq_low_freq = v.low_freq;
+  s.eq_low_gain = v.low_gain;
+  s.eq_mid_freq = v.mid_freq;
+  s.eq_mid_gain = v.mid_gain;
+  s.eq_mid_q = v.mid_q;
+  s.eq_high_freq = v.high_freq;
+  s.eq_high_gain = v.high_gain;
+  s.eq_high_cut = v.high_cut;
+  s.eq_mix = 1.0f;
+  return s;
+}
+
+std::vector<float> render_left(const std::vector<float>& in, const FxSettings& s, float rate) {
+  EqUnit eq(rate);
+  std::vector<float> out;
+  out.reserve(in.size());
+  for (float x : in) out.push_back(eq.process({x, x}, s).left);
+  return out;
+}
+
+double measured_gain_db(const FxSettings& s, double freq, float rate) {
+  const std::size_t settle = 16384;
+  const std::size_t length = 16384;
+  const auto in = test::sine(freq, rate, settle + length);
+  const auto out = render_left(in, s, rate);
+  const std::span<const float> o = std::span<const float>(out).last(length);
+  const std::span<const float> i = std::span<const float>(in).last(length);
+  return test::to_db(test::tone_amplitude(o, freq, rate) / test::tone_amplitude(i, freq, rate));
+}
+
+TEST(EqUnit, NeutralSettingsPassTheInputBitExactly) {
+  struct Case {
+    const char* name;
+    float low_gain;
+    float input_scale;
+    float limit;  // the EQ limits its input, dry path included
+  };
+  const Case cases[] = {
+      {"all off", 0.0f, 1.0f, 100.0f},
+      {"gain below 0.01 dB is off", 0.005f, 1.0f, 100.0f},
+      {"loud input limited to 100", 0.0f, 1000.0f, 100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FxSettings s = neutral_eq();
+    s.eq_low_gain = c.low_gain;
+    EqUnit eq(44100.0f);
+    const auto left = test::noise(3000, c.input_scale, 3);
+    const auto right = test::noise(3000, c.input_scale, 4);
+    for (std::size_t n = 0; n < left.size(); ++n) {
+      const StereoSample out = eq.process({left[n], right[n]}, s);
+      ASSERT_EQ(out.left, std::clamp(left[n], -c.limit, c.limit)) << n;
+      ASSERT_EQ(out.right, std::clamp(right[n], -c.limit, c.limit)) << n;
+    }
+  }
+}
+
+TEST(EqUnit, PeakReachesItsGainAtItsFrequency) {
+  struct Case {
+    float freq;
+    float gain;
+    float q;
+    float rate;
+  };
+  const Case cases[] = {
+      {1000.0f, 12.0f, 1.0f, 48000.0f}, {250.0f, -9.0f, 3.0f, 44100.0f},
+      {8000.0f, 6.0f, 0.5f, 44100.0f},  {15000.0f, -18.0f, 8.0f, 48000.0f},
+      {100.0f, 18.0f, 0.3f, 96000.0f},  {3000.0f, 30.0f, 20.0f, 48000.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.freq << " Hz " << c.gain << " dB q " << c.q);
+    FxSettings s = neutral_eq();
+    s.eq_mid_freq = c.freq;
+    s.eq_mid_gain = c.gain;
+    s.eq_mid_q = c.q;
+    EXPECT_NEAR(measured_gain_db(s, c.freq, c.rate), c.gain, 0.05);
+  }
+}
+
+TEST(EqUnit, ShelvesReachHalfTheirGainAtTheCorner) {
+  struct Case {
+    bool high;
+    float freq;
+    float gain;
+  };
+  const Case cases[] = {
+      {false, 200.0f, 12.0f}, {false, 80.0f, -9.0f}, {true, 5000.0f, -9.0f}, {true, 3000.0f, 6.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.high ? "high " : "low ") << c.freq << " Hz");
+    FxSettings s = neutral_eq();
+    (c.high ? s.eq_high_freq : s.eq_low_freq) = c.freq;
+    (c.high ? s.eq_high_gain : s.eq_low_gain) = c.gain;
+    EXPECT_NEAR(measured_gain_db(s, c.freq, 48000.0f), c.gain / 2.0f, 0.1);
+    // and the full gain far out on the shelf
+    EXPECT_NEAR(measured_gain_db(s, c.high ? 22000.0 : 20.0, 48000.0f), c.gain, 0.3);
+  }
+}
+
+TEST(EqUnit, ResponseMatchesAMeasuredSweep) {
+  struct Case {
+    const char* name;
+    EqValues values;
+  };
+  const Case cases[] = {
+      {"every band", {80.0f, 150.0f, 6.0f, 1200.0f, -8.0f, 2.0f, 7000.0f, 4.0f, 14000.0f}},
+      {"cuts only", {300.0f, 120.0f, 0.0f, 1000.0f, 0.0f, 1.0f, 6000.0f, 0.0f, 3000.0f}},
+      {"extreme gains", {20.0f, 40.0f, -30.0f, 500.0f, 30.0f, 20.0f, 16000.0f, 18.0f, 20000.0f}},
+  };
+  const float rate = 48000.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FxSettings s = neutral_eq();
+    s.eq_low_cut = c.values.low_cut;
+    s.eq_low_freq = c.values.low_freq;
+    s.eq_low_gain = c.values.low_gain;
+    s.eq_mid_freq = c.values.mid_freq;
+    s.eq_mid_gain = c.values.mid_gain;
+    s.eq_mid_q = c.values.mid_q;
+    s.eq_high_freq = c.values.high_freq;
+    s.eq_high_gain = c.values.high_gain;
+    s.eq_high_cut = c.values.high_cut;
+    for (double f = 40.0; f < 20000.0; f *= 1.6) {
+      SCOPED_TRACE(f);
+      const double expected = eq_response_db(c.values, static_cast<float>(f), rate);
+      if (expected < -60.0) continue;  // too deep in a cut to measure at this length
+      EXPECT_NEAR(measured_gain_db(s, f, rate), expected, 0.05);
+    }
+  }
+  EXPECT_EQ(eq_response_db(EqValues{}, 1000.0f, rate), 0.0f);
+  EXPECT_TRUE(std::signbit(eq_response_db(EqValues{}, 1000.0f, rate)));
+}
+
+// Share of the band's effect in the output over one window: projection of (out - in) on
+// (steady - in), where steady is the band's settled output.
+double effect_share(const std::vector<float>& out, const std::vector<float>& steady,
+                    const std::vector<float>& in, std::size_t centre, std::size_t half) {
+  double num = 0.0;
+  double den = 0.0;
+  for (std::size_t n = centre - half; n < centre + half; ++n) {
+    const double full = steady[n] - in[n];
+    num += (out[n] - in[n]) * full;
+    den += full * full;
+  }
+  return num / den;
+}
+
+TEST(EqUnit, ABandBecomingActiveFadesInOverTenMilliseconds) {
+  for (float rate : {44100.0f, 48000.0f}) {
+    SCOPED_TRACE(rate);
+    const std::size_t fade = static_cast<std::size_t>(rate / 100.0f);
+    const std::size_t change = 4000;
+    const auto in = test::sine(9000.0, rate, 8000);
+    FxSettings on = neutral_eq();
+    on.eq_high_gain = 6.0f;
+    const auto steady = render_left(in, on, rate);
+    EqUnit eq(rate);
+    std::vector<float> out;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      out.push_back(eq.process({in[n], in[n]}, n < change ? neutral_eq() : on).left);
+    }
+    for (std::size_t n = 0; n < change; ++n) ASSERT_EQ(out[n], in[n]);
+    for (double fraction : {0.25, 0.5, 0.75}) {
+      SCOPED_TRACE(fraction);
+      const auto centre = change + static_cast<std::size_t>(fraction * fade);
+      EXPECT_NEAR(effect_share(out, steady, in, centre, 10), fraction, 0.04);
+    }
+    EXPECT_NEAR(effect_share(out, steady, in, change + fade + 200, 100), 1.0, 0.01);
+  }
+}
+
+TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
+  const auto in = test::noise(40000, 1.0f);
+  EqUnit eq(44100.0f);
+  FxSettings s = neutral_eq();
+  float* fields[] = {&s.eq_low_cut,  &s.eq_low_freq, &s.eq_low_gain,  &s.eq_mid_freq,
+                     &s.eq_mid_gain, &s.eq_mid_q,    &s.eq_high_freq, &s.eq_high_gain,
+                     &s.eq_high_cut, &s.eq_mix};
+  const test::AllocationScope allocations;
+  std::size_t v = 0;
+  for (std::size_t n = 0; n < in.size(); ++n) {
+    if (n % 89 == 0) {
+      for (float* f : fields) *f = test::k_sweep_values[v++ % std::size(test::k_sweep_values)];
+    }
+    const float x = n < 30000 ? in[n] : 0.0f;
+    const StereoSample y = eq.process({x, -x}, s);
+    ASSERT_TRUE(test::all_clean(std::span(&y.left, 1))) << n << " " << y.left;
+    ASSERT_TRUE(test::all_clean(std::span(&y.right, 1))) << n << " " << y.right;
+  }
+  EXPECT_EQ(allocations.count(), 0u);
+}
+
+}  // namespace
+}  // namespace sigwork
