@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "silent_organ_sound.hpp"
+#include "engine_sound.hpp"
+#include "quarvent/denormal_guard.hpp"
 
 namespace quarvent {
 
@@ -12,7 +13,7 @@ constexpr std::uint8_t k_compact = 1;  // OrganModel::Compact
 
 }  // namespace
 
-OrganPlugin::OrganPlugin() : OrganPlugin(std::make_unique<SilentOrganSound>()) {}
+OrganPlugin::OrganPlugin() : OrganPlugin(std::make_unique<EngineSound>()) {}
 
 OrganPlugin::OrganPlugin(std::unique_ptr<OrganSound> sound)
     : sound_(std::move(sound)),
@@ -53,6 +54,7 @@ void OrganPlugin::reset() noexcept {
 
 plugkit::ProcessStatus OrganPlugin::process(const plugkit::AudioBuffer& buffer,
                                             plugkit::ProcessContext& context) noexcept {
+  const DenormalGuard flush_denormals;
   OrganParams& p = *params_;
   p.preset_applied.exchange(false);
   key_contact_ = {p.click.value(), k_fast_travel, k_slow_travel};

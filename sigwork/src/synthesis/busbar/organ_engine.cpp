@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "sigwork/dsp/numeric.hpp"
+#include "sigwork/effects/master_output.hpp"
 
 namespace sigwork {
 namespace {
@@ -106,6 +107,17 @@ float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing
                            : 1.0f;
   swell_level_ += (target - swell_level_) * swell_coef_;
   return organ * swell_level_;
+}
+
+StereoSample OrganEngine::render_sample(OrganRenderIo& io) noexcept {
+  const float organ = render_organ(io.tone, io.voicing, io.swell_input);
+  update_mod_sources(io.pedal, io.controllers, io.sources);
+  const FxSettings settings =
+      modulated_fx_settings(io.fx, io.mod, io.sources, io.tempo, io.offsets);
+  const StereoSample out =
+      master_output(io.chain.run_slots(organ, settings), io.gain.smoothed_next());
+  io.scope.push((out.left + out.right) * 0.5f);
+  return out;
 }
 
 }  // namespace sigwork

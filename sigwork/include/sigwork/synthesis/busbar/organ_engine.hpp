@@ -7,15 +7,43 @@
 #include <cstdint>
 #include <optional>
 
+#include <plugkit/float_param.hpp>
+
+#include "sigwork/dsp/smoothing.hpp"
+#include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/chain.hpp"
+#include "sigwork/osc_buffer.hpp"
+#include "sigwork/params/fx/fx_params.hpp"
+#include "sigwork/params/matrix/mod_matrix_params.hpp"
 #include "sigwork/params/organ_enums.hpp"
 #include "sigwork/synthesis/busbar/compact_engine.hpp"
 #include "sigwork/synthesis/busbar/continental_engine.hpp"
+#include "sigwork/synthesis/busbar/fx_frame.hpp"
 #include "sigwork/synthesis/busbar/key_contact.hpp"
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "sigwork/synthesis/busbar/vibrato.hpp"
 
 namespace sigwork {
+
+// What one output sample reads and updates outside the engine: this sample's settings
+// snapshots, the effect and modulation parameters, the effects chain, the oscilloscope ring and
+// the plug-in's modulation state.
+struct OrganRenderIo {
+  const ToneSettings& tone;
+  const ModelVoicing& voicing;
+  float swell_input;  // the expression, 0..1
+  ModControllers controllers;
+  float tempo;  // BPM
+  FxParams& fx;
+  ModMatrixParams& mod;
+  plugkit::FloatParam& gain;  // the output gain; its smoother advances once per sample
+  FxChain& chain;
+  OscBuffer& scope;
+  PairSmoother& pedal;      // first: pedal, second: pedal latch
+  ModSourceArray& sources;  // this sample's source values
+  ModOffsetArray& offsets;  // this sample's summed offsets per destination
+};
 
 class OrganEngine {
  public:
@@ -45,6 +73,11 @@ class OrganEngine {
   // 0..1 (not finite: 0 dB).
   float render_organ(const ToneSettings& tone, const ModelVoicing& voicing,
                      float swell_input) noexcept;
+
+  // One output sample: the organ after the swell, the modulation sources and sums, the
+  // modulated effect settings, the chain in its order and the master stage, whose mono mean
+  // goes to the oscilloscope.
+  StereoSample render_sample(OrganRenderIo& io) noexcept;
 
   // The model whose voices are live; empty before the first render.
   std::optional<OrganModel> model() const noexcept { return model_; }
