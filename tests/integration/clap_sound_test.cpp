@@ -1,0 +1,144 @@
+// Plays the built Quarvent.clap through its exported clap_entry and measures what it sounds.
+
+#include "clap_test_host.hpp"
+#include "plugin_library.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace integration {
+namespace {
+
+constexpr double k_rate = 48000.0;
+constexpr std::uint32_t k_block = 480;
+
+// One activated instance of the default sound, played block by block.
+class ClapPlayer {
+ public:
+  ClapPlayer() : library_(QUARVENT_CLAP_PATH) {
+    if (!library_.is_open()) return;
+    entry_ = static_cast<const clap_plugin_entry_t*>(library_.symbol("clap_entry"));
+    if (entry_ == nullptr || !entry_->init(QUARVENT_CLAP_PATH)) return;
+    const auto* factory =
+        static_cast<const clap_plugin_factory_t*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    plugin_ = factory->create_plugin(factory, host_.host(), "com.morvantis.quarvent");
+    if (plugin_ == nullptr || !plugin_->init(plugin_) ||
+        !plugin_->activate(plugin_, k_rate, 1, k_block) || !plugin_->start_processing(plugin_)) {
+      return;
+    }
+    ready_ = true;
+  }
+  ~ClapPlayer() {
+    if (plugin_ != nullptr) {
+      if (ready_) {
+        plugin_->stop_processing(plugin_);
+        plugin_->deactivate(plugin_);
+      }
+      plugin_->destroy(plugin_);
+    }
+    if (entry_ != nullptr) entry_->deinit();
+  }
+  ClapPlayer(const ClapPlayer&) = delete;
+  ClapPlayer& operator=(const ClapPlayer&) = delete;
+
+  bool ready() const noexcept { return ready_; }
+
+  // `frames` samples of the left channel; the events go into the first block.
+  std::vector<float> play(std::size_t frames, const ClapEventList& first_events = ClapEventList()) {
+    std::vector<float> out;
+    ClapEventList none;
+    std::vector<float> left(k_block), right(k_block);
+    float* channels[2] = {left.data(), right.data()};
+    clap_audio_buffer_t buffer{};
+    buffer.data32 = channels;
+    buffer.channel_count = 2;
+    for (std::size_t done = 0; done < frames; done += k_block) {
+      ClapEventList output;
+      clap_process_t process{};
+      process.steady_time = static_cast<std::int64_t>(done);
+      process.frames_count = k_block;
+      process.audio_outputs = &buffer;
+      process.audio_outputs_count = 1;
+      process.in_events = done == 0 ? first_events.input() : none.input();
+      process.out_events = output.output();
+      EXPECT_EQ(plugin_->process(plugin_, &process), CLAP_PROCESS_CONTINUE);
+      out.insert(out.end(), left.begin(), left.end());
+    }
+    return out;
+  }
+
+ private:
+  PluginLibrary library_;
+  ClapTestHost host_;
+  const clap_plugin_entry_t* entry_ = nullptr;
+  const clap_plugin_t* plugin_ = nullptr;
+  bool ready_ = false;
+};
+
+// Frequency from the rising zero crossings of the signal after two resonant band passes (Q 8)
+// at `around_hz`, which keep the partials above it from adding crossings.
+double pitch_hz(const std::vector<float>& x, double around_hz) {
+  const double w = 2.0 * std::numbers::pi * around_hz / k_rate;
+  const double alpha = std::sin(w) / 16.0;
+  const double a0 = 1.0 + alpha;
+  std::vector<double> y(x.begin(), x.end());
+  for (int pass = 0; pass < 2; ++pass) {
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (double& v : y) {
+      const double out =
+          (alpha * v - alpha * x2) / a0 + (2.0 * std::cos(w) * y1 - (1.0 - alpha) * y2) / a0;
+      x2 = x1;
+      x1 = v;
+      y2 = y1;
+      y1 = out;
+      v = out;
+    }
+  }
+  double first = -1.0, last = -1.0;
+  int count = -1;
+  for (std::size_t i = 8192; i < y.size(); ++i) {
+    if (y[i - 1] < 0.0 && y[i] >= 0.0) {
+      const double t = static_cast<double>(i - 1) + y[i - 1] / (y[i - 1] - y[i]);
+      if (first < 0.0) first = t;
+      last = t;
+      ++count;
+    }
+  }
+  return count > 0 ? count * k_rate / (last - first) : 0.0;
+}
+
+double rms(const std::vector<float>& x) {
+  double sum = 0.0;
+  for (const float v : x) sum += static_cast<double>(v) * v;
+  return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+TEST(ClapSound, DefaultSoundPlaysNote69At440Hz) {
+  ClapPlayer player;
+  ASSERT_TRUE(player.ready());
+  EXPECT_EQ(rms(player.play(4800)), 0.0);  // silent before any note
+  ClapEventList notes;
+  notes.push(clap_note(CLAP_EVENT_NOTE_ON, 10, 69, 1.0));
+  const std::vector<float> out = player.play(48000, notes);
+  EXPECT_GT(rms(out), 0.01);
+  EXPECT_NEAR(pitch_hz(out, 440.0), 440.0, 0.02);
+}
+
+TEST(ClapSound, ExpressionSwellsDownFortyDecibels) {
+  ClapPlayer player;
+  ASSERT_TRUE(player.ready());
+  ClapEventList notes;
+  notes.push(clap_note(CLAP_EVENT_NOTE_ON, 0, 57, 1.0));
+  player.play(24000, notes);
+  const double open = rms(player.play(24000));
+  ClapEventList swell;
+  swell.push(clap_midi(0, 0xB0, 11, 0));
+  player.play(24000, swell);
+  EXPECT_NEAR(20.0 * std::log10(rms(player.play(24000)) / open), -40.0, 0.2);
+}
+
+}  // namespace
+}  // namespace integration
