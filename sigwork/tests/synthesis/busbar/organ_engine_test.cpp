@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "synthesis/busbar/organ_probe.hpp"
@@ -133,6 +134,52 @@ TEST(OrganEngine, ReleaseAllKeysLiftsEveryKeyboard) {
   EXPECT_EQ(probe.engine.continental().manual().held_count(), 0u);
   EXPECT_EQ(probe.engine.compact().manual().held_count(), 0u);
   EXPECT_EQ(probe.engine.compact().bass().keys().held_count(), 0u);
+}
+
+TEST(OrganEngine, NonFiniteVoicingKeepsTheOutputFinite) {
+  const float bad[] = {std::nanf(""), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (const float x : bad) {
+    SCOPED_TRACE(x);
+    ContinentalVoicing cont =
+        continental_voicing({{0, x}, {1, 8.0f}, {3, 8.0f}, {4, x}, {5, 8.0f}});
+    cont.footage_trim_db = {x, x, x, x};
+    cont.mixture_levels = {x, 0.35f, x, 0.35f};
+    cont.level_curve = x;
+    cont.flute_hz = x;
+    cont.reed_tilt = x;
+    cont.flute_gain_db = x;
+    cont.low_cut_hz = x;
+    cont.key_load_amount = x;
+    CompactVoicing comp = compact_voicing({1, 2, 3, 4, 5, 6, 7});
+    comp.knee_lever = x;
+    comp.filter_gain_db = {x, x, x, x, x, x};
+    comp.c_round = x;
+    for (ReedBand& band : comp.reed_bands) band = {x, x, x};
+    comp.c_sharp_shift = x;
+    comp.c_mtb_sharp = x;
+    comp.knee_depth = x;
+    comp.bass_gain_db = {x, x, x};
+    comp.bass_lowpass_hz = x;
+    comp.output_gain_db = x;
+    comp.flute_trim_db = x;
+    comp.key_load_amount = x;
+    for (const ModelVoicing& voicing : {ModelVoicing(cont), ModelVoicing(comp)}) {
+      OrganProbe probe;
+      probe.voicing = voicing;
+      probe.tone.reference_hz = x;
+      probe.tone.pulse = x;
+      probe.tone.octave_tone = x;
+      probe.tone.note_detune.fill(x);
+      probe.tone.vib_on = true;
+      probe.tone.vib_rate_hz = x;
+      probe.tone.vib_depth_cents = x;
+      probe.swell_input = x;
+      probe.press_note(40);
+      probe.press_note(64);
+      for (const float y : probe.render(8192)) ASSERT_TRUE(std::isfinite(y));
+    }
+  }
 }
 
 }  // namespace
