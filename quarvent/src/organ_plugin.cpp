@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine_sound.hpp"
-#include "quarvent/denormal_guard.hpp"
 
 namespace quarvent {
 
@@ -54,7 +53,6 @@ void OrganPlugin::reset() noexcept {
 
 plugkit::ProcessStatus OrganPlugin::process(const plugkit::AudioBuffer& buffer,
                                             plugkit::ProcessContext& context) noexcept {
-  const DenormalGuard flush_denormals;
   OrganParams& p = *params_;
   p.preset_applied.exchange(false);
   key_contact_ = {p.click.value(), k_fast_travel, k_slow_travel};

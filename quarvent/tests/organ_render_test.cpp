@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "quarvent/denormal_guard.hpp"
 #include "quarvent/organ_plugin.hpp"
 #include "quarvent/organ_voicing.hpp"
 #include "support/allocation_counter.hpp"
@@ -333,46 +332,6 @@ TEST_F(OrganRender, SyncedEffectsFollowTheHostTempoOr120Bpm) {
   const std::vector<float> none = with_tempo(std::nullopt);
   EXPECT_EQ(with_tempo(120.0), none);
   EXPECT_NE(with_tempo(90.0), none);
-}
-
-// A sound that notes whether subnormals are flushed while it renders.
-class FlushProbeSound final : public OrganSound {
- public:
-  void rebuild(float) override {}
-  void reset() noexcept override {}
-  void note_on(KeyAddress, float, const sigwork::KeyContactSettings&) noexcept override {}
-  void note_off(KeyAddress, const sigwork::KeyContactSettings&) noexcept override {}
-  void release_all_keys(const sigwork::KeyContactSettings&) noexcept override {}
-  void update_chain(sigwork::FxParams&) noexcept override {}
-  sigwork::StereoSample render_sample(RenderState&) noexcept override {
-    flushing = DenormalGuard::flushing();
-    return {};
-  }
-  bool flushing = false;
-};
-
-TEST(DenormalGuard, FlushesSubnormalsForTheBlockAndRestoresTheMode) {
-  ASSERT_FALSE(DenormalGuard::flushing());
-  auto owned = std::make_unique<FlushProbeSound>();
-  FlushProbeSound* sound = owned.get();
-  OrganPlugin plugin(std::move(owned));
-  plugkit::EventQueue events{8};
-  const plugkit::Transport transport;
-  float left[4], right[4];
-  float* channels[2] = {left, right};
-  events.begin_block(4);
-  plugkit::ProcessContext context(events, transport);
-  plugin.process({channels, 2, 4}, context);
-  events.end_block();
-  EXPECT_TRUE(sound->flushing);
-  EXPECT_FALSE(DenormalGuard::flushing());
-  {
-    const DenormalGuard guard;
-    volatile float tiny = 1e-38f;
-    EXPECT_EQ(tiny * 0.001f, 0.0f);
-  }
-  volatile float tiny = 1e-38f;
-  EXPECT_NE(tiny * 0.001f, 0.0f);
 }
 
 }  // namespace

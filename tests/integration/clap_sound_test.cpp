@@ -4,6 +4,7 @@
 #include "plugin_library.hpp"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <numbers>
@@ -138,6 +139,22 @@ TEST(ClapSound, ExpressionSwellsDownFortyDecibels) {
   swell.push(clap_midi(0, 0xB0, 11, 0));
   player.play(24000, swell);
   EXPECT_NEAR(20.0 * std::log10(rms(player.play(24000)) / open), -40.0, 0.2);
+}
+
+TEST(ClapSound, ProcessLeavesTheHostsFloatingPointModeAsItWas) {
+  ClapPlayer player;
+  ASSERT_TRUE(player.ready());
+  const unsigned int saved = _mm_getcsr();
+  // The default mode, then flush-to-zero with denormals-are-zero already set by the host.
+  for (const unsigned int mode : {0x1F80u, 0x9FC0u}) {
+    SCOPED_TRACE(mode);
+    _mm_setcsr(mode);
+    ClapEventList notes;
+    notes.push(clap_note(CLAP_EVENT_NOTE_ON, 0, 60, 1.0));
+    player.play(4800, notes);
+    EXPECT_EQ(_mm_getcsr(), mode);
+  }
+  _mm_setcsr(saved);
 }
 
 }  // namespace
