@@ -26,7 +26,8 @@ std::set<std::string> defined_dynamic_symbols(const std::string& path) {
 }
 
 TEST(PluginBinary, ExportsOnlyTheEntryPoints) {
-  const std::set<std::string> expected = {"clap_entry"};
+  const std::set<std::string> expected = {"clap_entry", "ExitDll",     "GetPluginFactory",
+                                          "InitDll",    "ModuleEntry", "ModuleExit"};
   for (const char* path : {QUARVENT_CLAP_PATH, QUARVENT_VST3_PATH}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(defined_dynamic_symbols(path), expected);

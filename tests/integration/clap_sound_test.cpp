@@ -137,7 +137,7 @@ TEST(ClapSound, ExpressionSwellsDownFortyDecibels) {
   const double open = rms(player.play(24000));
   ClapEventList swell;
   swell.push(clap_midi(0, 0xB0, 11, 0));
-  player.play(24000, swell);
+  player.play(48000, swell);  // the room reverb's tail of the louder sound dies away
   EXPECT_NEAR(20.0 * std::log10(rms(player.play(24000)) / open), -40.0, 0.2);
 }
 

@@ -114,10 +114,7 @@ StereoSample OrganEngine::render_sample(OrganRenderIo& io) noexcept {
   update_mod_sources(io.pedal, io.controllers, io.sources);
   const FxSettings settings =
       modulated_fx_settings(io.fx, io.mod, io.sources, io.tempo, io.offsets);
-  const StereoSample out =
-      master_output(io.chain.run_slots(organ, settings), io.gain.smoothed_next());
-  io.scope.push((out.left + out.right) * 0.5f);
-  return out;
+  return master_output(io.chain.run_slots(organ, settings), io.gain.smoothed_next(), io.scope);
 }
 
 }  // namespace sigwork
