@@ -2,6 +2,7 @@
 
 #include "clap_test_host.hpp"
 #include "plugin_library.hpp"
+#include "signal_measure.hpp"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -79,44 +80,6 @@ class ClapPlayer {
   bool ready_ = false;
 };
 
-// Frequency from the rising zero crossings of the signal after two resonant band passes (Q 8)
-// at `around_hz`, which keep the partials above it from adding crossings.
-double pitch_hz(const std::vector<float>& x, double around_hz) {
-  const double w = 2.0 * std::numbers::pi * around_hz / k_rate;
-  const double alpha = std::sin(w) / 16.0;
-  const double a0 = 1.0 + alpha;
-  std::vector<double> y(x.begin(), x.end());
-  for (int pass = 0; pass < 2; ++pass) {
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    for (double& v : y) {
-      const double out =
-          (alpha * v - alpha * x2) / a0 + (2.0 * std::cos(w) * y1 - (1.0 - alpha) * y2) / a0;
-      x2 = x1;
-      x1 = v;
-      y2 = y1;
-      y1 = out;
-      v = out;
-    }
-  }
-  double first = -1.0, last = -1.0;
-  int count = -1;
-  for (std::size_t i = 8192; i < y.size(); ++i) {
-    if (y[i - 1] < 0.0 && y[i] >= 0.0) {
-      const double t = static_cast<double>(i - 1) + y[i - 1] / (y[i - 1] - y[i]);
-      if (first < 0.0) first = t;
-      last = t;
-      ++count;
-    }
-  }
-  return count > 0 ? count * k_rate / (last - first) : 0.0;
-}
-
-double rms(const std::vector<float>& x) {
-  double sum = 0.0;
-  for (const float v : x) sum += static_cast<double>(v) * v;
-  return std::sqrt(sum / static_cast<double>(x.size()));
-}
-
 TEST(ClapSound, DefaultSoundPlaysNote69At440Hz) {
   ClapPlayer player;
   ASSERT_TRUE(player.ready());
@@ -125,7 +88,7 @@ TEST(ClapSound, DefaultSoundPlaysNote69At440Hz) {
   notes.push(clap_note(CLAP_EVENT_NOTE_ON, 10, 69, 1.0));
   const std::vector<float> out = player.play(48000, notes);
   EXPECT_GT(rms(out), 0.01);
-  EXPECT_NEAR(pitch_hz(out, 440.0), 440.0, 0.02);
+  EXPECT_NEAR(pitch_hz(out, 440.0, k_rate), 440.0, 0.02);
 }
 
 TEST(ClapSound, ExpressionSwellsDownFortyDecibels) {
