@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "sigwork/dsp/numeric.hpp"
@@ -61,22 +62,19 @@ float bounded_ladder_out(double y) noexcept {
   return flush_below(static_cast<float>(std::clamp(y, -k_max, k_max)), 1e-30f);
 }
 
+// The six voicing ladders at c_round 1.
+template <std::size_t... Band>
+std::array<StageFilter, sizeof...(Band)> make_ladders(float sample_rate,
+                                                      std::index_sequence<Band...>) {
+  return {StageFilter::three_section(k_source_r, k_series_r, ladder_caps(Band, 1.0f), k_load_r,
+                                     sample_rate)...};
+}
+
 }  // namespace
 
 CompactEngine::CompactEngine(float sample_rate)
     : manual_(k_compact_manual_layout, manual_wiring()),
-      ladders_{StageFilter::three_section(k_source_r, k_series_r, ladder_caps(0, 1.0f), k_load_r,
-                                          sample_rate),
-               StageFilter::three_section(k_source_r, k_series_r, ladder_caps(1, 1.0f), k_load_r,
-                                          sample_rate),
-               StageFilter::three_section(k_source_r, k_series_r, ladder_caps(2, 1.0f), k_load_r,
-                                          sample_rate),
-               StageFilter::three_section(k_source_r, k_series_r, ladder_caps(3, 1.0f), k_load_r,
-                                          sample_rate),
-               StageFilter::three_section(k_source_r, k_series_r, ladder_caps(4, 1.0f), k_load_r,
-                                          sample_rate),
-               StageFilter::three_section(k_source_r, k_series_r, ladder_caps(5, 1.0f), k_load_r,
-                                          sample_rate)} {
+      ladders_(make_ladders(sample_rate, std::make_index_sequence<k_bands>())) {
   sample_rate_ = max_or_floor(sample_rate, 8000.0f);
   dt_ = 1.0f / sample_rate_;
   smoothing_ = -std::expm1(-1.0f / (0.01f * sample_rate_));

@@ -126,18 +126,8 @@ FxSettings smoothed_settings(FxParams& fx) noexcept {
   return s;
 }
 
-}  // namespace
-
-void update_mod_sources(PairSmoother& pedal, const ModControllers& controllers,
-                        ModSourceArray& sources) noexcept {
-  smooth_pedal(pedal.first, controllers.pedal_down, pedal.coefficient);
-  smooth_pedal(pedal.second, controllers.pedal_latch, pedal.coefficient);
-  sources.fill(0.0f);
-  sources[to_byte(ModSource::ModWheel)] = controllers.mod_wheel;
-  sources[to_byte(ModSource::Pedal)] = pedal.first;
-  sources[to_byte(ModSource::PedalLatch)] = pedal.second;
-}
-
+// One route slot's contribution for the sources: 0 when it is bypassed, has no destination
+// or its amount (already smoothed) is 0 or not finite.
 float route_contribution(const ModSlotParams& slot, float amount,
                          const ModSourceArray& sources) noexcept {
   if (slot.byp.value() || destination_of(slot) == ModDestination::None || !std::isfinite(amount) ||
@@ -156,6 +146,18 @@ float route_contribution(const ModSlotParams& slot, float amount,
     value *= sources[static_cast<std::size_t>(via - 1)];
   }
   return value * amount;
+}
+
+}  // namespace
+
+void update_mod_sources(PairSmoother& pedal, const ModControllers& controllers,
+                        ModSourceArray& sources) noexcept {
+  smooth_pedal(pedal.first, controllers.pedal_down, pedal.coefficient);
+  smooth_pedal(pedal.second, controllers.pedal_latch, pedal.coefficient);
+  sources.fill(0.0f);
+  sources[to_byte(ModSource::ModWheel)] = controllers.mod_wheel;
+  sources[to_byte(ModSource::Pedal)] = pedal.first;
+  sources[to_byte(ModSource::PedalLatch)] = pedal.second;
 }
 
 FxSettings modulated_fx_settings(FxParams& fx, ModMatrixParams& mod, const ModSourceArray& sources,

@@ -20,8 +20,7 @@ OrganEngine::OrganEngine(float sample_rate)
       continental_(sample_rate),
       compact_(sample_rate),
       vibrato_(max_or_floor(sample_rate, 8000.0f)) {
-  sample_rate_ = max_or_floor(sample_rate, 8000.0f);
-  swell_coef_ = -std::expm1(-1.0f / (k_swell_time * sample_rate_));
+  swell_coef_ = -std::expm1(-1.0f / (k_swell_time * max_or_floor(sample_rate, 8000.0f)));
 }
 
 void OrganEngine::reset() noexcept {

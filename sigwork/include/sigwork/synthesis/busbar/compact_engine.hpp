@@ -49,7 +49,6 @@ class CompactEngine {
 
   float key_load() const noexcept { return key_load_gain_; }
   float sharpness() const noexcept { return sharpness_; }
-  const ReedBandFilter& reed_filter(std::size_t band) const noexcept { return reed_filters_[band]; }
 
  private:
   void update_ladders(float c_round) noexcept;

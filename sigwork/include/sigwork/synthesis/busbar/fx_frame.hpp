@@ -31,11 +31,6 @@ struct ModControllers {
 void update_mod_sources(PairSmoother& pedal, const ModControllers& controllers,
                         ModSourceArray& sources) noexcept;
 
-// One route slot's contribution for the sources: 0 when it is bypassed, has no destination
-// or its amount (already smoothed) is 0 or not finite.
-float route_contribution(const ModSlotParams& slot, float amount,
-                         const ModSourceArray& sources) noexcept;
-
 // One sample of effect settings: advances every float effect parameter's smoother and each
 // slot amount's smoother by one step, applies the tempo sync (tempo in BPM), sums the routes
 // into `offsets` (all 64 entries rewritten) and applies them: destinations 3..25 through

@@ -81,12 +81,9 @@ class OrganEngine {
 
   // The model whose voices are live; empty before the first render.
   std::optional<OrganModel> model() const noexcept { return model_; }
-  const ToneGenerator& tone() const noexcept { return tone_; }
   const ContinentalEngine& continental() const noexcept { return continental_; }
   const CompactEngine& compact() const noexcept { return compact_; }
-  const Vibrato& vibrato() const noexcept { return vibrato_; }
   float swell_level() const noexcept { return swell_level_; }
-  float sample_rate() const noexcept { return sample_rate_; }
 
  private:
   void apply_tone_settings(const ToneSettings& settings) noexcept;
@@ -97,7 +94,6 @@ class OrganEngine {
   CompactEngine compact_;
   std::optional<ToneSettings> tone_cache_;  // empty until the first render
   Vibrato vibrato_;
-  float sample_rate_ = 44100.0f;
   float swell_level_ = 1.0f;
   float swell_coef_ = 0.0f;  // 5 ms
   std::optional<OrganModel> model_;

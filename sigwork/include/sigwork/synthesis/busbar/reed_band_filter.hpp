@@ -15,9 +15,6 @@ class ReedBandFilter {
   // finite).
   float process(float input, float centre_hz, float q, float shift, float sample_rate) noexcept;
 
-  // The centre frequency of the last sample, Hz.
-  float centre_hz() const noexcept { return centre_; }
-
  private:
   float state1_ = 0.0f;
   float state2_ = 0.0f;
