@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "silent_organ_sound.hpp"
+#include "engine_sound.hpp"
 
 namespace quarvent {
 
@@ -14,7 +14,7 @@ constexpr std::uint8_t k_compact = 1;  // OrganModel::Compact
 
 }  // namespace
 
-OrganPlugin::OrganPlugin() : OrganPlugin(std::make_unique<SilentOrganSound>()) {}
+OrganPlugin::OrganPlugin() : OrganPlugin(std::make_unique<EngineSound>()) {}
 
 OrganPlugin::OrganPlugin(std::unique_ptr<OrganSound> sound)
     : sound_(std::move(sound)),

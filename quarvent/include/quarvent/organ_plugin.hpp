@@ -29,7 +29,8 @@ class OrganPlugin final : public plugkit::Plugin {
   static constexpr float k_fast_travel = 0.0005f;   // s of key travel at velocity 1
   static constexpr float k_slow_travel = 0.004f;    // s of key travel at velocity 0
 
-  // Built at 44,100 Hz; silent until the engine and the chain fill `sound`.
+  // Built at 44,100 Hz with the organ engine and the effects chain; the second form plays
+  // another sound (tests).
   OrganPlugin();
   explicit OrganPlugin(std::unique_ptr<OrganSound> sound);
 
