@@ -13,6 +13,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <dlfcn.h>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -126,18 +127,30 @@ TEST(ConformanceLibrary, ScansFastWithEverySymbolBoundAtLoad) {
   };
   const Case cases[] = {{"clap", QUARVENT_CLAP_PATH, scan_clap},
                         {"vst3", QUARVENT_VST3_PATH, scan_vst3}};
+  // The fastest of a few scans, so a busy machine does not decide the outcome; the
+  // sanitizer runtime slows loading several times over.
+  constexpr int k_attempts = 5;
+#ifdef QUARVENT_SANITIZED
+  constexpr long k_budget_ms = 500;
+#else
+  constexpr long k_budget_ms = 100;
+#endif
   std::vector<Identity> identities;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Clock::time_point start = Clock::now();
-    // Immediate binding fails the load when any symbol is left unresolved.
-    void* handle = dlopen(c.path, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << dlerror();
-    identities.push_back(c.scan(handle));
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    EXPECT_LT(elapsed.count(), 100);
-    dlclose(handle);
+    auto fastest = std::chrono::milliseconds::max();
+    for (int attempt = 0; attempt < k_attempts; ++attempt) {
+      const Clock::time_point start = Clock::now();
+      // Immediate binding fails the load when any symbol is left unresolved.
+      void* handle = dlopen(c.path, RTLD_NOW | RTLD_LOCAL);
+      ASSERT_NE(handle, nullptr) << dlerror();
+      Identity identity = c.scan(handle);
+      fastest = std::min(fastest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      Clock::now() - start));
+      dlclose(handle);
+      if (attempt == 0) identities.push_back(std::move(identity));
+    }
+    EXPECT_LT(fastest.count(), k_budget_ms);
   }
   // Both formats name the same plug-in, each with distinct categories.
   ASSERT_EQ(identities.size(), 2U);
