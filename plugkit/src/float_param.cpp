@@ -118,6 +118,11 @@ float FloatParam::modulation_offset() const noexcept {
   return modulation_.load(std::memory_order_relaxed);
 }
 
+void FloatParam::reset_to_default() noexcept {
+  modulation_.store(0.0f, std::memory_order_relaxed);
+  store_plain(default_plain_);
+}
+
 float FloatParam::preview_normalized(float plain) const noexcept {
   return range_.normalize(range_.snap_to_step(plain, step_));
 }

@@ -60,6 +60,8 @@ class FloatParam final : public Param {
   bool set_value(float plain) noexcept;
   void set_modulation_offset(float normalized_offset) noexcept override;
   float modulation_offset() const noexcept override;
+  // Exactly the default plain value (no trip through the range mapping).
+  void reset_to_default() noexcept override;
 
   // Range mapping with this parameter's step snapping, without touching the value.
   float preview_normalized(float plain) const noexcept;
