@@ -67,10 +67,9 @@ class ClapGuiTest : public ::testing::Test {
     factory_ =
         static_cast<const clap_plugin_factory_t*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
   }
-  static void TearDownTestSuite() {
-    entry_->deinit();
-    delete library_;
-  }
+  // The library stays loaded: the editor's window-system connection and font caches
+  // live until the process ends, as they do in a host.
+  static void TearDownTestSuite() { entry_->deinit(); }
   void SetUp() override {
     if (!guikit::testing::VirtualDisplay::get().available())
       GTEST_SKIP() << "no X server could be started";
