@@ -1,8 +1,10 @@
 #include "quarvent/organ_plugin.hpp"
 
+#include "editor/placeholder_editor.hpp"
+
 #include <algorithm>
 
-#include "silent_organ_sound.hpp"
+#include "engine_sound.hpp"
 
 namespace quarvent {
 
@@ -12,7 +14,7 @@ constexpr std::uint8_t k_compact = 1;  // OrganModel::Compact
 
 }  // namespace
 
-OrganPlugin::OrganPlugin() : OrganPlugin(std::make_unique<SilentOrganSound>()) {}
+OrganPlugin::OrganPlugin() : OrganPlugin(std::make_unique<EngineSound>()) {}
 
 OrganPlugin::OrganPlugin(std::unique_ptr<OrganSound> sound)
     : sound_(std::move(sound)),
@@ -146,6 +148,10 @@ void OrganPlugin::apply_actions(NoteActionIter actions) noexcept {
         break;
     }
   }
+}
+
+std::unique_ptr<plugkit::Editor> OrganPlugin::editor() {
+  return std::make_unique<PlaceholderEditor>(refresh_);
 }
 
 }  // namespace quarvent

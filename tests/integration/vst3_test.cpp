@@ -5,6 +5,7 @@
 #include "counting_allocator.hpp"
 #include "plugin_library.hpp"
 #include "plugkit/param_map.hpp"
+#include "signal_measure.hpp"
 #include "vst3_test_host.hpp"
 
 #include <gtest/gtest.h>
@@ -554,6 +555,8 @@ TEST_F(Vst3Test, ProcessesBlocksOfAnySizeWithEventsWithoutAllocating) {
       EXPECT_EQ(counter.count(), 0U) << "allocations inside process";
     }
     EXPECT_EQ(result, kResultOk);
+    // Silent until the first block with notes; that block sounds from its first note on.
+    notes_sent = notes_sent || frames >= 64;
     for (int32 i = 0; i < frames; ++i) {
       const auto k = static_cast<std::size_t>(i);
       ASSERT_TRUE(std::isfinite(left[k]) && std::isfinite(right[k])) << i;
@@ -562,7 +565,6 @@ TEST_F(Vst3Test, ProcessesBlocksOfAnySizeWithEventsWithoutAllocating) {
         ASSERT_EQ(left[k], 0.0f) << i;
       }
     }
-    notes_sent = notes_sent || frames >= 64;
   }
   // The last point of a parameter's queue is its new value; MIDI parameters keep their last value.
   EXPECT_NEAR(made->controller->getParamNormalized(rate->id), 0.8, 1e-6);
@@ -570,6 +572,40 @@ TEST_F(Vst3Test, ProcessesBlocksOfAnySizeWithEventsWithoutAllocating) {
   made->processor->setProcessing(false);
   made->component->setActive(false);
   made->controller->setComponentHandler(nullptr);
+}
+
+TEST_F(Vst3Test, DefaultSoundPlaysNote69At440Hz) {
+  const auto made = instance();
+  SpeakerArrangement stereo = SpeakerArr::kStereo;
+  ASSERT_EQ(made->processor->setBusArrangements(nullptr, 0, &stereo, 1), kResultTrue);
+  ProcessSetup setup{kRealtime, kSample32, 480, 48000.0};
+  ASSERT_EQ(made->processor->setupProcessing(setup), kResultOk);
+  ASSERT_EQ(made->component->setActive(true), kResultOk);
+  ASSERT_EQ(made->processor->setProcessing(true), kResultOk);
+
+  std::vector<float> played;
+  std::vector<float> left(480), right(480);
+  float* channels[2] = {left.data(), right.data()};
+  for (int block = 0; block < 100; ++block) {
+    AudioBusBuffers output{};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+    EventList events;
+    if (block == 0) events.note_on(10, 69, 1.0f);
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 480;
+    data.numOutputs = 1;
+    data.outputs = &output;
+    data.inputEvents = &events;
+    ASSERT_EQ(made->processor->process(data), kResultOk);
+    played.insert(played.end(), left.begin(), left.end());
+  }
+  EXPECT_GT(rms(played), 0.01);
+  EXPECT_NEAR(pitch_hz(played, 440.0, 48000.0), 440.0, 0.02);
+  made->processor->setProcessing(false);
+  made->component->setActive(false);
 }
 
 }  // namespace

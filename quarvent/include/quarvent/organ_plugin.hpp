@@ -1,8 +1,6 @@
 #pragma once
-// The plug-in object that the framework creates once per instance: note routing,
-// controller state and the per-sample block loop around the organ's sound. The
-// framework calls initialize, reset and process one at a time; process runs on the
-// audio thread and never allocates, waits, logs or throws.
+// The plug-in object, one per instance: note routing, controller state and the per-sample
+// block loop around the organ's sound. Main thread, except process/reset (audio thread).
 
 #include <array>
 #include <atomic>
@@ -31,7 +29,8 @@ class OrganPlugin final : public plugkit::Plugin {
   static constexpr float k_fast_travel = 0.0005f;   // s of key travel at velocity 1
   static constexpr float k_slow_travel = 0.004f;    // s of key travel at velocity 0
 
-  // Built at 44,100 Hz; silent until the engine and the chain fill `sound`.
+  // Built at 44,100 Hz with the organ engine and the effects chain; the second form plays
+  // another sound (tests).
   OrganPlugin();
   explicit OrganPlugin(std::unique_ptr<OrganSound> sound);
 
@@ -40,6 +39,7 @@ class OrganPlugin final : public plugkit::Plugin {
   void reset() noexcept override;
   plugkit::ProcessStatus process(const plugkit::AudioBuffer& buffer,
                                  plugkit::ProcessContext& context) noexcept override;
+  std::unique_ptr<plugkit::Editor> editor() override;
 
   // New handles to what the editor shares with the audio thread. Main thread.
   EditorShared editor_shared() const;

@@ -56,6 +56,19 @@ std::string edge_text(float value) {
   return plugkit::format_rounded(value, 1) + "x";
 }
 
+// Reads back what fmt_off_or_value writes: "Off" (any letter case) is the bottom of the
+// range (0 for both users), else the number with an optional trailing value suffix.
+FloatParam::StringToValue read_off_or_value(std::string_view value_suffix) {
+  return [value_suffix](std::string_view text) -> std::optional<float> {
+    std::string_view trimmed = plugkit::trim(text);
+    if (plugkit::equals_ignore_case(trimmed, "off")) return 0.0f;
+    if (!value_suffix.empty() && trimmed.ends_with(value_suffix)) {
+      trimmed.remove_suffix(value_suffix.size());
+    }
+    return plugkit::parse_number(trimmed);
+  };
+}
+
 float db_to_gain(float db) {
   return std::pow(10.0f, db / 20.0f);
 }
@@ -128,11 +141,13 @@ OrganParams::OrganParams(const sigwork::PresetSound& init)
                    .with_unit(" Hz")),
       reed_tilt(float_param("Reed Tilt", 0.66f, FloatRange::linear(0.0f, 1.0f), 2)),
       oct_tone(FloatParam("Edge", 2.7f, FloatRange::skewed(0.0f, 64.0f, 0.25f))
-                   .with_value_to_string(fmt_off_or_value(0.05f, edge_text))),
+                   .with_value_to_string(fmt_off_or_value(0.05f, edge_text))
+                   .with_string_to_value(read_off_or_value("x"))),
       pulse(float_param("Pulse Width", 0.49f, FloatRange::linear(0.05f, 0.95f), 2)),
       low_cut(FloatParam("Low Cut", 105.0f, FloatRange::skewed(0.0f, 400.0f, 0.5f))
                   .with_unit(" Hz")
-                  .with_value_to_string(fmt_off_or_value(20.0f, plugkit::format_shortest))),
+                  .with_value_to_string(fmt_off_or_value(20.0f, plugkit::format_shortest))
+                  .with_string_to_value(read_off_or_value(""))),
       c_round(float_param("Round Filter Scale", 0.52f, FloatRange::skewed(0.25f, 4.0f, 0.5f), 2)
                   .with_unit(" x")),
       c_sharp_shift(float_param("Sharp Voices", 1.0f, FloatRange::skewed(0.5f, 2.0f, 1.0f), 2)
@@ -153,6 +168,24 @@ plugkit::ParamMap OrganParams::param_map() {
 
 void OrganParams::deserialize_fields(const plugkit::FieldMap& fields) {
   deserialize_organ_fields(fields);
+}
+
+sigwork::SoundParams OrganParams::sound_params() {
+  sigwork::SoundParams params;
+  params.preset = &preset;
+  params.model = &model;
+  for (std::size_t i = 0; i < slider.size(); ++i) params.slider[i] = &slider[i].slider;
+  for (std::size_t i = 0; i < tab.size(); ++i) params.tab[i] = &tab[i].tab;
+  for (std::size_t i = 0; i < mtb.size(); ++i) params.mtb[i] = &mtb[i].mtb;
+  params.bass_level = &bass_level;
+  params.vib_fast = &vib_fast;
+  params.vib_heavy = &vib_heavy;
+  params.vib_on = &vib_on;
+  params.click = &click;
+  params.gain = &gain;
+  params.fx = &fx;
+  params.mod_matrix = &mod;
+  return params;
 }
 
 }  // namespace quarvent

@@ -54,6 +54,11 @@ TEST_F(OrganParamsTest, EveryParameterInMapOrder) {
         EXPECT_FLOAT_EQ(f.range().max(), static_cast<float>(row.max));
         EXPECT_FLOAT_EQ(f.default_value(), static_cast<float>(row.default_plain));
         EXPECT_FLOAT_EQ(f.value(), static_cast<float>(row.default_plain));
+        for (const double n : {0.25, 0.5, 0.9}) {
+          const double plain = row.min + std::pow(n, 1.0 / row.skew) * (row.max - row.min);
+          EXPECT_NEAR(f.preview_plain(static_cast<float>(n)), plain, 1e-5 * (row.max - row.min))
+              << "at normalised " << n;
+        }
         break;
       }
       case ParamRow::Kind::Int:
@@ -160,6 +165,30 @@ TEST_F(OrganParamsTest, GainReadsDecibelsAndMinusInfinity) {
   EXPECT_EQ(gain.smoother().style().ms, 50.0f);
   EXPECT_EQ(params.click.smoother().style().kind, plugkit::SmoothingStyle::Kind::linear);
   EXPECT_EQ(params.click.smoother().style().ms, 20.0f);
+}
+
+TEST_F(OrganParamsTest, OffOrValueTextsReadBack) {
+  struct Case {
+    const char* id;
+    const char* text;
+    std::optional<float> plain;
+  };
+  const Case cases[] = {
+      {"oct_tone", "Off", 0.0f},         {"oct_tone", " off ", 0.0f},
+      {"oct_tone", "2.7x", 2.7f},        {"oct_tone", "3", 3.0f},
+      {"oct_tone", "x", std::nullopt},   {"low_cut", "OFF", 0.0f},
+      {"low_cut", "Off Hz", 0.0f},       {"low_cut", "120 Hz", 120.0f},
+      {"low_cut", "120x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " '" << c.text << "'");
+    const plugkit::FloatParam& p = *entry(c.id).param.as_float();
+    const std::optional<float> n = p.string_to_normalized_value(c.text);
+    ASSERT_EQ(n.has_value(), c.plain.has_value());
+    if (n) {
+      EXPECT_NEAR(p.preview_plain(*n), *c.plain, 1e-4f);
+    }
+  }
 }
 
 TEST_F(OrganParamsTest, OctaveCannotLeaveItsRange) {

@@ -38,6 +38,7 @@ FxChain::FxChain(float sample_rate)
     : chorus_(sample_rate),
       flanger_(sample_rate),
       delay_(sample_rate, k_max_delay_time),
+      reverb_(sample_rate),
       rotary_(sample_rate),
       eq_(sample_rate),
       sample_rate_(sample_rate),
@@ -68,7 +69,8 @@ void FxChain::reset_unit(EffectKind kind) noexcept {
       delay_.reset();
       break;
     case EffectKind::Reverb:
-      break;  // reverb unit pending: nothing to clear yet
+      reverb_.reset();
+      break;
     case EffectKind::Eq:
       eq_.reset();
       break;
@@ -88,7 +90,7 @@ void FxChain::update_enable_edges(const FxEnables& enables, const FxOrder& order
 
 void FxChain::update_from_params(const FxParams& params) noexcept {
   update_enable_edges(params.enables(), params.chain_order());
-  // Reverb pre-delay (params.reverb.pre) goes to the reverb unit, which is pending.
+  reverb_.set_predelay(params.reverb.pre.value());
   FxLiveValues& live = *params.live_values;
   live[0].store(static_cast<float>(rotary_.horn_angle()), std::memory_order_relaxed);
   live[1].store(static_cast<float>(rotary_.drum_angle()), std::memory_order_relaxed);
@@ -116,7 +118,7 @@ StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSet
     case EffectKind::Delay:
       return delay_.process(in, s);
     case EffectKind::Reverb:
-      return in;  // reverb unit pending: passes its input
+      return reverb_.process(in, s);
     case EffectKind::Eq:
       return eq_.process(in, s);
     case EffectKind::Rotary:
@@ -159,9 +161,13 @@ StereoSample FxChain::run_slots(float x, const FxSettings& settings) noexcept {
       unit_in = {signal.left * input_ramp_[k], signal.right * input_ramp_[k]};
       input_ramp_[k] = std::min(input_ramp_[k] + step_, 1.0f);
     }
+    // The slot adds what the unit changed in its (ramped) input. Once the ramp is done
+    // this is the plain crossfade signal + (wet - signal) * fade; while it runs, the part
+    // of the signal that the unit was not yet given passes around it, so a restart does
+    // not mute the chain for 10 ms (the unit's output holds its own dry share).
     const StereoSample wet = process_unit(kind, unit_in, settings);
-    signal.left += (wet.left - signal.left) * fade_[k];
-    signal.right += (wet.right - signal.right) * fade_[k];
+    signal.left += (wet.left - unit_in.left) * fade_[k];
+    signal.right += (wet.right - unit_in.right) * fade_[k];
   }
   return signal;
 }

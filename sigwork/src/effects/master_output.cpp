@@ -14,9 +14,11 @@ float output_channel(float x, float g) noexcept {
 
 }  // namespace
 
-StereoSample master_output(StereoSample chain_out, float gain) noexcept {
+StereoSample master_output(StereoSample chain_out, float gain, OscBuffer& scope) noexcept {
   const float g = gain * k_master_gain_scale;
-  return {output_channel(chain_out.left, g), output_channel(chain_out.right, g)};
+  const StereoSample out{output_channel(chain_out.left, g), output_channel(chain_out.right, g)};
+  scope.push((out.left + out.right) * 0.5f);
+  return out;
 }
 
 }  // namespace sigwork

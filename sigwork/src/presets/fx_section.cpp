@@ -1,9 +1,9 @@
 #include "sigwork/presets/fx_section.hpp"
 
-#include <array>
-
 #include "sigwork/params/fx/fx_enums.hpp"
 #include "sigwork/presets/preset_values.hpp"
+
+#include <array>
 
 namespace sigwork {
 

@@ -1,11 +1,11 @@
 #include "sigwork/presets/fx_settings_text.hpp"
 
-#include <algorithm>
-
 #include "sigwork/presets/fx_section.hpp"
 #include "sigwork/presets/preset.hpp"
 #include "sigwork/presets/preset_line_writer.hpp"
 #include "sigwork/presets/preset_values.hpp"
+
+#include <algorithm>
 
 namespace sigwork {
 

@@ -1,11 +1,11 @@
 #include "sigwork/presets/preset_browser.hpp"
 
+#include "sigwork/presets/character_tag.hpp"
+#include "sigwork/presets/unicode_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <type_traits>
-
-#include "sigwork/presets/character_tag.hpp"
-#include "sigwork/presets/unicode_text.hpp"
 
 namespace sigwork {
 
@@ -33,7 +33,7 @@ bool contains(const std::vector<Preset>& list, std::uint8_t preset) {
 std::uint8_t step_from(const PresetBrowser& browser, bool next, std::uint8_t current) {
   std::vector<Preset> list = visible_presets(browser);
   if (list.empty()) list = browser.preset_list;
-  if (list.empty()) return 255;
+  if (list.empty()) return 255;  // no list at all: nothing to step to
   const auto found = std::find(list.begin(), list.end(), Preset(current));
   if (found == list.end()) return list.front().index;
   const std::size_t i = static_cast<std::size_t>(found - list.begin());

@@ -1,12 +1,12 @@
 #include "sigwork/presets/preset_text.hpp"
 
-#include <array>
-
 #include "sigwork/params/organ_enums.hpp"
 #include "sigwork/presets/fx_settings_text.hpp"
 #include "sigwork/presets/preset_line_writer.hpp"
 #include "sigwork/presets/preset_lines.hpp"
 #include "sigwork/presets/preset_values.hpp"
+
+#include <array>
 
 namespace sigwork {
 

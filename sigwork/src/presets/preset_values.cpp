@@ -1,8 +1,8 @@
 #include "sigwork/presets/preset_values.hpp"
 
-#include <string>
-
 #include "sigwork/presets/number_text.hpp"
+
+#include <string>
 
 namespace sigwork {
 

@@ -1,12 +1,12 @@
 #include "sigwork/presets/preset_writes.hpp"
 
-#include <cmath>
-#include <optional>
-
 #include "sigwork/params/fx/fx_enums.hpp"
 #include "sigwork/params/matrix/mod_enums.hpp"
 #include "sigwork/presets/fx_section.hpp"
 #include "sigwork/presets/preset.hpp"
+
+#include <cmath>
+#include <optional>
 
 namespace sigwork {
 

@@ -43,12 +43,15 @@ TEST(BiquadDesign, RenderedGainAtTheDesignFrequency) {
       {Form::Eq, BiquadKind::Peak, 300.0f, -12.0f, 4.0f, 44100.0f, -12.0, 0.01},
       {Form::Eq, BiquadKind::Peak, 16000.0f, 9.0f, 1.5f, 44100.0f, 9.0, 0.01},
       {Form::Eq, BiquadKind::Peak, 19000.0f, -6.0f, 0.8f, 44100.0f, -6.0, 0.01},
+      {Form::Eq, BiquadKind::Peak, 21000.0f, 9.0f, 1.0f, 44100.0f, 9.0, 0.01},
+      {Form::Eq, BiquadKind::Peak, 23000.0f, 6.0f, 4.0f, 48000.0f, 6.0, 0.01},
       // Cuts are 3.01 dB down at the corner.
       {Form::Cookbook, BiquadKind::LowPass, 1000.0f, 0.0f, 1.0f, 48000.0f, -3.0103, 0.01},
       {Form::Cookbook, BiquadKind::HighPass, 120.0f, 0.0f, 1.0f, 44100.0f, -3.0103, 0.01},
       {Form::Cookbook, BiquadKind::LowPass, 12000.0f, 0.0f, 1.0f, 44100.0f, -3.0103, 0.01},
       {Form::Eq, BiquadKind::HighPass, 80.0f, 0.0f, 1.0f, 48000.0f, -3.0103, 0.01},
-      {Form::Eq, BiquadKind::LowPass, 2000.0f, 0.0f, 1.0f, 48000.0f, -3.0103, 0.05},
+      {Form::Eq, BiquadKind::LowPass, 2000.0f, 0.0f, 1.0f, 48000.0f, -3.0103, 0.01},
+      {Form::Eq, BiquadKind::LowPass, 20000.0f, 0.0f, 1.0f, 44100.0f, -3.0103, 0.01},
       // Shelves sit at half their dB gain at the corner.
       {Form::Cookbook, BiquadKind::LowShelf, 200.0f, 10.0f, 1.0f, 48000.0f, 5.0, 0.01},
       {Form::Cookbook, BiquadKind::HighShelf, 5000.0f, -8.0f, 1.0f, 44100.0f, -4.0, 0.01},

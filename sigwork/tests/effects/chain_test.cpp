@@ -139,9 +139,11 @@ TEST(FxChain, SwitchedOffFadesOutOverTenMillisecondsThenPassesAndRestartsFromSil
         ASSERT_EQ(out[n], in[n]) << n;  // faded out: the slot passes the signal untouched
       }
     }
-    // Switched on again: the filter was reset and its input ramps from 0, so its first
-    // output is exactly 0 and the slot's fade starts at one step.
-    EXPECT_FLOAT_EQ(out[on_again], in[on_again] - in[on_again] * step);
+    // Switched on again: the filter was reset and its input ramps from 0, so it adds
+    // nothing on its first sample (old state would ring), then fades in over 10 ms.
+    EXPECT_EQ(out[on_again], in[on_again]);
+    const std::size_t done = on_again + 3 * c.fade_samples;
+    EXPECT_LT(test::peak(std::span<const float>(out).subspan(done, 1000)), 0.01f);
   }
 }
 
@@ -167,6 +169,22 @@ std::vector<float> delay_after_toggle(std::size_t off_samples) {
   return out;
 }
 
+TEST(FxChain, AUnitLeavingZeroMixDoesNotMuteTheChain) {
+  // The filter's slot goes idle at mix 0 and restarts with its input ramped from 0 when the
+  // mix rises; at a small mix the output must stay close to the input meanwhile.
+  const float rate = 44100.0f;
+  const auto in = test::sine(1000.0, rate, 4000);
+  FxSettings s = all_idle();
+  s.fxfilter_cutoff = 2000.0f;
+  FxChain chain(rate);
+  chain.update_enable_edges(only({EffectKind::Filter}), k_default_fx_order);
+  for (std::size_t n = 0; n < in.size(); ++n) {
+    s.fxfilter_mix = n < 2000 ? 0.0f : 0.01f;
+    const float y = chain.run_slots(in[n], s).left;
+    ASSERT_NEAR(y, in[n], 0.02f) << n;
+  }
+}
+
 TEST(FxChain, ADelaySwitchedOnAgainReplaysNoOldEchoes) {
   for (float y : delay_after_toggle(4410)) ASSERT_EQ(y, 0.0f);
   // switched on again while still fading out: the fade turns round, the echoes go on
@@ -175,7 +193,8 @@ TEST(FxChain, ADelaySwitchedOnAgainReplaysNoOldEchoes) {
 
 TEST(FxChain, ZeroMixIdlesEveryUnitButTheDistortion) {
   const EffectKind gated[] = {EffectKind::Filter, EffectKind::Chorus, EffectKind::Flanger,
-                              EffectKind::Delay,  EffectKind::Eq,     EffectKind::Rotary};
+                              EffectKind::Delay,  EffectKind::Reverb, EffectKind::Eq,
+                              EffectKind::Rotary};
   const auto in = test::noise(4000);
   const auto render = [&](EffectKind kind, float mix) {
     FxSettings s = all_idle();
@@ -193,6 +212,9 @@ TEST(FxChain, ZeroMixIdlesEveryUnitButTheDistortion) {
         break;
       case EffectKind::Delay:
         s.delay_mix = mix;
+        break;
+      case EffectKind::Reverb:
+        s.reverb_mix = mix;
         break;
       case EffectKind::Eq:
         s.eq_mix = mix;
@@ -243,10 +265,24 @@ TEST(FxChain, MasterStageScalesClampsAndSilencesNonFinite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in << " at gain " << c.gain);
-    const StereoSample out = master_output({c.in, -c.in}, c.gain);
+    OscBuffer scope;
+    const StereoSample out = master_output({c.in, -c.in}, c.gain, scope);
     EXPECT_FLOAT_EQ(out.left, c.expected);
     EXPECT_FLOAT_EQ(out.right, -c.expected);
   }
+}
+
+TEST(FxChain, MasterStageFeedsTheScopeWithTheMonoOutput) {
+  // A rising edge at the first sample, so the scope's window starts at it once complete.
+  OscBuffer scope;
+  std::vector<float> expected;
+  for (std::size_t n = 0; n < OscBuffer::k_window; ++n) {
+    const float left = 0.01f + 0.001f * static_cast<float>(n % 50);
+    const StereoSample out = master_output({left, 0.5f * left}, 1.0f, scope);
+    expected.push_back((out.left + out.right) * 0.5f);
+  }
+  const auto window = scope.snapshot();
+  for (std::size_t n = 0; n < OscBuffer::k_window; ++n) ASSERT_FLOAT_EQ(window[n], expected[n]);
 }
 
 // Sets every float field of the settings from the sweep values and the mode bytes from v.
@@ -296,12 +332,13 @@ TEST(FxChain, SweptAndNonFiniteSettingsStayCleanWithoutAllocating) {
     const auto in = test::noise(30000, 2.0f);
     FxSettings s = all_idle();
     std::size_t v = 0;
+    OscBuffer scope;
     const test::AllocationScope allocations;
     for (std::size_t n = 0; n < in.size(); ++n) {
       if (n % 256 == 0) chain->update_from_params(params);
       if (n % 101 == 0) sweep(s, v);
       const StereoSample y = chain->run_slots(n < 20000 ? in[n] : 0.0f, s);
-      const StereoSample out = master_output(y, 1.0f);
+      const StereoSample out = master_output(y, 1.0f, scope);
       ASSERT_TRUE(std::isfinite(out.left) && std::isfinite(out.right)) << n;
       ASSERT_NE(std::fpclassify(out.left), FP_SUBNORMAL) << n;
       ASSERT_NE(std::fpclassify(out.right), FP_SUBNORMAL) << n;
@@ -319,6 +356,7 @@ TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
   s.chorus_mix = 0.4f;
   s.flanger_mix = 0.3f;
   s.delay_mix = 0.3f;
+  s.reverb_mix = 0.3f;
   s.eq_mix = 1.0f;
   s.rotary_mix = 0.8f;
   const auto render = [&](std::size_t block) {
@@ -335,6 +373,29 @@ TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
   const auto single = render(1);
   EXPECT_EQ(render(64), single);
   EXPECT_EQ(render(256), single);
+}
+
+// First sample at which an impulse's reverb answer appears, with the pre-delay parameter.
+std::size_t reverb_onset(float predelay) {
+  FxParams params(all_idle(), k_default_fx_order);
+  params.reverb.on.set_value(true);
+  params.reverb.pre.set_value(predelay);
+  FxChain chain(44100.0f);
+  chain.update_from_params(params);
+  FxSettings s = all_idle();
+  s.reverb_mix = 1.0f;
+  // let the slot's fade-in finish before the impulse
+  for (int n = 0; n < 1000; ++n) chain.run_slots(0.0f, s);
+  for (std::size_t n = 0; n < 20000; ++n) {
+    const StereoSample y = chain.run_slots(n == 0 ? 1.0f : 0.0f, s);
+    if (n > 0 && std::fabs(y.left) + std::fabs(y.right) > 1e-6f) return n;
+  }
+  return 0;
+}
+
+TEST(FxChain, ReverbPreDelayComesFromTheParameters) {
+  const std::size_t direct = reverb_onset(0.0f);
+  EXPECT_NEAR(static_cast<double>(reverb_onset(0.1f)) - static_cast<double>(direct), 4410.0, 1.0);
 }
 
 TEST(FxChain, LiveValuesCarryTheRotorAngles) {

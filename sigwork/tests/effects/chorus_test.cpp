@@ -283,7 +283,7 @@ TEST(ChorusVoicePan, EveryVoiceCarriesTheSameEqualPowerShare) {
   }
 }
 
-TEST(ChorusUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
+TEST(ChorusUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation) {
   const float sr = 44100.0f;
   ChorusUnit unit(sr);
   const float nan = std::nanf("");
@@ -296,6 +296,7 @@ TEST(ChorusUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
   Noise noise;
   test::AllocationScope allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
+    if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     FxSettings s = chorus_settings(static_cast<std::uint8_t>((n / 2100) % 6));
     s.chorus_rate = rates[(n / 5000) % 6];
     s.chorus_depth = depths[(n / 4300) % 6];

@@ -316,7 +316,7 @@ TEST(DelayUnit, ResetForgetsOldEchoes) {
   }
 }
 
-TEST(DelayUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
+TEST(DelayUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation) {
   const float sr = 44100.0f;
   DelayUnit unit(sr, k_max_time);
   const float nan = std::nanf("");
@@ -327,6 +327,7 @@ TEST(DelayUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
   std::uint32_t noise = 1;
   test::AllocationScope allocations;
   for (int n = 0; n < 8 * 44100; ++n) {
+    if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     FxSettings s = delay_settings(DelayType::Digital, 0.3f, 0.5f);
     s.delay_type = static_cast<std::uint8_t>((n / 3000) % 5);
     s.delay_time = times[(n / 7000) % 8];

@@ -204,6 +204,23 @@ TEST(DistortionUnit, ShapeChangeCrossfadesOverTenMillisecondsWithoutAStep) {
             std::vector<float>(soft_only.begin(), soft_only.begin() + change));
 }
 
+TEST(DistortionUnit, KeptLowsBypassTheShaper) {
+  // A 50 Hz tone lies below the 300 Hz crossover: kept, it leaves almost clean.
+  const float rate = 48000.0f;
+  const auto third_db = [&](float keep) {
+    FxSettings s = distortion(k_hard, 20.0f);
+    s.dist_xover = 300.0f;
+    s.dist_keep = keep;
+    const auto out = render(test::sine(50.0, rate, 96000, 0.5f), s, rate);
+    return test::to_db(test::tone_amplitude(tail(out, 48000), 150.0, rate) /
+                       test::tone_amplitude(tail(out, 48000), 50.0, rate));
+  };
+  const double shaped = third_db(0.0f);
+  const double kept = third_db(1.0f);
+  EXPECT_GT(shaped, -20.0);
+  EXPECT_LT(kept, shaped - 20.0);
+}
+
 TEST(DistortionUnit, LowCutFollowsFilterResponse) {
   const float rate = 48000.0f;
   FxSettings s = distortion(k_soft, 5.0f, 0.0f);

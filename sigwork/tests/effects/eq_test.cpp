@@ -188,6 +188,30 @@ TEST(EqUnit, ABandBecomingActiveFadesInOverTenMilliseconds) {
   }
 }
 
+TEST(EqUnit, AMovedBandTakesItsNewResponseAtOnce) {
+  // Moving the active mid band onto the tone neither fades nor restarts it: right after
+  // the move the output carries the full new gain, without a jump at the move.
+  const float rate = 48000.0f;
+  const auto in = test::sine(3000.0, rate, 16000);
+  FxSettings s = neutral_eq();
+  s.eq_mid_gain = 12.0f;
+  s.eq_mid_q = 0.7f;
+  EqUnit eq(rate);
+  std::vector<float> out;
+  for (std::size_t n = 0; n < in.size(); ++n) {
+    s.eq_mid_freq = n < 8000 ? 300.0f : 3000.0f;
+    out.push_back(eq.process({in[n], in[n]}, s).left);
+  }
+  // the section's own transient is short at q 0.7: 2 ms after the move the gain is there
+  const std::span<const float> after = std::span<const float>(out).subspan(8096, 2048);
+  EXPECT_NEAR(test::to_db(test::tone_amplitude(after, 3000.0, rate)), 12.0, 0.3);
+  float largest_step = 0.0f;
+  for (std::size_t n = 7000; n < 9000; ++n) {
+    largest_step = std::max(largest_step, std::fabs(out[n] - out[n - 1]));
+  }
+  EXPECT_LT(largest_step, 4.0f * 2.0f * std::numbers::pi_v<float> * 3000.0f / rate * 1.2f);
+}
+
 TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
   const auto in = test::noise(40000, 1.0f);
   EqUnit eq(44100.0f);

@@ -48,6 +48,27 @@ TEST(HallReverb, NetworkLinesArePrimesScaledFrom44100Hz) {
   }
 }
 
+TEST(HallReverb, OneSidedInputReverberatesOnBothSides) {
+  // Every line feeds every other through the mix, so the left input alone reaches the
+  // right output too, and the other way round.
+  for (const bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left in" : "right in");
+    HallReverb hall(48000.0f);
+    hall.update(0.5f, 0.5f, 48000.0f);
+    double energy_left = 0.0;
+    double energy_right = 0.0;
+    for (int n = 0; n < 48000; ++n) {
+      const float x = n == 0 ? 1.0f : 0.0f;
+      const StereoSample y = left ? hall.process(x, 0.0f) : hall.process(0.0f, x);
+      energy_left += static_cast<double>(y.left) * y.left;
+      energy_right += static_cast<double>(y.right) * y.right;
+    }
+    EXPECT_GT(energy_left, 0.1);
+    EXPECT_GT(energy_right, 0.1);
+    EXPECT_NEAR(energy_left / energy_right, 1.0, 0.5);
+  }
+}
+
 TEST(PlateReverb, DelaysAreTheTuningScaledFrom29761Hz) {
   const PlateReverb at_tuning(29761.0f);
   const std::array<std::uint32_t, 4> diffusers{142, 107, 379, 277};

@@ -72,6 +72,59 @@ TEST(ReverbUnit, PreDelayIsWholeSamplesUpToAQuarterSecond) {
   }
 }
 
+TEST(ReverbUnit, PreDelayChangeCrossfadesTheReadPositionsOver20Ms) {
+  // Moving the pre-delay from 0 to P samples at sample k fades the read from the old to the
+  // new position over 960 samples (20 ms at 48 kHz). An impulse sent at 0 is read again
+  // at P with the fade's weight at that moment, (P - k + 1) / 960, and the Room engine,
+  // which does not move by itself, adds that much of its plain response shifted by P. A
+  // change during a fade waits for its end (sample k + 960).
+  const float sr = 48000.0f;
+  const FxSettings s = reverb_settings(ReverbType::Room);
+  struct Change {
+    std::size_t at;
+    std::size_t predelay;
+  };
+  struct Echo {
+    std::size_t delay;
+    double weight;
+  };
+  struct Case {
+    std::vector<Change> changes;
+    std::vector<Echo> echoes;
+  };
+  const Case cases[] = {
+      {{{100, 580}}, {{580, 481.0 / 960.0}}},
+      {{{1000, 1000}}, {{1000, 1.0 / 960.0}}},
+      {{{50, 1500}}, {{1500, 1.0}}},
+      {{{100, 580}, {300, 2000}}, {{580, 481.0 / 960.0}, {2000, 941.0 / 960.0}}},
+  };
+  const auto plain = impulse_response(sr, 0.0f, s, 6000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first change at " << c.changes[0].at);
+    ReverbUnit unit(sr);
+    unit.set_predelay(0.0f);
+    for (std::size_t n = 0; n < plain.size(); ++n) {
+      for (const Change& change : c.changes) {
+        if (n == change.at) unit.set_predelay(static_cast<float>(change.predelay) / sr);
+      }
+      const StereoSample y = unit.process(n == 0 ? StereoSample{1.0f, 0.5f} : StereoSample{}, s);
+      StereoSample expected = plain[n];
+      // The fade's position sums 1/960 steps in single precision, so it may end one sample
+      // late: each echo's weight is allowed one step of slack.
+      double slack = 1e-6;
+      for (const Echo& echo : c.echoes) {
+        if (n < echo.delay) continue;
+        const StereoSample e = plain[n - echo.delay];
+        expected.left += static_cast<float>(echo.weight) * e.left;
+        expected.right += static_cast<float>(echo.weight) * e.right;
+        slack += (std::fabs(e.left) + std::fabs(e.right)) / 960.0;
+      }
+      ASSERT_NEAR(y.left, expected.left, slack) << n;
+      ASSERT_NEAR(y.right, expected.right, slack) << n;
+    }
+  }
+}
+
 TEST(ReverbUnit, NonFinitePreDelayKeepsTheLastOne) {
   ReverbUnit unit(48000.0f);
   unit.set_predelay(0.01f);
@@ -225,7 +278,7 @@ TEST(ReverbUnit, OutputDoesNotDependOnTheBlockSize) {
   EXPECT_EQ(renders[0], renders[2]);
 }
 
-TEST(ReverbUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
+TEST(ReverbUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation) {
   const float sr = 44100.0f;
   ReverbUnit unit(sr);
   const float nan = std::nanf("");
@@ -235,6 +288,7 @@ TEST(ReverbUnit, ParameterSweepsStayFiniteWithoutSubnormalsOrAllocation) {
   Noise noise;
   test::AllocationScope allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
+    if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     if (n % 256 == 0) unit.set_predelay(predelays[(n / 7000) % 7]);
     FxSettings s = reverb_settings(ReverbType::Room);
     s.reverb_type = static_cast<std::uint8_t>((n / 11000) % 5);

@@ -1,10 +1,10 @@
 #pragma once
 // A clipboard held in memory for the tests, which can be told to fail. Test thread.
 
+#include "sigwork/presets/clipboard.hpp"
+
 #include <optional>
 #include <string>
-
-#include "sigwork/presets/clipboard.hpp"
 
 namespace sigwork::testing {
 

@@ -3,16 +3,16 @@
 // the ranges and defaults of the real set, and a GUI context that applies and records
 // every gesture as the framework's does. Test thread.
 
+#include "sigwork/params/fx/fx_order.hpp"
+#include "sigwork/presets/preset.hpp"
+#include "sigwork/presets/sound_params.hpp"
+
 #include <plugkit/gui_context.hpp>
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include "sigwork/params/fx/fx_order.hpp"
-#include "sigwork/presets/preset.hpp"
-#include "sigwork/presets/sound_params.hpp"
 
 namespace sigwork::testing {
 

@@ -1,14 +1,14 @@
 #include "sigwork/presets/preset_browser.hpp"
 
+#include "sigwork/presets/character_tag.hpp"
+#include "sigwork/presets/preset_browser_keys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "sigwork/presets/character_tag.hpp"
-#include "sigwork/presets/preset_browser_keys.hpp"
 
 namespace sigwork {
 namespace {

@@ -1,10 +1,10 @@
 #include "sigwork/presets/preset_lines.hpp"
 
+#include "sigwork/presets/preset_values.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "sigwork/presets/preset_values.hpp"
 
 namespace sigwork {
 namespace {

@@ -1,5 +1,11 @@
 // Untrusted clipboard text: random, mutated and very large inputs must give either a
 // sound or exactly one of the reader's messages, never a crash.
+#include "organ_param_fixture.hpp"
+#include "sigwork/presets/fx_section.hpp"
+#include "sigwork/presets/preset.hpp"
+#include "sigwork/presets/preset_text.hpp"
+#include "sigwork/presets/preset_writes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,12 +13,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "organ_param_fixture.hpp"
-#include "sigwork/presets/fx_section.hpp"
-#include "sigwork/presets/preset.hpp"
-#include "sigwork/presets/preset_text.hpp"
-#include "sigwork/presets/preset_writes.hpp"
 
 namespace sigwork {
 namespace {

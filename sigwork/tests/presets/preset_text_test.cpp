@@ -1,15 +1,15 @@
 #include "sigwork/presets/preset_text.hpp"
 
+#include "memory_clipboard.hpp"
+#include "sigwork/presets/fx_section.hpp"
+#include "sigwork/presets/preset.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "memory_clipboard.hpp"
-#include "sigwork/presets/fx_section.hpp"
-#include "sigwork/presets/preset.hpp"
 
 namespace sigwork {
 namespace {

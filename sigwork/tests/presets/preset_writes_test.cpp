@@ -1,17 +1,17 @@
 #include "sigwork/presets/preset_writes.hpp"
 
+#include "memory_clipboard.hpp"
+#include "organ_param_fixture.hpp"
+#include "sigwork/presets/fx_section.hpp"
+#include "sigwork/presets/preset.hpp"
+#include "sigwork/presets/preset_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "memory_clipboard.hpp"
-#include "organ_param_fixture.hpp"
-#include "sigwork/presets/fx_section.hpp"
-#include "sigwork/presets/preset.hpp"
-#include "sigwork/presets/preset_text.hpp"
 
 namespace sigwork {
 namespace {
@@ -364,8 +364,18 @@ TEST_F(PresetWritesTest, EveryPresetCopiesAndPastesBackToItsSound) {
   }
 }
 
-TEST_F(PresetWritesTest, CopyingSilenceWritesMinus100) {
-  organ_.gain.set_normalized_value(0.0f);  // 0.001, the range's floor
+TEST_F(PresetWritesTest, CopyReportsAClipboardFailure) {
+  testing::MemoryClipboard clipboard;
+  clipboard.failure = "no owner";
+  EXPECT_EQ(write_preset_text(params_, clipboard).error(), "clipboard write failed: no owner");
+  EXPECT_FALSE(clipboard.text.has_value());
+  clipboard.failure.reset();
+  ASSERT_TRUE(write_preset_text(params_, clipboard).ok());
+  EXPECT_EQ(clipboard.text, format_preset_text(Preset(0).sound()));  // the defaults are Init
+}
+
+TEST_F(PresetWritesTest, GainFloorCopiesAsMinus60AndSilencePastesToIt) {
+  organ_.gain.set_normalized_value(0.0f);  // 0.001, the floor: the parameter never holds 0
   EXPECT_NE(copy().find("gain_db = -60\n"), std::string::npos);
   PresetSound silent = Preset(0).sound();
   silent.gain_db = -100.0f;

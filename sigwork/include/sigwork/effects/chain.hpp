@@ -13,6 +13,7 @@
 #include "sigwork/effects/filter.hpp"
 #include "sigwork/effects/flanger.hpp"
 #include "sigwork/effects/fx_settings.hpp"
+#include "sigwork/effects/reverb.hpp"
 #include "sigwork/effects/rotary.hpp"
 #include "sigwork/params/fx/fx_enums.hpp"
 #include "sigwork/params/fx/fx_order.hpp"
@@ -46,7 +47,9 @@ class FxChain {
 
   // One stereo sample through the unit of `kind`, with that unit's own dry/wet mix.
   StereoSample process_unit(EffectKind kind, StereoSample in, const FxSettings& settings) noexcept;
-  // One mono sample through the eight slots in order.
+  // One mono sample (the organ's output) through the eight slots in order. A slot whose
+  // mix is 0 (every kind but the distortion) or that is off and faded out is skipped; a
+  // unit that starts is reset first, so it never replays old state.
   StereoSample run_slots(float x, const FxSettings& settings) noexcept;
 
   const FxOrder& order() const noexcept { return order_; }
@@ -58,6 +61,7 @@ class FxChain {
   ChorusUnit chorus_;
   FlangerUnit flanger_;
   DelayUnit delay_;
+  ReverbUnit reverb_;
   RotaryUnit rotary_;
   EqUnit eq_;
   FxEnables enabled_{true, true, true, true, true, true, true, true};

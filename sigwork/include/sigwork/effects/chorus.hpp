@@ -1,7 +1,6 @@
 #pragma once
-// The Chorus effect: one to four LFO-swept taps on a stereo pair of delay lines, panned
-// across the stereo field, with random drift of the base delay and a tone low pass.
-// Audio thread; chorus_voice_pan and chorus_voice_spread also serve the editor thread.
+// The Chorus effect: one to four panned, LFO-swept, drifting taps on two delay lines and a
+// tone low pass. Audio thread; chorus_voice_pan and chorus_voice_spread also the editor's.
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,6 @@
 #pragma once
-// The Delay effect: a stereo echo with Digital, Ping-Pong, Tape and BBD characters that
-// crossfade into each other, a gliding delay time and filtered feedback. Audio thread;
-// delay_loop_response also serves the editor thread.
+// The Delay effect: a stereo echo with crossfading Digital, Ping-Pong, Tape and BBD
+// characters and filtered feedback. Audio thread; delay_loop_response also the editor's.
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,6 @@
 #pragma once
-// The Hall reverb engine: four input allpasses per side into an eight-line feedback delay
-// network with prime lengths, slow modulation of every line and a Hadamard mix. Audio
-// thread (built off it).
+// The Hall reverb engine: input allpasses into an eight-line modulated feedback delay
+// network with prime lengths and a Hadamard mix. Audio thread (built off it).
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,6 @@
 #pragma once
-// The Plate reverb engine: four input diffusers into a figure-eight tank of two
-// cross-coupled halves, read by fourteen output taps (tuned at 29761 Hz, scaled to the
-// rate). Audio thread (built off it).
+// The Plate reverb engine: input diffusers into a figure-eight tank of two cross-coupled
+// halves, read by fourteen output taps. Audio thread (built off it).
 
 #include <array>
 #include <cstdint>
@@ -19,7 +18,8 @@ class PlateReverb {
   static constexpr std::size_t k_diffusers = 4;
   static constexpr std::size_t k_taps_per_side = 7;
 
-  // Allocates every line for sample_rate (Hz, > 0); silent until the first update.
+  // Allocates every line for sample_rate (Hz, > 0), the delays tuned at 29761 Hz scaled to
+  // it; silent until the first update.
   explicit PlateReverb(float sample_rate);
 
   // Zeroes every line, damping state and half output; the oscillator and the coefficients

@@ -1,7 +1,6 @@
 #pragma once
-// The Reverb effect: Room, Hall and Plate engines behind a shared stereo pre-delay, with
-// 20 ms type crossfades, smoothed size and damping, and a width control. Audio thread;
-// the editor runs its own instance offline on its thread.
+// The Reverb effect: Room, Hall and Plate engines behind a stereo pre-delay, crossfaded by
+// type, with a width control. Audio thread; the editor runs its own instance offline.
 
 #include <array>
 #include <cstdint>
@@ -33,8 +32,9 @@ class ReverbUnit {
   // not finite changes nothing. Once per block, before the samples.
   void set_predelay(float seconds) noexcept;
 
-  // Recomputes the coefficients of the engine of a type from the smoothed size and damping:
-  // its energy estimate's square root and its output gain.
+  // Recomputes the coefficients of the engine of a type from the smoothed size and damping
+  // (0.5 each until the first sample, which takes the settings and updates all three
+  // engines): its energy estimate's square root and its output gain.
   ReverbEngineGain update(ReverbType type) noexcept;
 
   // One stereo sample, reading the reverb_* fields of the settings (a reverb_type beyond the

@@ -2,12 +2,12 @@
 // The character tags of a sound (Bright, Dark, Sustained, Wide, ...), computed from
 // its settings each time the preset browser needs them. Pure functions; editor thread.
 
+#include "sigwork/presets/preset_sound.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "sigwork/presets/preset_sound.hpp"
 
 namespace sigwork {
 

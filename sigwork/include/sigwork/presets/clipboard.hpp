@@ -2,10 +2,10 @@
 // The system clipboard as the preset copy and paste see it: one plain text, written
 // whole and read whole. The editor supplies the platform's service. Editor thread.
 
+#include "sigwork/presets/text_result.hpp"
+
 #include <string>
 #include <string_view>
-
-#include "sigwork/presets/text_result.hpp"
 
 namespace sigwork {
 

@@ -3,16 +3,16 @@
 // each with its text key, value form, whether a text must hold it and the effect
 // parameter that stores it. Constant data; editor thread.
 
-#include <cstdint>
-#include <span>
-#include <string_view>
-
-#include <plugkit/param_ref.hpp>
-
 #include "sigwork/effects/fx_settings.hpp"
 #include "sigwork/params/fx/fx_params.hpp"
 #include "sigwork/presets/preset_lines.hpp"
 #include "sigwork/presets/text_result.hpp"
+
+#include <plugkit/param_ref.hpp>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace sigwork {
 

@@ -2,11 +2,11 @@
 // The effects section of the preset text: its 58 lines written from an FxSettings
 // and read back, missing optional keys taking the Init sound's values. Editor thread.
 
-#include <string>
-
 #include "sigwork/effects/fx_settings.hpp"
 #include "sigwork/presets/preset_lines.hpp"
 #include "sigwork/presets/text_result.hpp"
+
+#include <string>
 
 namespace sigwork {
 

@@ -2,11 +2,11 @@
 // Numbers of the preset text: locale-independent writing and reading of 32-bit
 // floats and integers, whatever decimal separator the host process has set. Any thread.
 
+#include "sigwork/presets/text_result.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "sigwork/presets/text_result.hpp"
 
 namespace sigwork {
 

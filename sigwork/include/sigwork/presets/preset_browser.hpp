@@ -3,13 +3,13 @@
 // the preset remembered at opening; the update that applies a message and names the
 // preset to load, and the search. Editor (GUI) thread only.
 
+#include "sigwork/presets/preset.hpp"
+#include "sigwork/presets/preset_browser_message.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "sigwork/presets/preset.hpp"
-#include "sigwork/presets/preset_browser_message.hpp"
 
 namespace sigwork {
 

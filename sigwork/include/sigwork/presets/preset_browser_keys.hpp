@@ -2,10 +2,10 @@
 // The keyboard while the preset browser is open: Enter keeps, the arrows step,
 // Escape goes back. The editor subscribes it only while the browser is open. GUI thread.
 
+#include "sigwork/presets/preset_browser_message.hpp"
+
 #include <cstdint>
 #include <optional>
-
-#include "sigwork/presets/preset_browser_message.hpp"
 
 namespace sigwork {
 

@@ -2,11 +2,11 @@
 // The "key = value" lines of a preset text: splitting, comments, the header check
 // and the key map that the value readers look into. Editor thread.
 
+#include "sigwork/presets/text_result.hpp"
+
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "sigwork/presets/text_result.hpp"
 
 namespace sigwork {
 

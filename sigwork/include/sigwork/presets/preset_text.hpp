@@ -2,13 +2,13 @@
 // The clipboard text of one sound, "quarvent-preset v1": the header, then one
 // "key = value" line per setting. Writer, reader and paste. Editor thread.
 
-#include <string>
-#include <string_view>
-
 #include "sigwork/presets/clipboard.hpp"
 #include "sigwork/presets/preset_sound.hpp"
 #include "sigwork/presets/sound_params.hpp"
 #include "sigwork/presets/text_result.hpp"
+
+#include <string>
+#include <string_view>
 
 namespace sigwork {
 

@@ -2,16 +2,16 @@
 // Readers of single values in a preset text's key map; every error names the key
 // in the text's own words. Editor thread.
 
-#include <array>
-#include <cstdint>
-#include <span>
-#include <string_view>
-
 #include "sigwork/params/enum_texts.hpp"
 #include "sigwork/params/fx/fx_enums.hpp"
 #include "sigwork/params/organ_enums.hpp"
 #include "sigwork/presets/preset_lines.hpp"
 #include "sigwork/presets/text_result.hpp"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace sigwork {
 

@@ -3,18 +3,18 @@
 // does to the parameters, whether the parameters still equal a sound (the modified
 // mark), and the application of a list through the framework's GUI context. Editor thread.
 
-#include <plugkit/gui_context.hpp>
-
-#include <array>
-#include <cstdint>
-#include <vector>
-
 #include "sigwork/effects/fx_settings.hpp"
 #include "sigwork/params/fx/fx_params.hpp"
 #include "sigwork/params/matrix/mod_route.hpp"
 #include "sigwork/params/param_write.hpp"
 #include "sigwork/presets/preset_sound.hpp"
 #include "sigwork/presets/sound_params.hpp"
+
+#include <plugkit/gui_context.hpp>
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace sigwork {
 

@@ -3,15 +3,15 @@
 // application and the copy see them, and the sound they currently make. The parameter
 // set fills one from its own fields. Editor thread.
 
+#include "sigwork/params/fx/fx_params.hpp"
+#include "sigwork/params/matrix/mod_matrix_params.hpp"
+#include "sigwork/presets/preset_sound.hpp"
+
 #include <plugkit/bool_param.hpp>
 #include <plugkit/enum_param.hpp>
 #include <plugkit/float_param.hpp>
 
 #include <array>
-
-#include "sigwork/params/fx/fx_params.hpp"
-#include "sigwork/params/matrix/mod_matrix_params.hpp"
-#include "sigwork/presets/preset_sound.hpp"
 
 namespace sigwork {
 

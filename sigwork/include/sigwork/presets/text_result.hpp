@@ -2,6 +2,7 @@
 // The outcome of reading or writing a preset text or the clipboard: a value, or
 // a readable message for the status line. Editor thread.
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <variant>

@@ -12,8 +12,8 @@ namespace sigwork {
 namespace {
 
 constexpr double k_default_lowest_hz = 32.70319566257483;
-// Headroom of the tables above each octave's top semitone: two semitones beyond the
-// vibrato's largest deviation.
+// Margin of the band limit above each octave's top semitone, on top of the vibrato's largest
+// deviation.
 constexpr double k_table_headroom = 1.1228751682139324;
 
 double sanitized_lowest_hz(double hz) noexcept {
@@ -32,8 +32,9 @@ std::uint32_t to_u32_saturated(double x) noexcept {
 
 float OctaveTable::read(std::uint32_t phase) const noexcept {
   if (samples.empty()) return 0.0f;
+  if (shift == 0 || shift >= 32) return samples[0];  // a one-sample table
+  // Masking keeps the index inside the table even for a length that is not a power of two.
   const std::uint32_t mask = static_cast<std::uint32_t>(samples.size() - 1);
-  // shift is 15..21 for the table sizes built here, so the shifts below are defined.
   const std::uint32_t idx = phase >> shift;
   const float a = samples[idx & mask];
   const float b = samples[(idx + 1) & mask];

@@ -75,6 +75,13 @@ TEST_F(HostileInput, TableReadsAndOscillators) {
     }
   }
   EXPECT_EQ(OctaveTable{}.read(12345u), 0.0f);
+  // Tables of any length read inside their samples.
+  for (const std::size_t length : {1u, 2u, 3u, 1000u, 3000u}) {
+    const OctaveTable odd = build_wavetable(3, length);
+    for (int n = 0; n < 1000; ++n) {
+      ASSERT_TRUE(std::isfinite(odd.read(static_cast<std::uint32_t>(rng_()))));
+    }
+  }
 }
 
 TEST_F(HostileInput, ContactParameters) {

@@ -1,0 +1,21 @@
+#pragma once
+// The per-sample snapshots the organ engine renders from, read off the parameter set: the tone
+// generator's settings and the active model's voicing. Audio thread (atomic parameter reads,
+// no allocation).
+
+#include "quarvent/params/organ_params.hpp"
+#include "sigwork/synthesis/busbar/model_voicing.hpp"
+
+namespace quarvent {
+
+// Pulse, octave tone and vibrato of the model that "model" names (Continental: "pulse",
+// "oct_tone", "vib_rate", "vib_depth"; Compact: "c_pulse", no key-tracked low pass, 5.9 or
+// 4.9 Hz by "vib_fast" and 17.6 or 8.8 cents by "vib_heavy"), the "tuning" reference and the
+// expression.
+sigwork::ToneSettings build_tone_settings(const OrganParams& params, float expression) noexcept;
+
+// The Compact voicing when "model" is Compact, else the Continental's; mod_wheel is the
+// Compact's knee lever.
+sigwork::ModelVoicing build_model_voicing(const OrganParams& params, float mod_wheel) noexcept;
+
+}  // namespace quarvent

@@ -1,0 +1,59 @@
+#include "engine_sound.hpp"
+
+#include "quarvent/organ_voicing.hpp"
+
+namespace quarvent {
+
+void EngineSound::rebuild(float sample_rate) {
+  engine_.reset();
+  chain_.reset();
+  engine_.emplace(sample_rate);
+  chain_.emplace(sample_rate);
+}
+
+void EngineSound::reset() noexcept {
+  engine_->reset();
+  chain_->reset();
+}
+
+void EngineSound::note_on(KeyAddress key, float velocity,
+                          const sigwork::KeyContactSettings& settings) noexcept {
+  engine_->note_on(key.keyboard, key.bass, key.row, velocity, settings);
+}
+
+void EngineSound::note_off(KeyAddress key, const sigwork::KeyContactSettings& settings) noexcept {
+  engine_->note_off(key.keyboard, key.bass, key.row, settings);
+}
+
+void EngineSound::release_all_keys(const sigwork::KeyContactSettings& settings) noexcept {
+  engine_->release_all_keys(settings);
+}
+
+void EngineSound::update_chain(sigwork::FxParams& fx) noexcept {
+  chain_->update_from_params(fx);
+}
+
+sigwork::StereoSample EngineSound::render_sample(RenderState& state) noexcept {
+  OrganParams& params = state.params;
+  const PerformanceState& performance = state.performance;
+  state.swell_input = performance.expression;
+  const sigwork::ToneSettings tone = build_tone_settings(params, performance.expression);
+  const sigwork::ModelVoicing voicing = build_model_voicing(params, performance.mod_wheel);
+  sigwork::OrganRenderIo io{
+      tone,
+      voicing,
+      state.swell_input,
+      {performance.mod_wheel, performance.pedal_down, performance.pedal_latch},
+      state.tempo,
+      params.fx,
+      params.mod,
+      params.gain,
+      *chain_,
+      state.scope,
+      state.pedal_smoother,
+      state.sources_work,
+      state.offsets_work};
+  return engine_->render_sample(io);
+}
+
+}  // namespace quarvent

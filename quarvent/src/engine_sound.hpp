@@ -1,0 +1,29 @@
+#pragma once
+// The sound the plug-in object plays: the organ engine and the effects chain, rebuilt for
+// every sample rate. Audio thread, except rebuild (main thread, allocates).
+
+#include <optional>
+
+#include "quarvent/organ_sound.hpp"
+#include "sigwork/effects/chain.hpp"
+#include "sigwork/synthesis/busbar/organ_engine.hpp"
+
+namespace quarvent {
+
+class EngineSound final : public OrganSound {
+ public:
+  void rebuild(float sample_rate) override;
+  void reset() noexcept override;
+  void note_on(KeyAddress key, float velocity,
+               const sigwork::KeyContactSettings& settings) noexcept override;
+  void note_off(KeyAddress key, const sigwork::KeyContactSettings& settings) noexcept override;
+  void release_all_keys(const sigwork::KeyContactSettings& settings) noexcept override;
+  void update_chain(sigwork::FxParams& fx) noexcept override;
+  sigwork::StereoSample render_sample(RenderState& state) noexcept override;
+
+ private:
+  std::optional<sigwork::OrganEngine> engine_;
+  std::optional<sigwork::FxChain> chain_;
+};
+
+}  // namespace quarvent

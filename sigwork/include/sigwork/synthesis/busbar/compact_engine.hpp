@@ -1,0 +1,72 @@
+#pragma once
+// The Compact organ: a 49-key manual with three contacts per key on twelve busbars (three
+// footages by four key groups), voiced by six RC ladders (the flute family, with the booster's
+// sharpness) and three resonant reed bands, selected by seven voice tabs or five booster tabs,
+// plus the twelve-key manual bass. Built off the audio thread; played and rendered on the audio
+// thread without allocation.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "sigwork/synthesis/busbar/manual_bass.hpp"
+#include "sigwork/synthesis/busbar/model_voicing.hpp"
+#include "sigwork/synthesis/busbar/reed_band_filter.hpp"
+#include "sigwork/synthesis/busbar/stage_filter.hpp"
+#include "sigwork/synthesis/busbar/voice_bank.hpp"
+
+namespace sigwork {
+
+class CompactEngine {
+ public:
+  static constexpr std::size_t k_busbars = 12;  // 4 x footage (16', 8', 4') + key group
+  static constexpr std::size_t k_bands = 6;     // octave bands: footage + key group
+  static constexpr int k_lowest_note = 48;      // row 0's 8'
+  // Output scale of the voice mix.
+  static constexpr float k_output_scale = 0.02f;
+  // DC gain of every voicing ladder, 15 / 143.
+  static constexpr double k_ladder_dc_gain = 0.10489510744810104;
+
+  // sample_rate is raised to at least 8000. Allocates both keyboards.
+  explicit CompactEngine(float sample_rate);
+
+  // Silences the model and its manual bass: no key down, contacts at rest at 0, every filter
+  // state 0 (reed caches unset), key-load gain 1. Smoothed tab, reed, bass and sharpness gains
+  // and the ladders' capacitors keep their values.
+  void reset() noexcept;
+
+  // One organ sample from the tone generator's outputs.
+  float render(const CompactVoicing& voicing,
+               std::span<const float, VoiceBank::k_generators> tone) noexcept;
+
+  VoiceBank& manual() noexcept { return manual_; }
+  const VoiceBank& manual() const noexcept { return manual_; }
+  ManualBass& bass() noexcept { return bass_; }
+  const ManualBass& bass() const noexcept { return bass_; }
+  // Releases every key that is down: the manual's rows ascending, then the bass's.
+  void release_all(const KeyContactSettings& settings) noexcept;
+
+  float key_load() const noexcept { return key_load_gain_; }
+  float sharpness() const noexcept { return sharpness_; }
+
+ private:
+  void update_ladders(float c_round) noexcept;
+
+  VoiceBank manual_;
+  ManualBass bass_;
+  std::array<StageFilter, k_bands> ladders_;
+  std::array<float, k_busbars> busbar_gains_{};
+  std::array<ReedBandFilter, 3> reed_filters_{};
+  float sample_rate_ = 44100.0f;
+  float dt_ = 1.0f / 44100.0f;
+  float c_round_seen_ = 1.0f;
+  float flute_lowpass_ = 0.0f;
+  float flute_lowpass_coef_ = 0.0f;  // one pole at 1.5 kHz
+  std::array<float, 3> reed_gains_{};
+  float smoothing_ = 0.0f;  // 10 ms
+  float key_load_gain_ = 1.0f;
+  float sharpness_ = 0.0f;
+};
+
+}  // namespace sigwork

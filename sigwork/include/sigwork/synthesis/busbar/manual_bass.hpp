@@ -1,0 +1,39 @@
+#pragma once
+// The Compact's twelve-key manual bass: one contact per key on one busbar, a 600 Hz one-pole
+// low pass and the P / Mf / F level. Built off the audio thread; played and rendered on the
+// audio thread without allocation.
+
+#include <array>
+#include <span>
+
+#include "sigwork/synthesis/busbar/model_voicing.hpp"
+#include "sigwork/synthesis/busbar/voice_bank.hpp"
+
+namespace sigwork {
+
+class ManualBass {
+ public:
+  static constexpr std::size_t k_keys = 12;
+  static constexpr int k_lowest_note = 36;  // row 0
+
+  ManualBass();
+
+  // No key down, every contact at rest at 0, the low pass state 0; the level keeps its value.
+  void silence() noexcept;
+
+  // One bass sample (after the level) from the tone generator's outputs; dt and smoothing are
+  // the Compact engine's time step and 10 ms coefficient.
+  float render(const CompactVoicing& voicing, std::span<const float, VoiceBank::k_generators> tone,
+               float dt, float smoothing, float sample_rate) noexcept;
+
+  VoiceBank& keys() noexcept { return bank_; }
+  const VoiceBank& keys() const noexcept { return bank_; }
+  float gain() const noexcept { return gain_; }
+
+ private:
+  VoiceBank bank_;
+  float gain_ = 1.0f;
+  float lowpass_ = 0.0f;
+};
+
+}  // namespace sigwork

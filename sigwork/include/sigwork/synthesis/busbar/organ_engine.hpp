@@ -1,0 +1,102 @@
+#pragma once
+// The organ engine: the shared tone generator and vibrato, the Continental manual, the Compact
+// manual with its manual bass, the swell and the record of which model is live. Built off the
+// audio thread for one sample rate; played and rendered on the audio thread without allocation.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include <plugkit/float_param.hpp>
+
+#include "sigwork/dsp/smoothing.hpp"
+#include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/chain.hpp"
+#include "sigwork/osc_buffer.hpp"
+#include "sigwork/params/fx/fx_params.hpp"
+#include "sigwork/params/matrix/mod_matrix_params.hpp"
+#include "sigwork/params/organ_enums.hpp"
+#include "sigwork/synthesis/busbar/compact_engine.hpp"
+#include "sigwork/synthesis/busbar/continental_engine.hpp"
+#include "sigwork/synthesis/busbar/fx_frame.hpp"
+#include "sigwork/synthesis/busbar/key_contact.hpp"
+#include "sigwork/synthesis/busbar/model_voicing.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
+#include "sigwork/synthesis/busbar/vibrato.hpp"
+
+namespace sigwork {
+
+// What one output sample reads and updates outside the engine: this sample's settings
+// snapshots, the effect and modulation parameters, the effects chain, the oscilloscope ring and
+// the plug-in's modulation state.
+struct OrganRenderIo {
+  const ToneSettings& tone;
+  const ModelVoicing& voicing;
+  float swell_input;  // the expression, 0..1
+  ModControllers controllers;
+  float tempo;  // BPM
+  FxParams& fx;
+  ModMatrixParams& mod;
+  plugkit::FloatParam& gain;  // the output gain; its smoother advances once per sample
+  FxChain& chain;
+  OscBuffer& scope;
+  PairSmoother& pedal;      // first: pedal, second: pedal latch
+  ModSourceArray& sources;  // this sample's source values
+  ModOffsetArray& offsets;  // this sample's summed offsets per destination
+};
+
+class OrganEngine {
+ public:
+  // Expression 0 lowers the swell by this much.
+  static constexpr float k_swell_range_db = 40.0f;
+
+  // sample_rate is raised to at least 8000. Allocates the tables and keyboards.
+  explicit OrganEngine(float sample_rate);
+
+  // Silences both models and the vibrato; the live model, the applied tone settings, the
+  // oscillator phases, the swell and the smoothed voicing gains stay.
+  void reset() noexcept;
+
+  // Presses or lifts one key: model 0 the Continental manual (rows 0..60), any other the
+  // Compact's manual (rows 0..48) or, with `bass`, its manual bass (rows 0..11). A row beyond
+  // the keyboard, a press of a key that is down and a release of one that is up change nothing.
+  void note_on(std::uint8_t model, bool bass, std::size_t row, float velocity,
+               const KeyContactSettings& settings) noexcept;
+  void note_off(std::uint8_t model, bool bass, std::size_t row,
+                const KeyContactSettings& settings) noexcept;
+  // Releases every key that is down on the three keyboards.
+  void release_all_keys(const KeyContactSettings& settings) noexcept;
+
+  // One sample of the organ after the swell: applies the tone settings (only what changed),
+  // follows a model switch (the model left is silenced in this sample), advances vibrato and
+  // oscillators, runs the live model's voicing and the swell. swell_input is the expression,
+  // 0..1 (not finite: 0 dB).
+  float render_organ(const ToneSettings& tone, const ModelVoicing& voicing,
+                     float swell_input) noexcept;
+
+  // One output sample: the organ after the swell, the modulation sources and sums, the
+  // modulated effect settings, the chain in its order and the master stage, whose mono mean
+  // goes to the oscilloscope.
+  StereoSample render_sample(OrganRenderIo& io) noexcept;
+
+  // The model whose voices are live; empty before the first render.
+  std::optional<OrganModel> model() const noexcept { return model_; }
+  const ContinentalEngine& continental() const noexcept { return continental_; }
+  const CompactEngine& compact() const noexcept { return compact_; }
+  float swell_level() const noexcept { return swell_level_; }
+
+ private:
+  void apply_tone_settings(const ToneSettings& settings) noexcept;
+  void switch_model(OrganModel wanted) noexcept;
+
+  ToneGenerator tone_;
+  ContinentalEngine continental_;
+  CompactEngine compact_;
+  std::optional<ToneSettings> tone_cache_;  // empty until the first render
+  Vibrato vibrato_;
+  float swell_level_ = 1.0f;
+  float swell_coef_ = 0.0f;  // 5 ms
+  std::optional<OrganModel> model_;
+};
+
+}  // namespace sigwork

@@ -1,0 +1,27 @@
+#pragma once
+// One resonant band of the Compact's reed voices: a state-variable band pass whose centre and
+// Q come from the voicing each sample, with its tangent cached. Audio thread.
+
+namespace sigwork {
+
+class ReedBandFilter {
+ public:
+  // States 0; the cached centre and rate unset, so the next sample recomputes.
+  void reset() noexcept;
+
+  // The band-pass output for one input sample, normalised to unity at the centre (band / Q).
+  // centre_hz is scaled by clamp(shift, 0.25, 4), floored at 20 Hz and limited to 0.45 x the
+  // rate (1000 Hz when shift or centre is not finite); q is clamped to 0.5..10 (1 when not
+  // finite).
+  float process(float input, float centre_hz, float q, float shift, float sample_rate) noexcept;
+
+ private:
+  float state1_ = 0.0f;
+  float state2_ = 0.0f;
+  float centre_ = 0.0f;
+  float rate_ = 0.0f;
+  float g_ = 0.0f;
+  bool cached_ = false;
+};
+
+}  // namespace sigwork

@@ -1,0 +1,181 @@
+#include "sigwork/synthesis/busbar/compact_engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "sigwork/dsp/numeric.hpp"
+#include "sigwork/synthesis/busbar/key_load.hpp"
+#include "sigwork/synthesis/busbar/tone_filter_response.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
+#include "smoothed_gain.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr std::size_t k_keys = 49;
+constexpr std::size_t k_footages = 3;
+constexpr std::size_t k_key_groups = 4;
+constexpr float k_source_r = 47000.0f;
+constexpr std::array<float, 3> k_series_r{33000.0f, 15000.0f, 33000.0f};
+constexpr float k_load_r = 15000.0f;
+constexpr float k_flute_corner_hz = 1500.0f;
+
+std::size_t key_group(std::size_t row) noexcept {
+  return std::min<std::size_t>(row / 12, k_key_groups - 1);
+}
+
+std::vector<std::vector<ContactFeed>> manual_wiring() {
+  std::vector<std::vector<ContactFeed>> feeds(k_keys * k_footages);
+  for (std::size_t r = 0; r < k_keys; ++r) {
+    for (std::size_t i = 0; i < k_footages; ++i) {
+      const int note =
+          CompactEngine::k_lowest_note + static_cast<int>(r) + 12 * (static_cast<int>(i) - 1);
+      const auto g = key_divider_octave(k_organ_tone_config, note);
+      if (!g) continue;
+      feeds[r * k_footages + i].push_back(
+          {1.0f, static_cast<std::uint8_t>(*g),
+           static_cast<std::uint8_t>(k_key_groups * i + key_group(r))});
+    }
+  }
+  return feeds;
+}
+
+std::array<float, 3> ladder_caps(std::size_t band, float scale) noexcept {
+  const float c = std::clamp(scale, 0.25f, 4.0f) * k_tone_filter_base_capacitors[band];
+  return {c, c, c};
+}
+
+float db_gain(float db, float lo, float hi) noexcept {
+  return std::isfinite(db) ? std::pow(10.0f, std::clamp(db, lo, hi) / 20.0f) : 1.0f;
+}
+
+float unit_or_zero(float x) noexcept {
+  return std::isfinite(x) ? std::clamp(x, 0.0f, 1.0f) : 0.0f;
+}
+
+float bounded_ladder_out(double y) noexcept {
+  constexpr double k_max = std::numeric_limits<float>::max();
+  return flush_below(static_cast<float>(std::clamp(y, -k_max, k_max)), 1e-30f);
+}
+
+// The six voicing ladders at c_round 1.
+template <std::size_t... Band>
+std::array<StageFilter, sizeof...(Band)> make_ladders(float sample_rate,
+                                                      std::index_sequence<Band...>) {
+  return {StageFilter::three_section(k_source_r, k_series_r, ladder_caps(Band, 1.0f), k_load_r,
+                                     sample_rate)...};
+}
+
+}  // namespace
+
+CompactEngine::CompactEngine(float sample_rate)
+    : manual_(k_compact_manual_layout, manual_wiring()),
+      ladders_(make_ladders(sample_rate, std::make_index_sequence<k_bands>())) {
+  sample_rate_ = max_or_floor(sample_rate, 8000.0f);
+  dt_ = 1.0f / sample_rate_;
+  smoothing_ = -std::expm1(-1.0f / (0.01f * sample_rate_));
+  flute_lowpass_coef_ =
+      -std::expm1(-2.0f * std::numbers::pi_v<float> *
+                  std::min(k_flute_corner_hz, 0.45f * sample_rate_) / sample_rate_);
+}
+
+void CompactEngine::reset() noexcept {
+  manual_.clear();
+  bass_.silence();
+  for (StageFilter& ladder : ladders_) ladder.clear();
+  for (ReedBandFilter& reed : reed_filters_) reed.reset();
+  flute_lowpass_ = 0.0f;
+  key_load_gain_ = 1.0f;
+}
+
+void CompactEngine::release_all(const KeyContactSettings& settings) noexcept {
+  manual_.release_all_keys(settings);
+  bass_.keys().release_all_keys(settings);
+}
+
+void CompactEngine::update_ladders(float c_round) noexcept {
+  if (!std::isfinite(c_round) || c_round == c_round_seen_) return;
+  c_round_seen_ = c_round;
+  for (std::size_t k = 0; k < k_bands; ++k) {
+    ladders_[k].set_params(k_source_r, k_series_r, ladder_caps(k, c_round), k_load_r);
+  }
+}
+
+float CompactEngine::render(const CompactVoicing& v,
+                            std::span<const float, VoiceBank::k_generators> tone) noexcept {
+  update_ladders(v.c_round);
+
+  manual_.advance_contacts(dt_);
+  const VoiceBank::BusbarSums bus = manual_.busbar_sums(tone);
+  const float bass_out = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
+
+  // Busbar gain targets: the voice tabs while booster tab 5 is up, else booster tabs 1..3 on
+  // the flute footages only.
+  const auto& t = v.voice_tabs;
+  const auto& b = v.booster_tabs;
+  const bool boosting = b[4];
+  const std::array<bool, k_busbars> feeds =
+      boosting ? std::array<bool, k_busbars>{b[0],  b[1],  b[2],  false, false, false,
+                                             false, false, false, false, false, false}
+               : std::array<bool, k_busbars>{t[0],  t[1], t[4],  false, t[2], t[5],
+                                             false, t[3], false, t[1],  t[4], t[6]};
+  for (std::size_t k = 0; k < k_busbars; ++k) {
+    smooth_toward(busbar_gains_[k], feeds[k] ? 1.0f : 0.0f, smoothing_);
+  }
+
+  // Flute family: each octave band through its ladder.
+  float flute_sum = 0.0f;
+  for (std::size_t band = 0; band < k_bands; ++band) {
+    float x = 0.0f;
+    for (std::size_t f = 0; f < k_footages; ++f) {
+      if (band < f || band - f >= k_key_groups) continue;
+      x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
+    }
+    x *= db_gain(v.filter_gain_db[band], -60.0f, 24.0f);
+    flute_sum += bounded_ladder_out(ladders_[band].process(std::isfinite(x) ? x : 0.0f));
+  }
+
+  // Reed family: the raw footage sums.
+  const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
+  const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
+  const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
+  std::array<float, 3> reed_in{};
+  for (std::size_t r = 0; r < 3; ++r) {
+    reed_in[r] = busbar_gains_[3 + 3 * r] * s16 + busbar_gains_[4 + 3 * r] * s8 +
+                 busbar_gains_[5 + 3 * r] * s4;
+  }
+
+  const float knee = unit_or_zero(v.knee_lever);
+  const float depth = unit_or_zero(v.knee_depth);
+  const float mtb = unit_or_zero(v.c_mtb_sharp);
+  const float sharp_target = !boosting ? 0.0f : b[3] ? 1.0f : std::min(mtb + knee * depth, 1.0f);
+  smooth_toward(sharpness_, sharp_target, smoothing_);
+
+  float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
+  if (!std::isfinite(fp)) fp = 0.0f;
+  flute_lowpass_ =
+      flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
+  const float flute =
+      (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * db_gain(v.flute_trim_db, -60.0f, 24.0f);
+
+  float reeds = 0.0f;
+  for (std::size_t r = 0; r < 3; ++r) {
+    const ReedBand& band = v.reed_bands[r];
+    const float out = reed_filters_[r].process(reed_in[r], band.frequency_hz, band.q,
+                                               v.c_sharp_shift, sample_rate_);
+    float target = db_gain(band.gain_db, -60.0f, 24.0f);
+    if (!std::isfinite(target)) target = 0.0f;
+    smooth_toward(reed_gains_[r], target, smoothing_);
+    reeds += out * reed_gains_[r];
+  }
+
+  smooth_toward(key_load_gain_, key_load_gain(manual_.held_count(), v.key_load_amount), smoothing_);
+  const float level = k_output_scale * db_gain(v.output_gain_db, -60.0f, 24.0f);
+  return level * (key_load_gain_ * (flute + reeds) + bass_out);
+}
+
+}  // namespace sigwork

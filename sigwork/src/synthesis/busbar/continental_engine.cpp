@@ -1,0 +1,195 @@
+#include "sigwork/synthesis/busbar/continental_engine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "sigwork/dsp/numeric.hpp"
+#include "sigwork/synthesis/busbar/key_load.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
+#include "smoothed_gain.hpp"
+
+namespace sigwork {
+namespace {
+
+constexpr std::size_t k_keys = 61;
+constexpr std::int32_t k_lowest_note = 24;  // the 16' of row 0
+constexpr double k_flute_r = 10000.0;
+// Both shunt capacitors for 150 Hz; C = k_flute_c_factor / (2 pi f R) puts the ladder's -3 dB
+// point at f.
+constexpr double k_flute_c_factor = 0.2172436;
+constexpr double k_flute_start_hz = 150.0;
+constexpr double k_flute_start_c = 2.3050262143442524e-08;
+constexpr float k_reed_corner_w = 12566.371f;  // 2 pi 2 kHz
+constexpr float k_min_low_cut_hz = 20.0f;
+constexpr float k_max_low_cut_hz = 1000.0f;
+constexpr float k_sqrt2 = std::numbers::sqrt2_v<float>;
+constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+
+// (min(s, 8) / 8)^curve for a finite positive slider, else 0.
+float level_of(float slider, float curve) noexcept {
+  if (!std::isfinite(slider) || !(slider > 0.0f)) return 0.0f;
+  return std::pow(std::min(slider, 8.0f) / 8.0f, curve);
+}
+
+float trim_of(float db) noexcept {
+  return std::isfinite(db) ? std::pow(10.0f, std::clamp(db, -24.0f, 24.0f) / 20.0f) : 1.0f;
+}
+
+}  // namespace
+
+std::vector<ContactFeed> voice_rank_table(std::int32_t row, std::size_t stop) {
+  struct Rank {
+    std::int32_t offset;  // semitones above the row's 16'
+    std::uint8_t busbar;
+  };
+  static constexpr std::array<Rank, 1> k_sixteen{{{0, 0}}};
+  static constexpr std::array<Rank, 1> k_eight{{{12, 1}}};
+  static constexpr std::array<Rank, 1> k_four{{{24, 2}}};
+  static constexpr std::array<Rank, 4> k_mixture{{{31, 3}, {36, 4}, {40, 5}, {48, 6}}};
+  std::span<const Rank> ranks = stop == 0   ? std::span<const Rank>(k_sixteen)
+                                : stop == 1 ? std::span<const Rank>(k_eight)
+                                : stop == 2 ? std::span<const Rank>(k_four)
+                                            : std::span<const Rank>(k_mixture);
+  std::vector<ContactFeed> feeds;
+  for (const Rank& rank : ranks) {
+    const auto generator =
+        key_divider_octave(k_organ_tone_config, row + k_lowest_note + rank.offset);
+    if (!generator) continue;
+    feeds.push_back({1.0f, static_cast<std::uint8_t>(*generator), rank.busbar});
+  }
+  return feeds;
+}
+
+VoiceBank build_voice_table(std::uint32_t tag, std::size_t contacts_per_key) {
+  const std::size_t per_key = std::clamp<std::size_t>(contacts_per_key, 1, 16);
+  std::vector<std::vector<ContactFeed>> feeds(k_keys * per_key);
+  for (std::size_t r = 0; r < k_keys; ++r) {
+    for (std::size_t i = 0; i < per_key; ++i) {
+      feeds[r * per_key + i] = voice_rank_table(static_cast<std::int32_t>(r), i);
+    }
+  }
+  return VoiceBank({tag, k_keys, per_key, ContinentalEngine::k_busbars}, feeds);
+}
+
+ContinentalEngine::ContinentalEngine(float sample_rate)
+    : manual_(build_voice_table(k_tag, 4)),
+      flute_stage_(StageFilter::two_section(
+          k_flute_r, {k_flute_r, k_flute_r}, {k_flute_start_c, k_flute_start_c},
+          std::numeric_limits<double>::infinity(), k_flute_start_hz,
+          std::isfinite(sample_rate) ? std::max(sample_rate, 8000.0f) : 8000.0f)),
+      low_cut_fc_(k_nan),
+      low_cut_rate_(k_nan) {
+  sample_rate_ = max_or_floor(sample_rate, 8000.0f);
+  dt_ = 1.0f / sample_rate_;
+  smooth_coef_ = -std::expm1(-1.0f / (0.01f * sample_rate_));
+  reed_coef_ = -std::expm1(-k_reed_corner_w / sample_rate_);
+}
+
+void ContinentalEngine::silence() noexcept {
+  manual_.clear();
+  flute_stage_.clear();
+  reed_lowpass_ = 0.0f;
+  low_cut_s1_ = 0.0f;
+  low_cut_s2_ = 0.0f;
+  low_cut_fc_ = k_nan;
+  low_cut_rate_ = k_nan;
+  key_load_gain_ = 1.0f;
+}
+
+void ContinentalEngine::apply_flute_hz(float flute_hz) noexcept {
+  if (!std::isfinite(flute_hz) || flute_hz == flute_hz_applied_) return;
+  const double f = std::clamp(static_cast<double>(flute_hz), 40.0, 12000.0);
+  const auto c = static_cast<float>(k_flute_c_factor / (2.0 * std::numbers::pi * f * 1e4));
+  StageComponents parts = flute_stage_.components();
+  parts.source_r = k_flute_r;
+  parts.series_r[0] = k_flute_r;
+  parts.series_r[1] = k_flute_r;
+  if (std::isfinite(c)) {
+    parts.shunt_c[0] = std::max(static_cast<double>(c), 1e-15);
+    parts.shunt_c[1] = parts.shunt_c[0];
+  }
+  parts.load_r = std::numeric_limits<double>::infinity();
+  parts.prewarp_hz = flute_hz > 0.0f ? flute_hz : 0.0;
+  flute_stage_.set_components(parts);
+  flute_hz_applied_ = flute_hz;
+}
+
+float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
+  if (!std::isfinite(cutoff_hz) || cutoff_hz < k_min_low_cut_hz) return x;
+  const float rate = std::max(sample_rate_, 1.0f);
+  const float fc =
+      std::clamp(std::min(cutoff_hz, k_max_low_cut_hz), k_min_low_cut_hz, 0.45f * rate);
+  if (fc != low_cut_fc_ || rate != low_cut_rate_) {
+    low_cut_fc_ = fc;
+    low_cut_rate_ = rate;
+    low_cut_g_ = std::tan(std::numbers::pi_v<float> * fc / rate);
+  }
+  const float g = low_cut_g_;
+  const float s1 = std::isfinite(low_cut_s1_) ? low_cut_s1_ : 0.0f;
+  const float s2 = std::isfinite(low_cut_s2_) ? low_cut_s2_ : 0.0f;
+  const float a1 = 1.0f / (1.0f + g * (g + k_sqrt2));
+  const float a2 = g * a1;
+  const float u = x - s2;
+  const float bp = a1 * s1 + a2 * u;
+  const float lp = s2 + a2 * s1 + g * a2 * u;
+  low_cut_s1_ = 2.0f * bp - s1;
+  low_cut_s2_ = 2.0f * lp - s2;
+  if (std::fabs(low_cut_s1_) < 1e-24f && std::fabs(low_cut_s2_) < 1e-24f) {
+    low_cut_s1_ = 0.0f;
+    low_cut_s2_ = 0.0f;
+  }
+  return x - k_sqrt2 * bp - lp;
+}
+
+float ContinentalEngine::render(const ContinentalVoicing& v,
+                                std::span<const float, VoiceBank::k_generators> tone) noexcept {
+  apply_flute_hz(v.flute_hz);
+
+  manual_.advance_contacts(dt_);
+  const VoiceBank::BusbarSums bus = manual_.busbar_sums(tone);
+
+  const float curve = std::isfinite(v.level_curve) ? std::clamp(v.level_curve, 0.25f, 4.0f) : 1.0f;
+  for (std::size_t k = 0; k < 3; ++k) {
+    smooth_toward(footage_gain_[k],
+                  level_of(v.slider_levels[k], curve) * trim_of(v.footage_trim_db[k]),
+                  smooth_coef_);
+  }
+  const float mixture = level_of(v.slider_levels[3], curve) * trim_of(v.footage_trim_db[3]);
+  for (std::size_t j = 0; j < 4; ++j) {
+    const float m =
+        std::isfinite(v.mixture_levels[j]) ? std::clamp(v.mixture_levels[j], 0.0f, 2.0f) : 0.0f;
+    smooth_toward(footage_gain_[3 + j], m * mixture, smooth_coef_);
+  }
+  float mix = 0.0f;
+  for (std::size_t k = 0; k < k_busbars; ++k) mix += bus[k] * footage_gain_[k];
+
+  const double flute_out = flute_stage_.process(std::isfinite(mix) ? mix : 0.0f);
+  const auto flute =
+      flush_below(static_cast<float>(
+                      std::clamp(flute_out, -static_cast<double>(std::numeric_limits<float>::max()),
+                                 static_cast<double>(std::numeric_limits<float>::max()))),
+                  1e-30f);
+
+  smooth_toward(tilt_, std::isfinite(v.reed_tilt) ? std::clamp(v.reed_tilt, 0.0f, 1.0f) : 0.0f,
+                smooth_coef_);
+  reed_lowpass_ = flush_below(reed_lowpass_ + (mix - reed_lowpass_) * reed_coef_, 1e-20f);
+  const float reed = mix + 2.0f * tilt_ * (mix - reed_lowpass_);
+
+  smooth_toward(flute_level_, level_of(v.slider_levels[4], curve), smooth_coef_);
+  smooth_toward(reed_level_, level_of(v.slider_levels[5], curve), smooth_coef_);
+  smooth_toward(flute_gain_,
+                std::isfinite(v.flute_gain_db)
+                    ? std::pow(10.0f, std::clamp(v.flute_gain_db, -60.0f, 36.0f) / 20.0f)
+                    : 1.0f,
+                smooth_coef_);
+  smooth_toward(key_load_gain_, key_load_gain(manual_.held_count(), v.key_load_amount),
+                smooth_coef_);
+
+  const float out =
+      (reed * reed_level_ + flute * flute_level_ * flute_gain_) * key_load_gain_ * k_output_scale;
+  return low_cut(out, v.low_cut_hz);
+}
+
+}  // namespace sigwork

@@ -1,0 +1,55 @@
+#include "sigwork/synthesis/busbar/manual_bass.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "sigwork/dsp/numeric.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
+#include "smoothed_gain.hpp"
+
+namespace sigwork {
+namespace {
+
+std::vector<std::vector<ContactFeed>> bass_wiring() {
+  std::vector<std::vector<ContactFeed>> feeds(ManualBass::k_keys);
+  for (std::size_t r = 0; r < ManualBass::k_keys; ++r) {
+    const auto g =
+        key_divider_octave(k_organ_tone_config, ManualBass::k_lowest_note + static_cast<int>(r));
+    if (g) feeds[r].push_back({1.0f, static_cast<std::uint8_t>(*g), 0});
+  }
+  return feeds;
+}
+
+}  // namespace
+
+ManualBass::ManualBass() : bank_(k_manual_bass_layout, bass_wiring()) {}
+
+void ManualBass::silence() noexcept {
+  bank_.clear();
+  lowpass_ = 0.0f;
+}
+
+float ManualBass::render(const CompactVoicing& v,
+                         std::span<const float, VoiceBank::k_generators> tone, float dt,
+                         float smoothing, float sample_rate) noexcept {
+  bank_.advance_contacts(dt);
+  const float sum = bank_.busbar_sums(tone)[0];
+
+  const auto level = static_cast<std::size_t>(v.bass_level);
+  const float db = level < v.bass_gain_db.size() ? v.bass_gain_db[level] : v.bass_gain_db[0];
+  const float target =
+      std::isfinite(db) ? std::pow(10.0f, std::clamp(db, -60.0f, 24.0f) / 20.0f) : 1.0f;
+  smooth_toward(gain_, target, smoothing);
+
+  float fc =
+      std::isfinite(v.bass_lowpass_hz) ? std::clamp(v.bass_lowpass_hz, 100.0f, 4000.0f) : 600.0f;
+  fc = std::clamp(fc, 1.0f, 0.45f * sample_rate);
+  const float a = -std::expm1(-2.0f * std::numbers::pi_v<float> * fc / sample_rate);
+  const float x = std::isfinite(sum) ? sum : 0.0f;
+  lowpass_ = flush_below(lowpass_ + a * (x - lowpass_), 1e-20f);
+  return gain_ * lowpass_;
+}
+
+}  // namespace sigwork

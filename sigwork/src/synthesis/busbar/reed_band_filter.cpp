@@ -1,0 +1,52 @@
+#include "sigwork/synthesis/busbar/reed_band_filter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sigwork {
+
+void ReedBandFilter::reset() noexcept {
+  state1_ = 0.0f;
+  state2_ = 0.0f;
+  g_ = 0.0f;
+  cached_ = false;
+}
+
+float ReedBandFilter::process(float input, float centre_hz, float q, float shift,
+                              float sample_rate) noexcept {
+  const float qq = std::isfinite(q) ? std::clamp(q, 0.5f, 10.0f) : 1.0f;
+  const float rate = std::max(sample_rate, 1.0f);
+  float f = 1000.0f;
+  if (std::isfinite(shift) && std::isfinite(centre_hz)) {
+    f = std::max(std::clamp(shift, 0.25f, 4.0f) * centre_hz, 20.0f);
+  }
+  f = std::min(f, 0.45f * rate);
+  if (!cached_ || f != centre_ || rate != rate_) {
+    cached_ = true;
+    centre_ = f;
+    rate_ = rate;
+    g_ = std::tan(std::numbers::pi_v<float> * f / rate);
+  }
+  const float r = std::clamp(1.0f - 0.5f / qq, 0.0f, 0.99f);
+  const float k = 2.0f * (1.0f - r);
+  if (!std::isfinite(state1_) || !std::isfinite(state2_)) {
+    state1_ = 0.0f;
+    state2_ = 0.0f;
+  }
+  const float a1 = 1.0f / (1.0f + g_ * (g_ + k));
+  const float a2 = g_ * a1;
+  const float a3 = g_ * a2;
+  const float d = input - state2_;
+  const float band = a1 * state1_ + a2 * d;
+  const float low = state2_ + a2 * state1_ + a3 * d;
+  state1_ = 2.0f * band - state1_;
+  state2_ = 2.0f * low - state2_;
+  if (std::fabs(state1_) < 1e-24f && std::fabs(state2_) < 1e-24f) {
+    state1_ = 0.0f;
+    state2_ = 0.0f;
+  }
+  return band / qq;
+}
+
+}  // namespace sigwork
