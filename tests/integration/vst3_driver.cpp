@@ -350,7 +350,7 @@ BlockReport Vst3Driver::process_data(std::uint32_t frames, bool with_outputs, Ev
   }
   if (transport != nullptr) fill_context(*transport);
   ProcessData data{};
-  data.processMode = kRealtime;
+  data.processMode = process_mode;
   data.symbolicSampleSize = use_64bit_ ? kSample64 : kSample32;
   data.numSamples = static_cast<int32>(frames);
   data.numOutputs = with_outputs ? 1 : 0;

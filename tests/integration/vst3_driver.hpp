@@ -36,7 +36,7 @@ class Vst3Driver final : public PluginDriver {
 
   BlockReport process(std::uint32_t frames, std::span<const HostEvent> events,
                       const TransportInfo* transport) override;
-  // A block whose output bus has `buffers` (null: none) and the host's own event objects.
+  // A block with or without an output bus and with the host's own event objects.
   BlockReport process_data(std::uint32_t frames, bool with_outputs, EventList* events,
                            ParameterChanges* changes, const TransportInfo* transport);
 
@@ -58,6 +58,8 @@ class Vst3Driver final : public PluginDriver {
   Steinberg::Vst::IEditController* controller = nullptr;
   Steinberg::Vst::IMidiMapping* midi_mapping = nullptr;
   Steinberg::Vst::IUnitInfo* units = nullptr;
+  // The process mode of the next blocks (realtime or prefetch).
+  Steinberg::int32 process_mode = Steinberg::Vst::kRealtime;
 
  private:
   class Handler;
