@@ -445,8 +445,8 @@ void Vst3Driver::flush(std::span<const HostEvent> events) {
   }
 }
 
-std::optional<std::string> Vst3Driver::save() {
-  MemoryBStream stream;
+std::optional<std::string> Vst3Driver::save(std::size_t chunk) {
+  MemoryBStream stream({}, static_cast<int32>(chunk));
   recorder_.record("plugin.getState", main_thread);
   if (component->getState(&stream) != kResultOk) return std::nullopt;
   return stream.text();

@@ -46,7 +46,7 @@ class Vst3Driver final : public PluginDriver {
   std::optional<double> parse(std::uint32_t id, const std::string& text) const override;
   void flush(std::span<const HostEvent> events) override;
 
-  std::optional<std::string> save() override;
+  std::optional<std::string> save(std::size_t chunk = 1 << 20) override;
   bool load(const std::string& state, std::size_t chunk) override;
 
   // Adds the block's events as VST3 events and parameter changes.
