@@ -15,3 +15,10 @@ rm -rf "$HOME/.vst3/Quarvent.vst3"
 cp -r "$BUILD/Quarvent.vst3" "$HOME/.vst3/Quarvent.vst3"
 echo "Installed $HOME/.clap/Quarvent.clap"
 echo "Installed $HOME/.vst3/Quarvent.vst3"
+
+# Proof that the installed plug-in plays: the demo phrase of each model.
+for model in continental compact; do
+  "$BUILD/tools/render/quarvent-render" --plugin "$HOME/.clap/Quarvent.clap" --model "$model" \
+    "$ROOT/demo-$model.wav"
+done
+echo "Demo renders: $ROOT/demo-continental.wav $ROOT/demo-compact.wav"

@@ -66,6 +66,18 @@ PuglCursor pugl_cursor(Interaction i) {
   }
 }
 
+// One connection to the window system for every window of the process, opened with the
+// first window and kept for the life of the process: closing a display leaves Cairo's
+// per-display data behind, so freeing it with each window would leak at every opening.
+PuglWorld* shared_world() {
+  static PuglWorld* const world = [] {
+    PuglWorld* w = puglNewWorld(PUGL_MODULE, 0);
+    if (w) puglSetClassName(w, "guikit");
+    return w;
+  }();
+  return world;
+}
+
 }  // namespace
 
 struct WindowHost::Impl {
@@ -92,13 +104,17 @@ struct WindowHost::Impl {
       puglStopTimer(view, k_frame_timer);
       puglFreeView(view);
     }
-    if (world) puglFreeWorld(world);
+    // Send the window's destruction now: the host may destroy its parent right after
+    // this, and a destroy request sent later would then fail on a window already gone.
+    if (display) XSync(display, False);
   }
 };
 
 WindowHost::WindowHost() : impl_(std::make_unique<Impl>()) {}
 
 WindowHost::~WindowHost() {
+  // Events sent while the view is torn down find no host.
+  if (impl_->view) puglSetHandle(impl_->view, nullptr);
   // The runtime (and the tree states that may hold a hidden cursor) goes first, while the
   // window and its services still exist.
   runtime_.reset();
@@ -116,17 +132,16 @@ Result<std::unique_ptr<WindowHost>> WindowHost::open(const WindowConfig& config,
   host->background_ = config.background;
   host->refresh_flag_ = config.refresh_flag;
 
-  impl.world = puglNewWorld(PUGL_MODULE, 0);
+  impl.world = shared_world();
   if (!impl.world) return R::failure("no connection to the window system");
   impl.display = static_cast<Display*>(puglGetNativeWorld(impl.world));
   if (!impl.display) return R::failure("no X11 display");
-  puglSetClassName(impl.world, "guikit");
   impl.view = puglNewView(impl.world);
   PuglView* view = impl.view;
   puglSetHandle(view, host.get());
   puglSetBackend(view, puglCairoBackend());
   puglSetEventFunc(view, [](PuglView* v, const PuglEvent* e) {
-    static_cast<WindowHost*>(puglGetHandle(v))->handle(e);
+    if (auto* self = static_cast<WindowHost*>(puglGetHandle(v))) self->handle(e);
     return PUGL_SUCCESS;
   });
   impl.physical_width =

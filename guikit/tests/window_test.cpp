@@ -2,15 +2,10 @@
 // 15 ms frame timer and its refresh events, resizing, screenshots of the real window,
 // clipboard and cursor services. Skipped when no X server can be started.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cmath>
 #include <string>
-#include <thread>
 
 #include "demo_app.hpp"
 #include "guikit/button.hpp"
@@ -18,77 +13,17 @@
 #include "guikit/flex.hpp"
 #include "guikit/label.hpp"
 #include "guikit/space.hpp"
+#include "guikit/text_input.hpp"
 #include "guikit/window_host.hpp"
+#include "virtual_display.hpp"
 
 // X11 last: its macros (None, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace guikit::testing {
 namespace {
-
-// An Xvfb server started for this test program, or the display already set when Xvfb is
-// not installed.
-class VirtualDisplay {
- public:
-  static VirtualDisplay& get() {
-    static VirtualDisplay d;
-    return d;
-  }
-  bool available() const { return available_; }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  VirtualDisplay() {
-    if (access("/usr/bin/Xvfb", X_OK) == 0) {
-      start();
-      return;
-    }
-    if (Display* d = XOpenDisplay(nullptr)) {
-      XCloseDisplay(d);
-      available_ = true;
-    }
-  }
-  // Xvfb picks a free display itself and reports its number through a pipe, so test
-  // programs running side by side never share a server.
-  void start() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24",
-            "-nolisten", "tcp", "-noreset", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    const std::string name = ":" + number;
-    if (!number.empty()) {
-      if (Display* d = XOpenDisplay(name.c_str())) {
-        XCloseDisplay(d);
-        setenv("DISPLAY", name.c_str(), 1);
-        available_ = true;
-        return;
-      }
-    }
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid_ = -1;
-  bool available_ = false;
-};
 
 constexpr Color k_panel{0.2f, 0.4f, 0.8f, 1};
 constexpr Color k_face{0.9f, 0.5f, 0.1f, 1};
@@ -158,6 +93,21 @@ class WindowTest : public ::testing::Test {
     return {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f, 1};
   }
 
+  // Runs the host until the window shows `expected` at (x, y) (the X server answers in its
+  // own time), at most about two seconds; gives the last colour seen.
+  Color settled_pixel(WindowHost& host, int x, int y, Color expected) {
+    Color c = screen_pixel(host.native_window(), x, y);
+    const auto near = [&](Color a) {
+      return std::abs(a.r - expected.r) < 0.02f && std::abs(a.g - expected.g) < 0.02f &&
+             std::abs(a.b - expected.b) < 0.02f;
+    };
+    for (int i = 0; i < 100 && !near(c); ++i) {
+      host.run_for(0.02);
+      c = screen_pixel(host.native_window(), x, y);
+    }
+    return c;
+  }
+
   Display* display_ = nullptr;
   Window parent_ = 0;
   Demo app_;
@@ -182,8 +132,8 @@ TEST_F(WindowTest, OpensAsAChildOfTheHostWindowAndDrawsItsView) {
     EXPECT_EQ(host->physical_size(), (Size{400 * scale, 300 * scale}));
     EXPECT_EQ(host->logical_size(), (Size{400, 300}));
     host->run_for(0.15);
-    expect_near(screen_pixel(host->native_window(), int(10 * scale), int(10 * scale)), k_panel);
-    expect_near(screen_pixel(host->native_window(), int(60 * scale), int(40 * scale)), k_face);
+    expect_near(settled_pixel(*host, int(10 * scale), int(10 * scale), k_panel), k_panel);
+    expect_near(settled_pixel(*host, int(60 * scale), int(40 * scale), k_face), k_face);
     expect_near(host->snapshot().pixel(int(60 * scale), int(40 * scale)), k_face);
   }
 }
@@ -220,7 +170,7 @@ TEST_F(WindowTest, ResizingAndRescalingGiveTheViewItsNewLogicalSize) {
   EXPECT_EQ(w, 700u);
   EXPECT_EQ(h, 500u);
   // The panel fills the whole new window.
-  expect_near(screen_pixel(host->native_window(), 690, 490), k_panel);
+  expect_near(settled_pixel(*host, 690, 490, k_panel), k_panel);
   host->snapshot().write_png(::testing::TempDir() + "guikit_window.png");
 }
 
@@ -252,6 +202,103 @@ TEST_F(WindowTest, CursorServiceWarpsAndReadsThePointer) {
   {
     ScopedCursorHide hidden(cursor);
     EXPECT_TRUE(hidden.is_hidden());
+  }
+}
+
+// Sends a synthetic X event to the window, as the X server would deliver input.
+void send(Display* d, Window w, XEvent e) {
+  e.xany.display = d;
+  e.xany.window = w;
+  XSendEvent(d, w, False, 0, &e);
+  XFlush(d);
+}
+
+XEvent key_event(Display* d, Window w, int type, KeySym sym, unsigned state) {
+  XEvent e{};
+  e.xkey.type = type;
+  e.xkey.root = DefaultRootWindow(d);
+  e.xkey.subwindow = None;
+  e.xkey.time = CurrentTime;
+  e.xkey.same_screen = True;
+  e.xkey.keycode = XKeysymToKeycode(d, sym);
+  e.xkey.state = state;
+  (void)w;
+  return e;
+}
+
+XEvent button_event(int type, int x, int y, unsigned state) {
+  XEvent e{};
+  e.xbutton.type = type;
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  e.xbutton.button = Button1;
+  e.xbutton.state = state;
+  e.xbutton.same_screen = True;
+  return e;
+}
+
+TEST_F(WindowTest, PointerAndKeyboardInputReachTheView) {
+  std::vector<Event> keys;
+  app_.build = [](Demo& a, Size) -> Element<Msg> {
+    return column(Button(Space(Length::fixed(100), Length::fixed(40))).on_press(Msg{"press"}),
+                  TextInput("", a.first)
+                      .on_input([](std::string v) {
+                        return Msg{"first", v};
+                      })
+                      .width(Length::fixed(200)));
+  };
+  app_.subscribe = [&keys](Demo&) {
+    return Subscription<Msg>::listen_with(
+        [&keys](const Event& e, EventStatus) -> std::optional<Msg> {
+          if (e.kind == EventKind::KeyPressed || e.kind == EventKind::ModifiersChanged)
+            keys.push_back(e);
+          return std::nullopt;
+        });
+  };
+  for (float scale : {1.0f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    keys.clear();
+    app_.log.clear();
+    app_.first.clear();
+    auto host = open(scale);
+    ASSERT_TRUE(host);
+    host->run_for(0.05);
+    const Window w = host->native_window();
+    const auto at = [scale](float v) { return static_cast<int>(v * scale); };
+    const auto settle = [&] {
+      XSync(display_, False);
+      host->run_for(0.05);
+    };
+    send(display_, w, button_event(ButtonPress, at(50), at(20), 0));
+    send(display_, w, button_event(ButtonRelease, at(50), at(20), Button1Mask));
+    settle();
+    EXPECT_EQ(app_.names(), std::vector<std::string>{"press"});
+    // Focus the text input (below the 50 px tall padded button), then type: a, Shift+b (two
+    // presses: the second repeats).
+    send(display_, w, button_event(ButtonPress, at(20), at(62), 0));
+    send(display_, w, button_event(ButtonRelease, at(20), at(62), Button1Mask));
+    send(display_, w, key_event(display_, w, KeyPress, XK_a, 0));
+    send(display_, w, key_event(display_, w, KeyRelease, XK_a, 0));
+    send(display_, w, key_event(display_, w, KeyPress, XK_Shift_L, 0));
+    send(display_, w, key_event(display_, w, KeyPress, XK_b, ShiftMask));
+    send(display_, w, key_event(display_, w, KeyPress, XK_b, ShiftMask));
+    send(display_, w, key_event(display_, w, KeyRelease, XK_b, ShiftMask));
+    send(display_, w, key_event(display_, w, KeyRelease, XK_Shift_L, ShiftMask));
+    settle();
+    EXPECT_EQ(app_.first, "aBB") << ::testing::PrintToString(app_.names());
+    std::vector<std::string> seen;
+    for (const Event& e : keys) {
+      if (e.kind == EventKind::ModifiersChanged) {
+        seen.push_back(e.modifiers.shift() ? "shift" : "none");
+      } else {
+        seen.push_back(e.text + (e.repeat ? " repeat" : "") +
+                       (e.physical_key == PhysicalKey::KeyB || e.physical_key == PhysicalKey::KeyA
+                            ? ""
+                            : " ?"));
+      }
+    }
+    // The Shift press itself has no text; its state change comes first as its own event.
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "shift", " ?", "B", "B repeat", "none"}));
   }
 }
 

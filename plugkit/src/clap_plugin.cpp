@@ -116,6 +116,7 @@ ClapPlugin::ClapPlugin(const clap_host_t* host, const ClapDescriptor& descriptor
       host_params_->request_flush(host_);
     }
   });
+  gui_ = std::make_unique<ClapGui>(host_, editor_.get(), gui_context_);
   clap_.desc = descriptor.get();
   clap_.plugin_data = this;
   clap_.init = [](const clap_plugin_t* p) noexcept { return from(p).init(); };
@@ -214,7 +215,7 @@ const void* ClapPlugin::extension(const char* id) const noexcept {
   if (std::strcmp(id, CLAP_EXT_NOTE_PORTS) == 0) return &k_note_ports;
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &k_params;
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &k_state;
-  return nullptr;
+  return gui_->extension(id);
 }
 
 std::uint32_t ClapPlugin::audio_port_count(bool is_input) const noexcept {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "clap_descriptor.hpp"
+#include "clap_gui.hpp"
 #include "host_gui_context.hpp"
 #include "param_table.hpp"
 #include "plugkit/event_queue.hpp"
@@ -61,6 +62,8 @@ class ClapPlugin {
 
   // The editor's context (edits are applied at once and reported to the host).
   const std::shared_ptr<HostGuiContext>& gui_context() const noexcept { return gui_context_; }
+  // clap.gui and clap.timer-support
+  ClapGui& gui() noexcept { return *gui_; }
 
  private:
   // Parameters and notes from the host; notes only while processing.
@@ -79,6 +82,8 @@ class ClapPlugin {
   std::shared_ptr<HostGuiContext> gui_context_;
   EventQueue events_;
   Transport transport_;
+  // Last: the editor window closes before anything it uses goes.
+  std::unique_ptr<ClapGui> gui_;
 };
 
 }  // namespace plugkit

@@ -49,6 +49,15 @@ inline constexpr Vst3Iid k_iid_midi_mapping =
 inline constexpr Vst3Iid k_iid_unit_info =
     make_vst3_iid(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 
+inline constexpr Vst3Iid k_iid_plug_view =
+    make_vst3_iid(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+inline constexpr Vst3Iid k_iid_plug_view_content_scale =
+    make_vst3_iid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+inline constexpr Vst3Iid k_iid_run_loop =
+    make_vst3_iid(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+inline constexpr Vst3Iid k_iid_timer_handler =
+    make_vst3_iid(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+
 inline bool iid_equal(const void* iid, const Vst3Iid& expected) noexcept {
   return iid != nullptr && std::memcmp(iid, expected.data(), expected.size()) == 0;
 }

@@ -1,6 +1,7 @@
 #include "vst3_plugin.hpp"
 
 #include "abi_guard.hpp"
+#include "vst3_view.hpp"
 #include "denormal_guard.hpp"
 #include "plugkit/formatters.hpp"
 #include "plugkit/log.hpp"
@@ -457,8 +458,12 @@ tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
   return kResultOk;
 }
 
-IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString) {
-  return nullptr;
+IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString name) {
+  if (!editor_ || view_open_ || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+  return guarded("vst3 createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
+    view_open_ = true;
+    return new Vst3View(*editor_, gui_context_, [this] { view_open_ = false; });
+  });
 }
 
 tresult PLUGIN_API Vst3Plugin::getMidiControllerAssignment(int32 bus, int16 channel,

@@ -169,6 +169,7 @@ class Vst3Plugin final : public Steinberg::Vst::IComponent,
   std::shared_ptr<Params> params_;
   ParamTable table_;
   std::unique_ptr<Editor> editor_;
+  bool view_open_ = false;  // one editor view at a time
   std::shared_ptr<HostGuiContext> gui_context_;
   std::vector<Unit> units_;
   // Unit of each map entry, in map order.

@@ -1,5 +1,7 @@
 #include "quarvent/organ_plugin.hpp"
 
+#include "editor/placeholder_editor.hpp"
+
 #include <algorithm>
 
 #include "engine_sound.hpp"
@@ -146,6 +148,10 @@ void OrganPlugin::apply_actions(NoteActionIter actions) noexcept {
         break;
     }
   }
+}
+
+std::unique_ptr<plugkit::Editor> OrganPlugin::editor() {
+  return std::make_unique<PlaceholderEditor>(refresh_);
 }
 
 }  // namespace quarvent

@@ -303,7 +303,7 @@ TEST_F(OrganPluginTest, AZeroSampleBlockStillDoesItsBlockWork) {
   (*plugin->editor_shared().mod_source_values)[6].store(9.0f);
   (*plugin->editor_shared().mod_offsets)[3].store(9.0f);
   plugin->refresh_flag()->store(false);
-  params->preset_applied.store(true);
+  mark_preset_applied(params->preset_applied);
   params->click.set_value(0.9f);
   params->pedal_hold.set_value(true);
   queue->push(GuiNoteEvent::press(60));

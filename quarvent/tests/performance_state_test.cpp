@@ -241,6 +241,48 @@ TEST(PerformanceState, ClearSustainDropsHeldNotesAndKeepsControllers) {
   EXPECT_EQ(run(state, {{Step::Off, 70, 0}}), "rel:70");
 }
 
+TEST(PerformanceState, HandlesTheFrameworksEvents) {
+  using Kind = plugkit::NoteEvent::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    int note;
+    std::uint8_t cc;
+    float velocity;
+    float value;
+    const char* actions;
+  };
+  const Case cases[] = {
+      {"note on", Kind::note_on, 60, 0, 0.5f, 0, "on:60@0.5"},
+      {"note on without a note", Kind::note_on, -1, 0, 0.5f, 0, ""},
+      {"note on beyond 127 reaches no key", Kind::note_on, 300, 0, 0.5f, 0, "on:255@0.5"},
+      {"note off", Kind::note_off, 61, 0, 0, 0, "rel:61"},
+      {"note off without a note", Kind::note_off, -1, 0, 0, 0, "rel:0-127"},
+      {"choke", Kind::choke, 62, 0, 0, 0, "off:62"},
+      {"sustain", Kind::midi_cc, -1, 64, 0, 1.0f, "pedal:1"},
+      {"all sound off", Kind::midi_cc, -1, 120, 0, 0, "off:0-127"},
+      {"pressure", Kind::channel_pressure, -1, 0, 0, 0.3f, ""},
+      {"bend", Kind::pitch_bend, -1, 0, 0, 0.75f, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PerformanceState state;
+    plugkit::NoteEvent event;
+    event.kind = c.kind;
+    event.note = static_cast<std::int16_t>(c.note);
+    event.cc = c.cc;
+    event.velocity = c.velocity;
+    event.value = c.value;
+    EXPECT_EQ(describe(state.handle_event(event)), c.actions);
+    if (c.kind == Kind::channel_pressure) {
+      EXPECT_EQ(state.pressure, 0.3f);
+    }
+    if (c.kind == Kind::pitch_bend) {
+      EXPECT_EQ(state.pitch_bend, 0.5f);
+    }
+  }
+}
+
 TEST(NoteActionIter, KeepsYieldingTheEndWord) {
   NoteActionIter it = NoteActionIter::release_range(126, 127);
   EXPECT_EQ(it.next(), NoteAction::make(NoteActionKind::Release, 126));

@@ -21,6 +21,15 @@ struct ParentWindow {
 class EditorWindow {
  public:
   virtual ~EditorWindow() = default;
+  // Called from the host's timer about every 15 ms: handles window events and frames.
+  virtual void idle() {}
+  // The host resized the window (physical pixels); false when the size is refused.
+  virtual bool set_size(std::uint32_t width, std::uint32_t height) {
+    (void)width, (void)height;
+    return false;
+  }
+  // The host's UI scale changed (physical pixels per logical pixel).
+  virtual void set_scale(double factor) { (void)factor; }
 };
 
 class Editor {

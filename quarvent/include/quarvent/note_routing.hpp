@@ -1,7 +1,6 @@
 #pragma once
-// Where each incoming note number went: the keyboard and row that its press reached,
-// kept until the note is released so a release lifts the key its press put down.
-// Audio thread only.
+// Where each note number went (keyboard and row), kept until its release so that the
+// release lifts the key its press put down. Audio thread only.
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,6 @@
 #pragma once
-// The plug-in object that the framework creates once per instance: note routing,
-// controller state and the per-sample block loop around the organ's sound. The
-// framework calls initialize, reset and process one at a time; process runs on the
-// audio thread and never allocates, waits, logs or throws.
+// The plug-in object, one per instance: note routing, controller state and the per-sample
+// block loop around the organ's sound. Main thread, except process/reset (audio thread).
 
 #include <array>
 #include <atomic>
@@ -41,6 +39,7 @@ class OrganPlugin final : public plugkit::Plugin {
   void reset() noexcept override;
   plugkit::ProcessStatus process(const plugkit::AudioBuffer& buffer,
                                  plugkit::ProcessContext& context) noexcept override;
+  std::unique_ptr<plugkit::Editor> editor() override;
 
   // New handles to what the editor shares with the audio thread. Main thread.
   EditorShared editor_shared() const;

@@ -170,4 +170,22 @@ void OrganParams::deserialize_fields(const plugkit::FieldMap& fields) {
   deserialize_organ_fields(fields);
 }
 
+sigwork::SoundParams OrganParams::sound_params() {
+  sigwork::SoundParams params;
+  params.preset = &preset;
+  params.model = &model;
+  for (std::size_t i = 0; i < slider.size(); ++i) params.slider[i] = &slider[i].slider;
+  for (std::size_t i = 0; i < tab.size(); ++i) params.tab[i] = &tab[i].tab;
+  for (std::size_t i = 0; i < mtb.size(); ++i) params.mtb[i] = &mtb[i].mtb;
+  params.bass_level = &bass_level;
+  params.vib_fast = &vib_fast;
+  params.vib_heavy = &vib_heavy;
+  params.vib_on = &vib_on;
+  params.click = &click;
+  params.gain = &gain;
+  params.fx = &fx;
+  params.mod_matrix = &mod;
+  return params;
+}
+
 }  // namespace quarvent

@@ -193,6 +193,23 @@ TEST_F(FxParamsTest, TypedTextsSetTheirValues) {
   EXPECT_TRUE(std::isnan(typed(fx.filter.cutoff, "off")));
 }
 
+TEST_F(FxParamsTest, NumbersShownBesideOffReadBackAsThemselves) {
+  const struct Case {
+    const plugkit::FloatParam& param;
+    float plain;
+    const char* text;
+  } cases[] = {
+      {fx.eq.lcut, 20.3f, "20 Hz"},
+      {fx.chorus.tone, 19990.0f, "20.0 kHz"},
+      {fx.eq.hcut, 19990.0f, "20.0 kHz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(text(c.param, c.plain), c.text);
+    EXPECT_EQ(text(c.param, typed(c.param, c.text)), c.text);
+  }
+}
+
 TEST_F(FxParamsTest, EnumerationParametersShowNamesAndStoreIds) {
   const plugkit::EnumParam& type = fx.delay.type;
   EXPECT_EQ(type.variant_count(), 4);

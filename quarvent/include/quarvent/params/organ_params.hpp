@@ -15,6 +15,7 @@
 #include "sigwork/params/fx/fx_params.hpp"
 #include "sigwork/params/matrix/mod_matrix_params.hpp"
 #include "sigwork/presets/preset_sound.hpp"
+#include "sigwork/presets/sound_params.hpp"
 
 namespace quarvent {
 
@@ -48,12 +49,20 @@ plugkit::FloatParam gain_param(float default_db, float max_db);
 plugkit::FloatParam::ValueToString fmt_off_or_value(float threshold,
                                                     std::string (*value_text)(float));
 
+// Editor thread, after it applied a preset or a pasted sound as parameter writes:
+// raises the flag that the next audio block swaps back to false.
+inline void mark_preset_applied(std::atomic<bool>& flag) noexcept {
+  flag.store(true, std::memory_order_relaxed);
+}
+
 class OrganParams final : public plugkit::Params {
  public:
   // Every default marked by the Init preset comes from factory preset 0's sound.
   OrganParams();
 
   plugkit::ParamMap param_map() override;
+  // The parameters a sound holds, for preset application, copy and paste. Main thread.
+  sigwork::SoundParams sound_params();
   // The set persists no field of its own: saving gives none, and every stored key is
   // reported (trace level) at each level of the tree it reaches, then dropped.
   void deserialize_fields(const plugkit::FieldMap& fields) override;

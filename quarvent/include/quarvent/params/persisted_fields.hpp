@@ -1,7 +1,6 @@
 #pragma once
-// Restoring the persisted fields of the parameter set: no block stores a field, so
-// every stored key is reported to the log at each level of the tree it reaches.
-// Main thread (state load).
+// Restoring the parameter set's persisted fields: no block stores one, so each stored key
+// is reported (trace log) by every level of the tree it reaches. Main thread (state load).
 
 #include <cstddef>
 #include <string_view>

@@ -1,0 +1,225 @@
+// Opens the editor of the built Quarvent.vst3 through IPlugView in a host window of its
+// own under a virtual X server, drives it with the host's run-loop timer, resizes it,
+// reads its pixels back from the X server and closes it.
+
+#include <gtest/gtest.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "plugin_library.hpp"
+#include "virtual_display.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace integration {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+constexpr char k_class_id[16] = {'Q', 'u', 'a', 'r', 'v', 'e', 'n', 't',
+                                 'M', 'o', 'r', 'v', 'a', 'n', 't', 'i'};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// The host's frame of the view with its run loop; timers are run by hand.
+class HostFrame final : public IPlugFrame, public Linux::IRunLoop {
+ public:
+  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+    *obj = nullptr;
+    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop_iid)) {
+      *obj = static_cast<Linux::IRunLoop*>(this);
+      return kResultOk;
+    }
+    if (FUnknownPrivate::iidEqual(iid, IPlugFrame_iid) ||
+        FUnknownPrivate::iidEqual(iid, FUnknown_iid)) {
+      *obj = static_cast<IPlugFrame*>(this);
+      return kResultOk;
+    }
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return 1; }
+  uint32 PLUGIN_API release() override { return 1; }
+  tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override {
+    return kResultFalse;
+  }
+  tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kResultFalse; }
+  tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler,
+                                   Linux::TimerInterval ms) override {
+    handler->addRef();
+    timers.push_back({handler, ms});
+    return kResultOk;
+  }
+  tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override {
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+      if (it->first == handler) {
+        handler->release();
+        timers.erase(it);
+        ++unregistered;
+        return kResultOk;
+      }
+    }
+    return kInvalidArgument;
+  }
+  std::vector<std::pair<Linux::ITimerHandler*, Linux::TimerInterval>> timers;
+  int unregistered = 0;
+};
+
+#pragma GCC diagnostic pop
+
+class Vst3GuiTest : public ::testing::Test {
+ protected:
+  using GetFactoryFn = IPluginFactory*(PLUGIN_API*)();
+
+  static void SetUpTestSuite() {
+    library_ = new PluginLibrary(QUARVENT_VST3_PATH);
+    reinterpret_cast<bool (*)(void*)>(library_->symbol("ModuleEntry"))(nullptr);
+  }
+  // The library stays loaded: the editor's window-system connection and font caches
+  // live until the process ends, as they do in a host.
+  static void TearDownTestSuite() {
+    reinterpret_cast<bool (*)()>(library_->symbol("ModuleExit"))();
+  }
+  void SetUp() override {
+    if (!guikit::testing::VirtualDisplay::get().available())
+      GTEST_SKIP() << "no X server could be started";
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1800, 1200, 0, 0, 0);
+    XMapWindow(display_, parent_);
+    XSync(display_, False);
+    factory_ = reinterpret_cast<GetFactoryFn>(library_->symbol("GetPluginFactory"))();
+    void* object = nullptr;
+    ASSERT_EQ(factory_->createInstance(k_class_id, IComponent_iid, &object), kResultOk);
+    component_ = static_cast<IComponent*>(object);
+    component_->initialize(nullptr);
+    void* controller = nullptr;
+    ASSERT_EQ(component_->queryInterface(IEditController_iid, &controller), kResultOk);
+    controller_ = static_cast<IEditController*>(controller);
+    controller_->initialize(nullptr);
+  }
+  void TearDown() override {
+    if (controller_) {
+      controller_->terminate();
+      controller_->release();
+    }
+    if (component_) {
+      component_->terminate();
+      component_->release();
+    }
+    if (factory_) factory_->release();
+    if (display_) {
+      XDestroyWindow(display_, parent_);
+      XCloseDisplay(display_);
+    }
+  }
+  void run_timers(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      for (auto& t : frame_.timers) t.first->onTimer();
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+  }
+  Window child() {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display_, parent_, &root, &parent, &children, &count);
+    const Window w = count > 0 ? children[0] : 0;
+    if (children) XFree(children);
+    return w;
+  }
+  unsigned long pixel(Window w, int x, int y) {
+    XSync(display_, False);
+    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+  // Runs the timer until the pixel shows `expected` (the X server answers in its own
+  // time), at most about two seconds; gives the last value seen.
+  unsigned long settled_pixel(Window w, int x, int y, unsigned long expected) {
+    unsigned long p = pixel(w, x, y);
+    for (int i = 0; i < 130 && p != expected; ++i) {
+      run_timers(1);
+      p = pixel(w, x, y);
+    }
+    return p;
+  }
+
+  static inline PluginLibrary* library_ = nullptr;
+  IPluginFactory* factory_ = nullptr;
+  IComponent* component_ = nullptr;
+  IEditController* controller_ = nullptr;
+  HostFrame frame_;
+  Display* display_ = nullptr;
+  Window parent_ = 0;
+};
+
+TEST_F(Vst3GuiTest, EditorViewEmbedsFollowsTheRunLoopTimerAndResizes) {
+  IPlugView* view = controller_->createView(ViewType::kEditor);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(controller_->createView(ViewType::kEditor), nullptr);  // one view at a time
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+  ViewRect size;
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+  EXPECT_EQ(size.getWidth(), 900);
+  EXPECT_EQ(size.getHeight(), 580);
+  EXPECT_EQ(view->canResize(), kResultTrue);
+  ViewRect tiny(0, 0, 100, 100);
+  view->checkSizeConstraint(&tiny);
+  EXPECT_EQ(tiny.getWidth(), 900);
+  view->setFrame(&frame_);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent_), kPlatformTypeX11EmbedWindowID),
+            kResultOk);
+  ASSERT_EQ(frame_.timers.size(), 1u);
+  EXPECT_EQ(frame_.timers[0].second, 15u);
+  run_timers(6);
+  const Window editor = child();
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
+  EXPECT_EQ(settled_pixel(editor, 300, 14, 0x111316u), 0x111316u);
+  ViewRect bigger(0, 0, 1100, 700);
+  ASSERT_EQ(view->onSize(&bigger), kResultOk);
+  run_timers(6);
+  EXPECT_EQ(settled_pixel(editor, 1090, 2, 0x0A0B0Du), 0x0A0B0Du);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display_, editor, &attributes);
+  EXPECT_EQ(attributes.width, 1100);
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_EQ(frame_.unregistered, 1);
+  EXPECT_EQ(child(), 0u);
+  view->release();
+  // Released views make room for the next one.
+  IPlugView* again = controller_->createView(ViewType::kEditor);
+  ASSERT_NE(again, nullptr);
+  again->release();
+}
+
+TEST_F(Vst3GuiTest, OpeningAndClosingTwentyTimes) {
+  for (int i = 0; i < 20; ++i) {
+    IPlugView* view = controller_->createView(ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    view->setFrame(&frame_);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent_), kPlatformTypeX11EmbedWindowID),
+              kResultOk);
+    run_timers(1);
+    view->removed();
+    view->release();
+  }
+  EXPECT_EQ(frame_.unregistered, 20);
+}
+
+}  // namespace
+}  // namespace integration

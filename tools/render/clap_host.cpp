@@ -1,0 +1,215 @@
+#include "clap_host.hpp"
+
+#include <clap/events.h>
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/note-ports.h>
+#include <clap/plugin-factory.h>
+#include <clap/stream.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace render {
+namespace {
+
+const void* host_get_extension(const clap_host*, const char*) {
+  return nullptr;
+}
+void host_request_nothing(const clap_host*) {}
+
+// Input event list over a block's worth of prepared events.
+struct BlockEvents {
+  std::vector<const clap_event_header*> headers;
+
+  static std::uint32_t size(const clap_input_events* list) {
+    return static_cast<std::uint32_t>(static_cast<const BlockEvents*>(list->ctx)->headers.size());
+  }
+  static const clap_event_header* get(const clap_input_events* list, std::uint32_t index) {
+    const auto& headers = static_cast<const BlockEvents*>(list->ctx)->headers;
+    return index < headers.size() ? headers[index] : nullptr;
+  }
+};
+
+bool discard_output(const clap_output_events*, const clap_event_header*) {
+  return true;
+}
+
+struct ReadStream {
+  const std::string* bytes;
+  std::size_t offset = 0;
+
+  static std::int64_t read(const clap_istream* stream, void* buffer, std::uint64_t size) {
+    auto* self = static_cast<ReadStream*>(stream->ctx);
+    const std::size_t count = std::min<std::size_t>(size, self->bytes->size() - self->offset);
+    std::memcpy(buffer, self->bytes->data() + self->offset, count);
+    self->offset += count;
+    return static_cast<std::int64_t>(count);
+  }
+};
+
+}  // namespace
+
+ClapHost::~ClapHost() {
+  if (plugin_ != nullptr) {
+    if (processing_) plugin_->stop_processing(plugin_);
+    if (activated_) plugin_->deactivate(plugin_);
+    plugin_->destroy(plugin_);
+  }
+  if (entry_ != nullptr) entry_->deinit();
+  if (module_ != nullptr) dlclose(module_);
+}
+
+std::optional<std::string> ClapHost::load(const std::string& path) {
+  module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module_ == nullptr) return "cannot load plug-in " + path + ": " + dlerror();
+  entry_ = static_cast<const clap_plugin_entry*>(dlsym(module_, "clap_entry"));
+  if (entry_ == nullptr) return "no clap_entry in " + path;
+  if (!entry_->init(path.c_str())) {
+    entry_ = nullptr;
+    return "clap_entry init failed for " + path;
+  }
+  const auto* factory =
+      static_cast<const clap_plugin_factory*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
+  if (factory == nullptr || factory->get_plugin_count(factory) == 0) {
+    return "no plug-in factory in " + path;
+  }
+  const clap_plugin_descriptor* descriptor = factory->get_plugin_descriptor(factory, 0);
+
+  host_.clap_version = CLAP_VERSION;
+  host_.host_data = this;
+  host_.name = "quarvent-render";
+  host_.vendor = "Morvantis";
+  host_.url = "";
+  host_.version = "0.1.0";
+  host_.get_extension = host_get_extension;
+  host_.request_restart = host_request_nothing;
+  host_.request_process = host_request_nothing;
+  host_.request_callback = host_request_nothing;
+
+  plugin_ = factory->create_plugin(factory, &host_, descriptor->id);
+  if (plugin_ == nullptr) return "cannot create the plug-in of " + path;
+  if (!plugin_->init(plugin_)) {
+    plugin_->destroy(plugin_);
+    plugin_ = nullptr;
+    return "plug-in init failed for " + path;
+  }
+  params_ =
+      static_cast<const clap_plugin_params*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+  state_ = static_cast<const clap_plugin_state*>(plugin_->get_extension(plugin_, CLAP_EXT_STATE));
+  return std::nullopt;
+}
+
+std::optional<std::string> ClapHost::activate(double sample_rate, std::uint32_t max_block) {
+  if (!plugin_->activate(plugin_, sample_rate, 1, max_block)) return "plug-in activation failed";
+  activated_ = true;
+  if (!plugin_->start_processing(plugin_)) return "plug-in refused to start processing";
+  processing_ = true;
+  return std::nullopt;
+}
+
+std::vector<ParamInfo> ClapHost::params() const {
+  std::vector<ParamInfo> result;
+  if (params_ == nullptr) return result;
+  const std::uint32_t count = params_->count(plugin_);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    clap_param_info info{};
+    if (!params_->get_info(plugin_, i, &info)) continue;
+    result.push_back(
+        {info.id, info.name, info.module, info.min_value, info.max_value, info.default_value});
+  }
+  return result;
+}
+
+std::optional<double> ClapHost::text_to_value(clap_id id, const std::string& text) const {
+  double value = 0.0;
+  if (params_ == nullptr || !params_->text_to_value(plugin_, id, text.c_str(), &value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> ClapHost::value_to_text(clap_id id, double value) const {
+  char text[256] = {};
+  if (params_ == nullptr || !params_->value_to_text(plugin_, id, value, text, sizeof text)) {
+    return std::nullopt;
+  }
+  return std::string(text);
+}
+
+std::optional<std::string> ClapHost::load_state(const std::string& bytes) {
+  if (state_ == nullptr) return "the plug-in has no state extension";
+  ReadStream reader{&bytes};
+  clap_istream stream{&reader, ReadStream::read};
+  if (!state_->load(plugin_, &stream)) return "the plug-in refused the state";
+  return std::nullopt;
+}
+
+void ClapHost::process(float* left, float* right, std::uint32_t frames, std::uint64_t start_sample,
+                       const std::vector<TimedEvent>& events, std::size_t& next_event,
+                       double tempo) {
+  std::vector<clap_event_midi> midi;
+  std::vector<clap_event_param_value> values;
+  midi.reserve(events.size() - next_event);
+  values.reserve(events.size() - next_event);
+  BlockEvents block;
+  const std::uint64_t end_sample = start_sample + frames;
+  for (; next_event < events.size() && events[next_event].sample < end_sample; ++next_event) {
+    const TimedEvent& event = events[next_event];
+    const auto offset =
+        static_cast<std::uint32_t>(event.sample > start_sample ? event.sample - start_sample : 0);
+    if (event.kind == TimedEvent::Kind::Midi) {
+      clap_event_midi& m = midi.emplace_back();
+      m.header = {sizeof(clap_event_midi), offset, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};
+      m.port_index = 0;
+      std::memcpy(m.data, event.midi, 3);
+    } else {
+      clap_event_param_value& v = values.emplace_back();
+      v.header = {sizeof(clap_event_param_value), offset, CLAP_CORE_EVENT_SPACE_ID,
+                  CLAP_EVENT_PARAM_VALUE, 0};
+      v.param_id = event.param_id;
+      v.cookie = nullptr;
+      v.note_id = -1;
+      v.port_index = -1;
+      v.channel = -1;
+      v.key = -1;
+      v.value = event.param_value;
+    }
+  }
+  // Both vectors are complete, so their element addresses are stable now.
+  std::size_t mi = 0;
+  std::size_t vi = 0;
+  while (mi < midi.size() || vi < values.size()) {
+    const bool take_midi =
+        vi == values.size() || (mi < midi.size() && midi[mi].header.time <= values[vi].header.time);
+    block.headers.push_back(take_midi ? &midi[mi++].header : &values[vi++].header);
+  }
+
+  clap_input_events in_events{&block, BlockEvents::size, BlockEvents::get};
+  clap_output_events out_events{nullptr, discard_output};
+  float* channels[2] = {left, right};
+  clap_audio_buffer output{};
+  output.data32 = channels;
+  output.channel_count = 2;
+
+  clap_event_transport transport{};
+  transport.header = {sizeof(clap_event_transport), 0, CLAP_CORE_EVENT_SPACE_ID,
+                      CLAP_EVENT_TRANSPORT, 0};
+  transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_IS_PLAYING;
+  transport.tempo = tempo;
+  transport.tsig_num = 4;
+  transport.tsig_denom = 4;
+
+  clap_process process{};
+  process.steady_time = steady_time_;
+  process.frames_count = frames;
+  process.transport = &transport;
+  process.audio_outputs = &output;
+  process.audio_outputs_count = 1;
+  process.in_events = &in_events;
+  process.out_events = &out_events;
+  plugin_->process(plugin_, &process);
+  steady_time_ += frames;
+}
+
+}  // namespace render

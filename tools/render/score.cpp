@@ -1,0 +1,114 @@
+#include "score.hpp"
+
+#include <smf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace render {
+namespace {
+
+std::uint64_t to_sample(double seconds, double sample_rate) {
+  return static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * sample_rate));
+}
+
+TimedEvent midi_event(std::uint64_t sample, std::uint8_t status, std::uint8_t data1,
+                      std::uint8_t data2) {
+  TimedEvent event;
+  event.sample = sample;
+  event.kind = TimedEvent::Kind::Midi;
+  event.midi[0] = status;
+  event.midi[1] = data1;
+  event.midi[2] = data2;
+  return event;
+}
+
+void sort_events(Score& score) {
+  std::stable_sort(score.events.begin(), score.events.end(),
+                   [](const TimedEvent& a, const TimedEvent& b) { return a.sample < b.sample; });
+  score.length = score.events.empty() ? 0 : score.events.back().sample;
+}
+
+}  // namespace
+
+double Score::tempo_at(std::uint64_t sample) const {
+  double bpm = 120.0;
+  for (const TempoChange& change : tempo_map) {
+    if (change.sample > sample) break;
+    bpm = change.bpm;
+  }
+  return bpm;
+}
+
+std::variant<Score, std::string> read_midi_file(const std::string& path, double sample_rate) {
+  std::unique_ptr<smf_t, decltype(&smf_delete)> smf(smf_load(path.c_str()), smf_delete);
+  if (!smf) return "cannot read MIDI file " + path;
+
+  Score score;
+  for (int i = 1;; ++i) {
+    const smf_tempo_t* tempo = smf_get_tempo_by_number(smf.get(), i - 1);
+    if (tempo == nullptr) break;
+    if (tempo->microseconds_per_quarter_note > 0) {
+      score.tempo_map.push_back({to_sample(tempo->time_seconds, sample_rate),
+                                 60e6 / tempo->microseconds_per_quarter_note});
+    }
+  }
+  while (smf_event_t* event = smf_get_next_event(smf.get())) {
+    if (smf_event_is_metadata(event) || event->midi_buffer_length < 1) continue;
+    const std::uint8_t status = event->midi_buffer[0];
+    // Channel messages only: SysEx and system messages mean nothing to an organ.
+    if (status < 0x80 || status >= 0xF0) continue;
+    const int length = event->midi_buffer_length;
+    score.events.push_back(midi_event(to_sample(event->time_seconds, sample_rate), status,
+                                      length > 1 ? event->midi_buffer[1] : 0,
+                                      length > 2 ? event->midi_buffer[2] : 0));
+  }
+  sort_events(score);
+  return score;
+}
+
+Score demo_phrase(DemoModel model, double sample_rate) {
+  // 100 BPM, four bars; the Compact's manual starts at C3 (48), so its
+  // phrase sits an octave higher and its bass line plays the manual bass.
+  constexpr double k_bpm = 100.0;
+  const double beat = 60.0 / k_bpm;
+  const int shift = model == DemoModel::Compact ? 12 : 0;
+  Score score;
+  score.tempo_map.push_back({0, k_bpm});
+  auto at = [&](double beats) { return to_sample(beats * beat, sample_rate); };
+  auto note = [&](double start, double length, int key, int velocity) {
+    score.events.push_back(midi_event(at(start), 0x90, static_cast<std::uint8_t>(key),
+                                      static_cast<std::uint8_t>(velocity)));
+    score.events.push_back(midi_event(at(start + length), 0x80, static_cast<std::uint8_t>(key), 0));
+  };
+  auto control = [&](double time, int cc, int value) {
+    score.events.push_back(midi_event(at(time), 0xB0, static_cast<std::uint8_t>(cc),
+                                      static_cast<std::uint8_t>(value)));
+  };
+
+  // Chords: Am, F, C, G, one bar each.
+  const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
+  for (int bar = 0; bar < 4; ++bar) {
+    for (int key : chords[bar]) note(bar * 4.0, 3.9, key + shift, 90);
+  }
+  // Melody over the chords.
+  const int melody[16] = {69, 72, 76, 74, 72, 69, 72, 77, 76, 72, 67, 72, 74, 71, 67, 74};
+  for (int i = 0; i < 16; ++i) note(i * 1.0, i % 4 == 3 ? 0.9 : 0.45, melody[i] + 12 + shift, 100);
+  // Bass line: the Compact's manual bass sits at 36..47.
+  const int bass[4] = {45, 41, 36, 43};
+  for (int bar = 0; bar < 4; ++bar) note(bar * 4.0, 1.8, bass[bar] - (shift ? 0 : 12), 100);
+
+  // Sustain pedal over the last bar, mod wheel up and back, an expression swell.
+  control(12.0, 64, 127);
+  control(16.0, 64, 0);
+  for (int step = 0; step <= 16; ++step) {
+    control(4.0 + step * 0.25, 1, step * 127 / 16);
+    control(8.0 + step * 0.25, 1, 127 - step * 127 / 16);
+    control(step * 0.25, 11, 64 + step * 63 / 16);
+  }
+  sort_events(score);
+  return score;
+}
+
+}  // namespace render

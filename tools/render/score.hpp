@@ -1,0 +1,38 @@
+#pragma once
+// What a render plays: MIDI events and tempo changes at sample positions,
+// from a Standard MIDI File or the built-in demo phrase. Main thread.
+
+#include "clap_host.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace render {
+
+struct TempoChange {
+  std::uint64_t sample = 0;
+  double bpm = 120.0;
+};
+
+struct Score {
+  std::vector<TimedEvent> events;      // sorted by sample
+  std::vector<TempoChange> tempo_map;  // sorted by sample; empty means no tempo given
+  std::uint64_t length = 0;            // samples up to the last event
+
+  double tempo_at(std::uint64_t sample) const;
+};
+
+// Reads every track of a Standard MIDI File, merged, with the tempo map
+// applied; returns an error message naming the file when it cannot be read.
+std::variant<Score, std::string> read_midi_file(const std::string& path, double sample_rate);
+
+enum class DemoModel { Continental, Compact };
+
+// A short phrase with chords, a melody, the sustain pedal, mod wheel and
+// expression moves, written for the chosen model's keyboard range.
+Score demo_phrase(DemoModel model, double sample_rate);
+
+}  // namespace render

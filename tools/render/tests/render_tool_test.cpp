@@ -1,0 +1,172 @@
+// Runs the quarvent-render binary against the built Quarvent.clap and checks
+// its WAV output and its answers to bad input.
+
+#include <gtest/gtest.h>
+#include <smf.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+RunResult run_render(const std::string& arguments) {
+  const std::string command = std::string(QUARVENT_RENDER_PATH) + " --plugin " +
+                              QUARVENT_CLAP_PATH + " " + arguments + " 2>&1";
+  RunResult result;
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) result.output += buffer.data();
+  const int raw = pclose(pipe.release());
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+struct Wav {
+  int sample_rate = 0;
+  int channels = 0;
+  std::vector<float> samples;  // interleaved
+};
+
+Wav read_wav(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  Wav wav;
+  if (file == nullptr) return wav;
+  wav.sample_rate = info.samplerate;
+  wav.channels = info.channels;
+  wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_float(file, wav.samples.data(), info.frames);
+  sf_close(file);
+  return wav;
+}
+
+class RenderTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quarvent-render-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A two-track file: a tempo change on the first, a chord and a note on the second.
+  fs::path write_song() {
+    const fs::path path = dir_ / "song.mid";
+    smf_t* smf = smf_new();
+    EXPECT_EQ(smf_set_ppqn(smf, 480), 0);
+    smf_track_t* tempo_track = smf_track_new();
+    smf_track_t* notes = smf_track_new();
+    smf_add_track(smf, tempo_track);
+    smf_add_track(smf, notes);
+    unsigned char tempo[] = {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};  // 60 BPM
+    smf_track_add_event_pulses(tempo_track, smf_event_new_from_pointer(tempo, sizeof tempo), 0);
+    auto add = [&](int pulses, int status, int data1, int data2) {
+      smf_track_add_event_pulses(notes, smf_event_new_from_bytes(status, data1, data2), pulses);
+    };
+    for (int key : {57, 60, 64}) add(0, 0x90, key, 100);
+    for (int key : {57, 60, 64}) add(480, 0x80, key, 0);
+    add(480, 0x90, 69, 110);
+    add(960, 0x80, 69, 0);
+    EXPECT_EQ(smf_save(smf, path.c_str()), 0);
+    smf_delete(smf);
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RenderTool, RendersAMidiFileToAFiniteStereoWav) {
+  const fs::path out = dir_ / "out.wav";
+  const RunResult result = run_render(write_song().string() + " " + out.string() + " --tail 0.5");
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("dBFS"), std::string::npos) << result.output;
+  const Wav wav = read_wav(out);
+  EXPECT_EQ(wav.sample_rate, 48000);
+  EXPECT_EQ(wav.channels, 2);
+  // Two beats at the file's 60 BPM plus the half-second tail.
+  EXPECT_NEAR(wav.samples.size() / 2.0, 2.5 * 48000, 1.0);
+  for (float sample : wav.samples) ASSERT_TRUE(std::isfinite(sample));
+}
+
+TEST_F(RenderTool, DemoPhrasePlaysForEachModel) {
+  for (const char* model : {"continental", "compact"}) {
+    SCOPED_TRACE(model);
+    const fs::path out = dir_ / (std::string(model) + ".wav");
+    const RunResult result = run_render(std::string("--model ") + model + " " + out.string());
+    ASSERT_EQ(result.status, 0) << result.output;
+    const Wav wav = read_wav(out);
+    ASSERT_GT(wav.samples.size(), 2u * 48000u * 8u);
+    float peak = 0.0f;
+    for (float sample : wav.samples) {
+      ASSERT_TRUE(std::isfinite(sample));
+      peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_LT(peak, 4.0f);  // +12 dBFS
+  }
+}
+
+TEST_F(RenderTool, AppliesAFactoryPreset) {
+  const fs::path out = dir_ / "out.wav";
+  const RunResult result =
+      run_render("--preset cont_garage " + write_song().string() + " " + out.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(RenderTool, HonoursRateBlockSizeAndFloatFormat) {
+  const fs::path out = dir_ / "out.wav";
+  const RunResult result = run_render("--rate 44100 --block 37 --float --tail 0.25 " +
+                                      write_song().string() + " " + out.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  const Wav wav = read_wav(out);
+  EXPECT_EQ(wav.sample_rate, 44100);
+  EXPECT_NEAR(wav.samples.size() / 2.0, 2.25 * 44100, 1.0);
+}
+
+TEST_F(RenderTool, BadInputGivesOneMessageAndNoFile) {
+  std::ofstream(dir_ / "broken.mid") << "not a midi file";
+  std::ofstream(dir_ / "broken.json") << "{\"version\": ";
+  const std::string song = write_song().string();
+  struct Case {
+    std::string arguments;
+    std::string expected;  // part of the message
+  };
+  const Case cases[] = {
+      {(dir_ / "missing.mid").string(), "missing.mid"},
+      {(dir_ / "broken.mid").string(), "broken.mid"},
+      {"--state " + (dir_ / "nowhere.json").string() + " " + song, "nowhere.json"},
+      {"--state " + (dir_ / "broken.json").string() + " " + song, "broken.json"},
+      {"--set no_such_param=1 " + song, "no_such_param"},
+      {"--set tuning=loud " + song, "loud"},
+      {"--tail forever " + song, "forever"},
+      {"--preset cont_nowhere " + song, "cont_garage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const fs::path out = dir_ / "out.wav";
+    const RunResult result = run_render(c.arguments + " " + out.string());
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(dir_ / "out.wav.partial"));
+  }
+}
+
+}  // namespace
