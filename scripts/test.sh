@@ -9,14 +9,16 @@ JOBS="${QUARVENT_JOBS:-$(nproc)}"
 
 run_suite() {
   local dir="$1"; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DQUARVENT_BUILD_TESTS=ON -DQUARVENT_WERROR=ON "$@"
+  # -O2 with line tables only: quick to build on two cores, and GCC 12 reports false
+  # string overlaps (-Wrestrict) at -O3.
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DQUARVENT_BUILD_TESTS=ON -DQUARVENT_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
   cmake --build "$dir" -j "$JOBS"
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 }
 
-run_suite "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Release
+run_suite "$ROOT/build/test"
 if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "$ROOT/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVENT_SANITIZE=ON \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+    run_suite "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON
 fi
