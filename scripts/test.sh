@@ -14,8 +14,9 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 }
 
-run_suite "$ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Release
 if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "$ROOT/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVENT_SANITIZE=ON
+    run_suite "$ROOT/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARVENT_SANITIZE=ON \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 fi

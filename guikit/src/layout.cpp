@@ -15,7 +15,6 @@ float resolve_axis(Length length, float min, float max, float intrinsic) {
   switch (length.kind()) {
     case Length::Kind::Fixed:
       return clamp_to(length.pixels(), min, max);
-    case Length::Kind::Fill:
     case Length::Kind::FillPortion:
       return std::isinf(max) ? clamp_to(intrinsic, min, max) : max;
     case Length::Kind::Shrink:

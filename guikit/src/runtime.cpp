@@ -134,7 +134,6 @@ void RuntimeCore::process(std::vector<std::any>& queue) {
   // Messages fed back by tasks join the queue after the rebuild of their batch.
   while (!queue.empty()) {
     for (std::any& m : queue) {
-      ++updates_;
       for (TaskAction& a : hooks_.update(std::move(m))) actions.push_back(std::move(a));
     }
     queue.clear();

@@ -198,12 +198,8 @@ void TextInput::update(Tree& tree, const Event& event, Layout layout, Cursor cur
     case EventKind::ButtonReleased:
       s.dragging = false;
       break;
-    case EventKind::ModifiersChanged:
-      s.modifiers = event.modifiers;
-      break;
     case EventKind::KeyPressed: {
       if (!s.focused || !on_input_) break;
-      s.modifiers = event.modifiers;
       const bool ctrl = event.modifiers.ctrl(), shift = event.modifiers.shift();
       const std::size_t lo = std::min(s.caret, s.anchor), hi = std::max(s.caret, s.anchor);
       const bool selected = lo != hi;

@@ -13,12 +13,14 @@
 #include "guikit/flex.hpp"
 #include "guikit/label.hpp"
 #include "guikit/space.hpp"
+#include "guikit/text_input.hpp"
 #include "guikit/window_host.hpp"
 #include "virtual_display.hpp"
 
 // X11 last: its macros (None, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace guikit::testing {
 namespace {
@@ -200,6 +202,103 @@ TEST_F(WindowTest, CursorServiceWarpsAndReadsThePointer) {
   {
     ScopedCursorHide hidden(cursor);
     EXPECT_TRUE(hidden.is_hidden());
+  }
+}
+
+// Sends a synthetic X event to the window, as the X server would deliver input.
+void send(Display* d, Window w, XEvent e) {
+  e.xany.display = d;
+  e.xany.window = w;
+  XSendEvent(d, w, False, 0, &e);
+  XFlush(d);
+}
+
+XEvent key_event(Display* d, Window w, int type, KeySym sym, unsigned state) {
+  XEvent e{};
+  e.xkey.type = type;
+  e.xkey.root = DefaultRootWindow(d);
+  e.xkey.subwindow = None;
+  e.xkey.time = CurrentTime;
+  e.xkey.same_screen = True;
+  e.xkey.keycode = XKeysymToKeycode(d, sym);
+  e.xkey.state = state;
+  (void)w;
+  return e;
+}
+
+XEvent button_event(int type, int x, int y, unsigned state) {
+  XEvent e{};
+  e.xbutton.type = type;
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  e.xbutton.button = Button1;
+  e.xbutton.state = state;
+  e.xbutton.same_screen = True;
+  return e;
+}
+
+TEST_F(WindowTest, PointerAndKeyboardInputReachTheView) {
+  std::vector<Event> keys;
+  app_.build = [](Demo& a, Size) -> Element<Msg> {
+    return column(Button(Space(Length::fixed(100), Length::fixed(40))).on_press(Msg{"press"}),
+                  TextInput("", a.first)
+                      .on_input([](std::string v) {
+                        return Msg{"first", v};
+                      })
+                      .width(Length::fixed(200)));
+  };
+  app_.subscribe = [&keys](Demo&) {
+    return Subscription<Msg>::listen_with(
+        [&keys](const Event& e, EventStatus) -> std::optional<Msg> {
+          if (e.kind == EventKind::KeyPressed || e.kind == EventKind::ModifiersChanged)
+            keys.push_back(e);
+          return std::nullopt;
+        });
+  };
+  for (float scale : {1.0f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    keys.clear();
+    app_.log.clear();
+    app_.first.clear();
+    auto host = open(scale);
+    ASSERT_TRUE(host);
+    host->run_for(0.05);
+    const Window w = host->native_window();
+    const auto at = [scale](float v) { return static_cast<int>(v * scale); };
+    const auto settle = [&] {
+      XSync(display_, False);
+      host->run_for(0.05);
+    };
+    send(display_, w, button_event(ButtonPress, at(50), at(20), 0));
+    send(display_, w, button_event(ButtonRelease, at(50), at(20), Button1Mask));
+    settle();
+    EXPECT_EQ(app_.names(), std::vector<std::string>{"press"});
+    // Focus the text input (below the 50 px tall padded button), then type: a, Shift+b (two
+    // presses: the second repeats).
+    send(display_, w, button_event(ButtonPress, at(20), at(62), 0));
+    send(display_, w, button_event(ButtonRelease, at(20), at(62), Button1Mask));
+    send(display_, w, key_event(display_, w, KeyPress, XK_a, 0));
+    send(display_, w, key_event(display_, w, KeyRelease, XK_a, 0));
+    send(display_, w, key_event(display_, w, KeyPress, XK_Shift_L, 0));
+    send(display_, w, key_event(display_, w, KeyPress, XK_b, ShiftMask));
+    send(display_, w, key_event(display_, w, KeyPress, XK_b, ShiftMask));
+    send(display_, w, key_event(display_, w, KeyRelease, XK_b, ShiftMask));
+    send(display_, w, key_event(display_, w, KeyRelease, XK_Shift_L, ShiftMask));
+    settle();
+    EXPECT_EQ(app_.first, "aBB") << ::testing::PrintToString(app_.names());
+    std::vector<std::string> seen;
+    for (const Event& e : keys) {
+      if (e.kind == EventKind::ModifiersChanged) {
+        seen.push_back(e.modifiers.shift() ? "shift" : "none");
+      } else {
+        seen.push_back(e.text + (e.repeat ? " repeat" : "") +
+                       (e.physical_key == PhysicalKey::KeyB || e.physical_key == PhysicalKey::KeyA
+                            ? ""
+                            : " ?"));
+      }
+    }
+    // The Shift press itself has no text; its state change comes first as its own event.
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "shift", " ?", "B", "B repeat", "none"}));
   }
 }
 

@@ -26,8 +26,7 @@ BoolParam::BoolParam(BoolParam&& other) noexcept
       value_to_string_(std::move(other.value_to_string_)),
       string_to_value_(std::move(other.string_to_value_)),
       value_(other.value_.load(std::memory_order_relaxed)),
-      modulation_(other.modulation_.load(std::memory_order_relaxed)),
-      modulated_(other.modulated_.load(std::memory_order_relaxed)) {}
+      modulation_(other.modulation_.load(std::memory_order_relaxed)) {}
 
 BoolParam&& BoolParam::with_value_to_string(ValueToString fn) && {
   value_to_string_ = std::move(fn);
@@ -52,6 +51,12 @@ BoolParam&& BoolParam::hidden() && {
   return std::move(*this).with_flags(ParamFlags::hidden);
 }
 
+bool BoolParam::value() const noexcept {
+  const bool value = value_.load(std::memory_order_relaxed);
+  const float offset = modulation_.load(std::memory_order_relaxed);
+  return offset == 0.0f ? value : to_normalized(value) + offset >= 0.5f;
+}
+
 float BoolParam::normalized_value() const noexcept {
   return to_normalized(unmodulated_value());
 }
@@ -72,13 +77,11 @@ bool BoolParam::set_normalized_value(float normalized) noexcept {
 
 void BoolParam::set_value(bool value) noexcept {
   value_.store(value, std::memory_order_relaxed);
-  update_modulated();
 }
 
 void BoolParam::set_modulation_offset(float normalized_offset) noexcept {
   if (!std::isfinite(normalized_offset)) return;
   modulation_.store(normalized_offset, std::memory_order_relaxed);
-  update_modulated();
 }
 
 float BoolParam::modulation_offset() const noexcept {
@@ -113,12 +116,6 @@ std::optional<float> BoolParam::string_to_normalized_value(std::string_view text
     if (equals_ignore_case(word, off)) return 0.0f;
   }
   return std::nullopt;
-}
-
-void BoolParam::update_modulated() noexcept {
-  const float offset = modulation_.load(std::memory_order_relaxed);
-  const float n = to_normalized(value_.load(std::memory_order_relaxed)) + offset;
-  modulated_.store(n >= 0.5f, std::memory_order_relaxed);
 }
 
 }  // namespace plugkit

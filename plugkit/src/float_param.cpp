@@ -3,6 +3,7 @@
 #include "plugkit/formatters.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -24,11 +25,8 @@ FloatParam::FloatParam(FloatParam&& other) noexcept
       step_(other.step_),
       value_to_string_(std::move(other.value_to_string_)),
       string_to_value_(std::move(other.string_to_value_)),
-      plain_(other.plain_.load(std::memory_order_relaxed)),
-      normalized_(other.normalized_.load(std::memory_order_relaxed)),
+      base_(other.base_.load(std::memory_order_relaxed)),
       modulation_(other.modulation_.load(std::memory_order_relaxed)),
-      modulated_plain_(other.modulated_plain_.load(std::memory_order_relaxed)),
-      modulated_normalized_(other.modulated_normalized_.load(std::memory_order_relaxed)),
       snap_requested_(other.snap_requested_.load(std::memory_order_relaxed)),
       smoother_(other.smoother_) {}
 
@@ -74,12 +72,17 @@ FloatParam&& FloatParam::hidden() && {
   return std::move(*this).with_flags(ParamFlags::hidden);
 }
 
+float FloatParam::modulated_plain(float normalized, float offset) const noexcept {
+  return preview_plain(std::clamp(normalized + offset, 0.0f, 1.0f));
+}
+
 float FloatParam::normalized_value() const noexcept {
-  return normalized_.load(std::memory_order_relaxed);
+  return load_base().normalized;
 }
 
 float FloatParam::modulated_normalized_value() const noexcept {
-  return modulated_normalized_.load(std::memory_order_relaxed);
+  return std::clamp(load_base().normalized + modulation_.load(std::memory_order_relaxed), 0.0f,
+                    1.0f);
 }
 
 float FloatParam::default_normalized_value() const noexcept {
@@ -95,10 +98,8 @@ bool FloatParam::set_normalized_value(float normalized) noexcept {
   if (!std::isfinite(normalized)) return false;
   const float n = std::clamp(normalized, 0.0f, 1.0f);
   const float plain = preview_plain(n);
-  plain_.store(plain, std::memory_order_relaxed);
   // Keep the host's own normalised value unless snapping moved the plain value.
-  normalized_.store(step_ > 0.0f ? range_.normalize(plain) : n, std::memory_order_relaxed);
-  update_modulated();
+  store_base(plain, step_ > 0.0f ? range_.normalize(plain) : n);
   return true;
 }
 
@@ -111,11 +112,15 @@ bool FloatParam::set_value(float plain) noexcept {
 void FloatParam::set_modulation_offset(float normalized_offset) noexcept {
   if (!std::isfinite(normalized_offset)) return;
   modulation_.store(normalized_offset, std::memory_order_relaxed);
-  update_modulated();
 }
 
 float FloatParam::modulation_offset() const noexcept {
   return modulation_.load(std::memory_order_relaxed);
+}
+
+void FloatParam::reset_to_default() noexcept {
+  modulation_.store(0.0f, std::memory_order_relaxed);
+  store_plain(default_plain_);
 }
 
 float FloatParam::preview_normalized(float plain) const noexcept {
@@ -166,23 +171,12 @@ std::optional<float> FloatParam::string_to_normalized_value(std::string_view tex
   return preview_normalized(std::clamp(*plain, range_.min(), range_.max()));
 }
 
-void FloatParam::store_plain(float plain) noexcept {
-  plain_.store(plain, std::memory_order_relaxed);
-  normalized_.store(range_.normalize(plain), std::memory_order_relaxed);
-  update_modulated();
+void FloatParam::store_base(float plain, float normalized) noexcept {
+  base_.store(std::bit_cast<std::uint64_t>(Base{plain, normalized}), std::memory_order_relaxed);
 }
 
-void FloatParam::update_modulated() noexcept {
-  const float offset = modulation_.load(std::memory_order_relaxed);
-  if (offset == 0.0f) {
-    modulated_plain_.store(plain_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    modulated_normalized_.store(normalized_.load(std::memory_order_relaxed),
-                                std::memory_order_relaxed);
-    return;
-  }
-  const float n = std::clamp(normalized_.load(std::memory_order_relaxed) + offset, 0.0f, 1.0f);
-  modulated_normalized_.store(n, std::memory_order_relaxed);
-  modulated_plain_.store(preview_plain(n), std::memory_order_relaxed);
+void FloatParam::store_plain(float plain) noexcept {
+  store_base(plain, range_.normalize(plain));
 }
 
 }  // namespace plugkit

@@ -20,8 +20,7 @@ IntParam::IntParam(IntParam&& other) noexcept
       value_to_string_(std::move(other.value_to_string_)),
       string_to_value_(std::move(other.string_to_value_)),
       value_(other.value_.load(std::memory_order_relaxed)),
-      modulation_(other.modulation_.load(std::memory_order_relaxed)),
-      modulated_(other.modulated_.load(std::memory_order_relaxed)) {}
+      modulation_(other.modulation_.load(std::memory_order_relaxed)) {}
 
 IntParam&& IntParam::with_unit(std::string unit) && {
   unit_ = std::move(unit);
@@ -55,6 +54,13 @@ float IntParam::normalized_value() const noexcept {
   return range_.normalize(unmodulated_value());
 }
 
+int IntParam::value() const noexcept {
+  const int value = value_.load(std::memory_order_relaxed);
+  const float offset = modulation_.load(std::memory_order_relaxed);
+  if (offset == 0.0f) return value;
+  return range_.unnormalize(range_.normalize(value) + offset);
+}
+
 float IntParam::modulated_normalized_value() const noexcept {
   return range_.normalize(value());
 }
@@ -71,13 +77,11 @@ bool IntParam::set_normalized_value(float normalized) noexcept {
 
 void IntParam::set_value(int value) noexcept {
   value_.store(range_.clamp(value), std::memory_order_relaxed);
-  update_modulated();
 }
 
 void IntParam::set_modulation_offset(float normalized_offset) noexcept {
   if (!std::isfinite(normalized_offset)) return;
   modulation_.store(normalized_offset, std::memory_order_relaxed);
-  update_modulated();
 }
 
 float IntParam::modulation_offset() const noexcept {
@@ -103,16 +107,6 @@ std::optional<float> IntParam::string_to_normalized_value(std::string_view text)
   const float clamped =
       std::clamp(*value, static_cast<float>(range_.min()), static_cast<float>(range_.max()));
   return range_.normalize(static_cast<int>(std::lround(clamped)));
-}
-
-void IntParam::update_modulated() noexcept {
-  const int value = value_.load(std::memory_order_relaxed);
-  const float offset = modulation_.load(std::memory_order_relaxed);
-  if (offset == 0.0f) {
-    modulated_.store(value, std::memory_order_relaxed);
-    return;
-  }
-  modulated_.store(range_.unnormalize(range_.normalize(value) + offset), std::memory_order_relaxed);
 }
 
 }  // namespace plugkit

@@ -92,6 +92,16 @@ TEST(FloatParam, ModulationOffsetIsNonDestructive) {
   EXPECT_EQ(p.modulation_offset(), 0.0f);
 }
 
+TEST(FloatParam, ResetLandsExactlyOnTheDefault) {
+  FloatParam p("Gain", 0.0630957f, FloatRange::skewed(0.001f, 3.9810717f, 0.16660678f));
+  p.set_normalized_value(0.9f);
+  p.set_modulation_offset(0.1f);
+  p.reset_to_default();
+  EXPECT_EQ(p.unmodulated_value(), 0.0630957f);
+  EXPECT_EQ(p.value(), 0.0630957f);
+  EXPECT_EQ(p.normalized_value(), p.default_normalized_value());
+}
+
 TEST(FloatParam, SnapsSteppedValuesAndRenormalises) {
   FloatParam p = FloatParam("Slider", 3.0f, FloatRange::linear(0.0f, 8.0f)).with_step_size(1.0f);
   EXPECT_EQ(p.step_count(), 8);

@@ -244,7 +244,7 @@ BlockReport ClapDriver::process_events(std::uint32_t frames, const ClapEventList
       if (!(s == samples[0])) report.flags_consistent = false;
     }
   }
-  report.flags_cleared = output.constant_mask == 0;
+  report.flags_cleared = report.flags_consistent;
   return report;
 }
 
@@ -308,8 +308,8 @@ void ClapDriver::flush_events(const ClapEventList& events) {
   audio_->run(task);
 }
 
-std::optional<std::string> ClapDriver::save() {
-  MemoryStream stream;
+std::optional<std::string> ClapDriver::save(std::size_t chunk) {
+  MemoryStream stream({}, chunk);
   recorder_.record("plugin.state.save", main_thread);
   if (!state_->save(plugin_, stream.output())) return std::nullopt;
   return stream.text();

@@ -47,7 +47,7 @@ class ClapDriver final : public PluginDriver {
   // Parameter value events carry the cookie of the parameter's info from now on.
   void use_cookies(bool on) noexcept { cookies_ = on; }
 
-  std::optional<std::string> save() override;
+  std::optional<std::string> save(std::size_t chunk = 1 << 20) override;
   bool load(const std::string& state, std::size_t chunk) override;
 
   const clap_plugin_t* plugin() const noexcept { return plugin_; }

@@ -9,8 +9,12 @@
 #include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,10 +71,9 @@ class ClapGuiTest : public ::testing::Test {
     factory_ =
         static_cast<const clap_plugin_factory_t*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
   }
-  static void TearDownTestSuite() {
-    entry_->deinit();
-    delete library_;
-  }
+  // The library stays loaded: the editor's window-system connection and font caches
+  // live until the process ends, as they do in a host.
+  static void TearDownTestSuite() { entry_->deinit(); }
   void SetUp() override {
     if (!guikit::testing::VirtualDisplay::get().available())
       GTEST_SKIP() << "no X server could be started";
@@ -170,6 +173,12 @@ TEST_F(ClapGuiTest, EditorOpensInTheHostWindowFollowsTheTimerAndResizes) {
     EXPECT_EQ(settled_pixel(editor, static_cast<int>(300 * scale), static_cast<int>(14 * scale),
                             0x111316u),
               0x111316u);
+    // A screenshot for people to look at (the pixels above are what the test checks).
+    if (access("/usr/bin/import", X_OK) == 0 && scale == 1.0) {
+      const std::string command = "/usr/bin/import -window " + std::to_string(editor) + " " +
+                                  ::testing::TempDir() + "quarvent_editor.png 2>/dev/null";
+      EXPECT_EQ(std::system(command.c_str()), 0);
+    }
     // The host resizes: smaller than the editor is refused, larger is followed.
     EXPECT_FALSE(gui_->set_size(plugin_, 100, 100));
     ASSERT_TRUE(gui_->set_size(plugin_, w + 200, h + 100));

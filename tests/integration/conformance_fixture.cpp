@@ -1,5 +1,7 @@
 #include "conformance_fixture.hpp"
 
+#include "block_checks.hpp"
+
 #include "plugkit/param_map.hpp"
 
 #include <algorithm>
@@ -8,28 +10,8 @@
 namespace integration {
 
 ::testing::AssertionResult sound_block(const PluginDriver& driver, const BlockReport& report) {
-  if (!report.status_ok) return ::testing::AssertionFailure() << "process reported a failure";
-  if (!report.flags_consistent) {
-    return ::testing::AssertionFailure() << "constant or silence flags disagree with the output";
-  }
-  if (!report.flags_cleared) {
-    return ::testing::AssertionFailure() << "constant or silence flags left set";
-  }
-  if (report.allocations != 0) {
-    return ::testing::AssertionFailure() << report.allocations << " allocations in process";
-  }
-  for (std::uint32_t c = 0; c < 2; ++c) {
-    const std::span<const float> samples = driver.output(c);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (!std::isfinite(samples[i])) {
-        return ::testing::AssertionFailure()
-               << "channel " << c << " sample " << i << " is " << samples[i];
-      }
-      if (std::fpclassify(samples[i]) == FP_SUBNORMAL) {
-        return ::testing::AssertionFailure()
-               << "channel " << c << " sample " << i << " is subnormal";
-      }
-    }
+  if (const std::optional<std::string> fault = block_fault(driver, report)) {
+    return ::testing::AssertionFailure() << *fault;
   }
   return ::testing::AssertionSuccess();
 }

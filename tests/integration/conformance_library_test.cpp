@@ -13,9 +13,13 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -119,6 +123,34 @@ Identity scan_vst3(void* handle) {
   return identity;
 }
 
+// Milliseconds one scan takes in a fresh child process, where nothing of the plug-in is loaded
+// yet; none when the library does not load with immediate binding (which fails on any
+// unresolved symbol).
+std::optional<long> cold_scan_ms(const char* path, Identity (*scan)(void*)) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const Clock::time_point start = Clock::now();
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (handle != nullptr) scan(handle);
+    const long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const bool written = write(fds[1], &ms, sizeof ms) == static_cast<ssize_t>(sizeof ms);
+    // No exit handlers: the child leaves the leak check and the test report to its parent.
+    _exit(handle != nullptr && written ? 0 : 1);
+  }
+  close(fds[1]);
+  long ms = -1;
+  const bool got = child > 0 && read(fds[0], &ms, sizeof ms) == static_cast<ssize_t>(sizeof ms);
+  close(fds[0]);
+  int status = 1;
+  if (child > 0) waitpid(child, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return ms;
+}
+
 TEST(ConformanceLibrary, ScansFastWithEverySymbolBoundAtLoad) {
   struct Case {
     const char* label;
@@ -127,7 +159,7 @@ TEST(ConformanceLibrary, ScansFastWithEverySymbolBoundAtLoad) {
   };
   const Case cases[] = {{"clap", QUARVENT_CLAP_PATH, scan_clap},
                         {"vst3", QUARVENT_VST3_PATH, scan_vst3}};
-  // The fastest of a few scans, so a busy machine does not decide the outcome; the
+  // The fastest of a few cold scans, so a busy machine does not decide the outcome; the
   // sanitizer runtime slows loading several times over.
   constexpr int k_attempts = 5;
 #ifdef QUARVENT_SANITIZED
@@ -138,19 +170,19 @@ TEST(ConformanceLibrary, ScansFastWithEverySymbolBoundAtLoad) {
   std::vector<Identity> identities;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto fastest = std::chrono::milliseconds::max();
+    long fastest = std::numeric_limits<long>::max();
     for (int attempt = 0; attempt < k_attempts; ++attempt) {
-      const Clock::time_point start = Clock::now();
-      // Immediate binding fails the load when any symbol is left unresolved.
-      void* handle = dlopen(c.path, RTLD_NOW | RTLD_LOCAL);
-      ASSERT_NE(handle, nullptr) << dlerror();
-      Identity identity = c.scan(handle);
-      fastest = std::min(fastest, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      Clock::now() - start));
-      dlclose(handle);
-      if (attempt == 0) identities.push_back(std::move(identity));
+      const std::optional<long> ms = cold_scan_ms(c.path, c.scan);
+      ASSERT_TRUE(ms.has_value()) << "the library does not load with immediate binding";
+      fastest = std::min(fastest, *ms);
     }
-    EXPECT_LT(fastest.count(), k_budget_ms);
+    EXPECT_LT(fastest, k_budget_ms);
+    // Kept mapped after dlclose, as hosts do: what its dependencies allocated when they were
+    // loaded stays reachable for the leak checker.
+    void* handle = dlopen(c.path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    identities.push_back(c.scan(handle));
+    dlclose(handle);
   }
   // Both formats name the same plug-in, each with distinct categories.
   ASSERT_EQ(identities.size(), 2U);

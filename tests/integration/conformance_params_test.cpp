@@ -165,6 +165,24 @@ TEST_P(ConformanceParams, ValueToTextToValueStaysWithinTheTextsOwnRounding) {
   }
 }
 
+TEST_P(ConformanceParams, HostileTextsGiveNoValueOutsideTheRange) {
+  const auto driver = make();
+  const std::string texts[] = {"",     " ",         "nan",    "NaN Hz",   "inf",
+                               "-inf", "1e999",     "-1e999", "1e-999",   "0x1p4",
+                               "--1",  "1..2",      "1,5",    "\xff\xfe", std::string(4096, '9'),
+                               "-0",   "99999 kHz", "-5 dB",  "Off Off",  "\t12\n"};
+  for (const ParamInfo& info : driver->params()) {
+    SCOPED_TRACE(info.name);
+    for (const std::string& text : texts) {
+      const std::optional<double> v = driver->parse(info.id, text);
+      if (!v) continue;
+      EXPECT_TRUE(std::isfinite(*v)) << "'" << text << "'";
+      EXPECT_GE(*v, info.min_value) << "'" << text << "'";
+      EXPECT_LE(*v, info.max_value) << "'" << text << "'";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ConformanceParams, ::testing::Values(Format::clap, Format::vst3),
                          format_label);
 

@@ -1,5 +1,5 @@
 // Host conformance, state: garbage is refused without a crash and without changing anything;
-// save → load → save is byte-identical, also when the host's stream hands out odd small chunks;
+// save → load → save is byte-identical, also when the host's stream moves odd small chunks;
 // a state saved while notes sound restores the parameters only.
 
 #include "conformance_fixture.hpp"
@@ -92,6 +92,8 @@ TEST_P(ConformanceState, SaveLoadSaveIsByteIdenticalWhateverTheChunkSize) {
     const auto target = make();
     ASSERT_TRUE(target->load(*saved, chunk));
     EXPECT_EQ(target->save(), saved);
+    // A host stream that takes only a few bytes per write gets the same bytes.
+    EXPECT_EQ(target->save(chunk), saved);
     EXPECT_TRUE(same_values(*target, *source));
     // Loading its own state again changes nothing either.
     ASSERT_TRUE(target->load(*target->save(), chunk));

@@ -80,7 +80,8 @@ struct BlockReport {
   bool status_ok = false;
   // Constant mask (CLAP) or silence flags (VST3) agree with the samples.
   bool flags_consistent = false;
-  // Silence flags (VST3) or constant mask (CLAP) all clear after the call.
+  // VST3: every silence flag cleared (the plug-in does no silence detection). CLAP may mark
+  // any truly constant channel, so there this only repeats flags_consistent.
   bool flags_cleared = false;
   std::size_t allocations = 0;
 };
@@ -125,8 +126,8 @@ class PluginDriver {
   std::vector<double> values() const;
   std::optional<ParamInfo> param_named(const std::string& name) const;
 
-  // State, main thread; the host stream reads at most `chunk` bytes at a time.
-  virtual std::optional<std::string> save() = 0;
+  // State, main thread; the host stream takes or hands out at most `chunk` bytes at a time.
+  virtual std::optional<std::string> save(std::size_t chunk = 1 << 20) = 0;
   virtual bool load(const std::string& state, std::size_t chunk) = 0;
 
  protected:

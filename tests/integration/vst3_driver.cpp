@@ -350,7 +350,7 @@ BlockReport Vst3Driver::process_data(std::uint32_t frames, bool with_outputs, Ev
   }
   if (transport != nullptr) fill_context(*transport);
   ProcessData data{};
-  data.processMode = kRealtime;
+  data.processMode = process_mode;
   data.symbolicSampleSize = use_64bit_ ? kSample64 : kSample32;
   data.numSamples = static_cast<int32>(frames);
   data.numOutputs = with_outputs ? 1 : 0;
@@ -445,8 +445,8 @@ void Vst3Driver::flush(std::span<const HostEvent> events) {
   }
 }
 
-std::optional<std::string> Vst3Driver::save() {
-  MemoryBStream stream;
+std::optional<std::string> Vst3Driver::save(std::size_t chunk) {
+  MemoryBStream stream({}, static_cast<int32>(chunk));
   recorder_.record("plugin.getState", main_thread);
   if (component->getState(&stream) != kResultOk) return std::nullopt;
   return stream.text();

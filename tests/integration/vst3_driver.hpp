@@ -36,7 +36,7 @@ class Vst3Driver final : public PluginDriver {
 
   BlockReport process(std::uint32_t frames, std::span<const HostEvent> events,
                       const TransportInfo* transport) override;
-  // A block whose output bus has `buffers` (null: none) and the host's own event objects.
+  // A block with or without an output bus and with the host's own event objects.
   BlockReport process_data(std::uint32_t frames, bool with_outputs, EventList* events,
                            ParameterChanges* changes, const TransportInfo* transport);
 
@@ -46,7 +46,7 @@ class Vst3Driver final : public PluginDriver {
   std::optional<double> parse(std::uint32_t id, const std::string& text) const override;
   void flush(std::span<const HostEvent> events) override;
 
-  std::optional<std::string> save() override;
+  std::optional<std::string> save(std::size_t chunk = 1 << 20) override;
   bool load(const std::string& state, std::size_t chunk) override;
 
   // Adds the block's events as VST3 events and parameter changes.
@@ -58,6 +58,8 @@ class Vst3Driver final : public PluginDriver {
   Steinberg::Vst::IEditController* controller = nullptr;
   Steinberg::Vst::IMidiMapping* midi_mapping = nullptr;
   Steinberg::Vst::IUnitInfo* units = nullptr;
+  // The process mode of the next blocks (realtime or prefetch).
+  Steinberg::int32 process_mode = Steinberg::Vst::kRealtime;
 
  private:
   class Handler;

@@ -86,9 +86,10 @@ class Vst3GuiTest : public ::testing::Test {
     library_ = new PluginLibrary(QUARVENT_VST3_PATH);
     reinterpret_cast<bool (*)(void*)>(library_->symbol("ModuleEntry"))(nullptr);
   }
+  // The library stays loaded: the editor's window-system connection and font caches
+  // live until the process ends, as they do in a host.
   static void TearDownTestSuite() {
     reinterpret_cast<bool (*)()>(library_->symbol("ModuleExit"))();
-    delete library_;
   }
   void SetUp() override {
     if (!guikit::testing::VirtualDisplay::get().available())

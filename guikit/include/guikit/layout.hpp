@@ -15,7 +15,7 @@ inline constexpr float k_unbounded = std::numeric_limits<float>::infinity();
 
 class Length {
  public:
-  enum class Kind : std::uint8_t { Shrink, Fill, FillPortion, Fixed };
+  enum class Kind : std::uint8_t { Shrink, FillPortion, Fixed };
 
   static constexpr Length shrink() { return {Kind::Shrink, 0.0f}; }
   static constexpr Length fill() { return {Kind::FillPortion, 1.0f}; }

@@ -60,8 +60,6 @@ class RuntimeCore {
   bool take_keyboard_focus_request();
   // Runs an operation over the whole tree.
   void operate(Operation& operation);
-  // Messages the application has received so far (a count, for diagnostics and tests).
-  std::size_t update_count() const { return updates_; }
   const Tree& tree() const { return tree_; }
 
  private:
@@ -84,7 +82,6 @@ class RuntimeCore {
   bool redraw_ = true;
   std::optional<Instant> redraw_at_;
   bool keyboard_focus_request_ = false;
-  std::size_t updates_ = 0;
 };
 
 template <class M>

@@ -80,7 +80,6 @@ class TextInput final : public Widget {
     std::size_t anchor = 0;
     bool dragging = false;
     std::optional<Click> last_click;
-    Modifiers modifiers;
   };
 
   Sizing size() const override { return {width_, Length::shrink()}; }

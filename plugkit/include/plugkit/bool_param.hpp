@@ -30,7 +30,7 @@ class BoolParam final : public Param {
   ParamKind kind() const noexcept override { return ParamKind::bool_param; }
 
   // Value with host modulation. Any thread.
-  bool value() const noexcept { return modulated_.load(std::memory_order_relaxed); }
+  bool value() const noexcept;
   bool unmodulated_value() const noexcept { return value_.load(std::memory_order_relaxed); }
   bool default_value() const noexcept { return default_value_; }
 
@@ -50,15 +50,12 @@ class BoolParam final : public Param {
   std::optional<float> string_to_normalized_value(std::string_view text) const override;
 
  private:
-  void update_modulated() noexcept;
-
   bool default_value_ = false;
   ValueToString value_to_string_;
   StringToValue string_to_value_;
 
   std::atomic<bool> value_{false};
   std::atomic<float> modulation_{0.0f};
-  std::atomic<bool> modulated_{false};
 };
 
 }  // namespace plugkit

@@ -8,6 +8,8 @@
 #include "plugkit/smoother.hpp"
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,8 +39,12 @@ class FloatParam final : public Param {
   ParamKind kind() const noexcept override { return ParamKind::float_param; }
 
   // Plain value with host modulation; what the audio path reads. Any thread.
-  float value() const noexcept { return modulated_plain_.load(std::memory_order_relaxed); }
-  float unmodulated_value() const noexcept { return plain_.load(std::memory_order_relaxed); }
+  float value() const noexcept {
+    const Base base = load_base();
+    const float offset = modulation_.load(std::memory_order_relaxed);
+    return offset == 0.0f ? base.plain : modulated_plain(base.normalized, offset);
+  }
+  float unmodulated_value() const noexcept { return load_base().plain; }
   float default_value() const noexcept { return default_plain_; }
   const FloatRange& range() const noexcept { return range_; }
   // Step size of the plain value; 0 when continuous.
@@ -54,6 +60,8 @@ class FloatParam final : public Param {
   bool set_value(float plain) noexcept;
   void set_modulation_offset(float normalized_offset) noexcept override;
   float modulation_offset() const noexcept override;
+  // Exactly the default plain value (no trip through the range mapping).
+  void reset_to_default() noexcept override;
 
   // Range mapping with this parameter's step snapping, without touching the value.
   float preview_normalized(float plain) const noexcept;
@@ -72,8 +80,18 @@ class FloatParam final : public Param {
   std::optional<float> string_to_normalized_value(std::string_view text) const override;
 
  private:
+  // The unmodulated value in both forms, stored as one atomic word so readers never see the
+  // plain value of one write with the normalised value of another.
+  struct Base {
+    float plain = 0.0f;
+    float normalized = 0.0f;
+  };
+  Base load_base() const noexcept {
+    return std::bit_cast<Base>(base_.load(std::memory_order_relaxed));
+  }
+  void store_base(float plain, float normalized) noexcept;
+  float modulated_plain(float normalized, float offset) const noexcept;
   void store_plain(float plain) noexcept;
-  void update_modulated() noexcept;
 
   FloatRange range_;
   float default_plain_ = 0.0f;
@@ -81,11 +99,8 @@ class FloatParam final : public Param {
   ValueToString value_to_string_;
   StringToValue string_to_value_;
 
-  std::atomic<float> plain_{0.0f};
-  std::atomic<float> normalized_{0.0f};
+  std::atomic<std::uint64_t> base_{0};
   std::atomic<float> modulation_{0.0f};
-  std::atomic<float> modulated_plain_{0.0f};
-  std::atomic<float> modulated_normalized_{0.0f};
   std::atomic<bool> snap_requested_{false};
   Smoother smoother_;
 };

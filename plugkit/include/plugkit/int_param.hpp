@@ -32,7 +32,7 @@ class IntParam final : public Param {
   ParamKind kind() const noexcept override { return ParamKind::int_param; }
 
   // Value with host modulation. Any thread.
-  int value() const noexcept { return modulated_.load(std::memory_order_relaxed); }
+  int value() const noexcept;
   int unmodulated_value() const noexcept { return value_.load(std::memory_order_relaxed); }
   int default_value() const noexcept { return default_value_; }
   const IntRange& range() const noexcept { return range_; }
@@ -55,8 +55,6 @@ class IntParam final : public Param {
   std::optional<float> string_to_normalized_value(std::string_view text) const override;
 
  private:
-  void update_modulated() noexcept;
-
   IntRange range_;
   int default_value_ = 0;
   ValueToString value_to_string_;
@@ -64,7 +62,6 @@ class IntParam final : public Param {
 
   std::atomic<int> value_{0};
   std::atomic<float> modulation_{0.0f};
-  std::atomic<int> modulated_{0};
 };
 
 }  // namespace plugkit

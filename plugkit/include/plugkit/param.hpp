@@ -51,7 +51,7 @@ class Param {
   virtual void set_modulation_offset(float normalized_offset) noexcept = 0;
   virtual float modulation_offset() const noexcept = 0;
   // Back to the default value, modulation cleared. Main thread.
-  void reset_to_default() noexcept;
+  virtual void reset_to_default() noexcept;
 
   // Called by the wrapper when processing (re)starts at `sample_rate`; snaps smoothers to the
   // current value. Main thread while processing is stopped.
