@@ -24,8 +24,10 @@ void DelayLine::write(float sample) noexcept {
 float DelayLine::read(std::uint64_t delay) const noexcept {
   const std::uint64_t n = buffer_.size();
   if (n == 0) return 0.0f;
-  // position_ < n, so position_ + n - 1 - (delay % n) lies in 0 .. 2n - 2.
-  std::uint64_t index = position_ + n - 1 - delay % n;
+  // position_ < n, so position_ + n - 1 - (delay % n) lies in 0 .. 2n - 2. Most reads are
+  // within the length and skip the division.
+  const std::uint64_t wrapped = delay < n ? delay : delay % n;
+  std::uint64_t index = position_ + n - 1 - wrapped;
   if (index >= n) index -= n;
   return buffer_[index];
 }

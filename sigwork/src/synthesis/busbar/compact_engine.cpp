@@ -105,9 +105,31 @@ void CompactEngine::update_ladders(float c_round) noexcept {
   }
 }
 
+void CompactEngine::update_gains(const CompactVoicing& v) noexcept {
+  GainInputs& in = gain_inputs_;
+  const std::array<float, 3> reed_db{v.reed_bands[0].gain_db, v.reed_bands[1].gain_db,
+                                     v.reed_bands[2].gain_db};
+  // A NaN input never compares equal, so it is recomputed every sample, as are the first ones.
+  if (v.filter_gain_db == in.filter_gain_db && reed_db == in.reed_gain_db &&
+      v.flute_trim_db == in.flute_trim_db && v.output_gain_db == in.output_gain_db) {
+    return;
+  }
+  in = {v.filter_gain_db, reed_db, v.flute_trim_db, v.output_gain_db};
+  for (std::size_t band = 0; band < k_bands; ++band) {
+    gains_.filter[band] = db_gain(v.filter_gain_db[band], -60.0f, 24.0f);
+  }
+  for (std::size_t r = 0; r < 3; ++r) {
+    const float target = db_gain(reed_db[r], -60.0f, 24.0f);
+    gains_.reed[r] = std::isfinite(target) ? target : 0.0f;
+  }
+  gains_.flute_trim = db_gain(v.flute_trim_db, -60.0f, 24.0f);
+  gains_.output = db_gain(v.output_gain_db, -60.0f, 24.0f);
+}
+
 float CompactEngine::render(const CompactVoicing& v,
                             std::span<const float, VoiceBank::k_generators> tone) noexcept {
   update_ladders(v.c_round);
+  update_gains(v);
 
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_.busbar_sums(tone);
@@ -135,7 +157,7 @@ float CompactEngine::render(const CompactVoicing& v,
       if (band < f || band - f >= k_key_groups) continue;
       x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
     }
-    x *= db_gain(v.filter_gain_db[band], -60.0f, 24.0f);
+    x *= gains_.filter[band];
     flute_sum += bounded_ladder_out(ladders_[band].process(std::isfinite(x) ? x : 0.0f));
   }
 
@@ -159,22 +181,19 @@ float CompactEngine::render(const CompactVoicing& v,
   if (!std::isfinite(fp)) fp = 0.0f;
   flute_lowpass_ =
       flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
-  const float flute =
-      (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * db_gain(v.flute_trim_db, -60.0f, 24.0f);
+  const float flute = (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * gains_.flute_trim;
 
   float reeds = 0.0f;
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
     const float out = reed_filters_[r].process(reed_in[r], band.frequency_hz, band.q,
                                                v.c_sharp_shift, sample_rate_);
-    float target = db_gain(band.gain_db, -60.0f, 24.0f);
-    if (!std::isfinite(target)) target = 0.0f;
-    smooth_toward(reed_gains_[r], target, smoothing_);
+    smooth_toward(reed_gains_[r], gains_.reed[r], smoothing_);
     reeds += out * reed_gains_[r];
   }
 
   smooth_toward(key_load_gain_, key_load_gain(manual_.held_count(), v.key_load_amount), smoothing_);
-  const float level = k_output_scale * db_gain(v.output_gain_db, -60.0f, 24.0f);
+  const float level = k_output_scale * gains_.output;
   return level * (key_load_gain_ * (flute + reeds) + bass_out);
 }
 

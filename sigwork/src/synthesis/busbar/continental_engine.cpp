@@ -143,6 +143,32 @@ float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
   return x - k_sqrt2 * bp - lp;
 }
 
+void ContinentalEngine::update_gain_targets(const ContinentalVoicing& v) noexcept {
+  GainInputs& in = gain_inputs_;
+  // A NaN input never compares equal, so it is recomputed every sample, as are the first ones.
+  if (v.slider_levels == in.slider_levels && v.footage_trim_db == in.footage_trim_db &&
+      v.mixture_levels == in.mixture_levels && v.level_curve == in.level_curve &&
+      v.flute_gain_db == in.flute_gain_db) {
+    return;
+  }
+  in = {v.slider_levels, v.footage_trim_db, v.mixture_levels, v.level_curve, v.flute_gain_db};
+  const float curve = std::isfinite(v.level_curve) ? std::clamp(v.level_curve, 0.25f, 4.0f) : 1.0f;
+  for (std::size_t k = 0; k < 3; ++k) {
+    targets_.footage[k] = level_of(v.slider_levels[k], curve) * trim_of(v.footage_trim_db[k]);
+  }
+  const float mixture = level_of(v.slider_levels[3], curve) * trim_of(v.footage_trim_db[3]);
+  for (std::size_t j = 0; j < 4; ++j) {
+    const float m =
+        std::isfinite(v.mixture_levels[j]) ? std::clamp(v.mixture_levels[j], 0.0f, 2.0f) : 0.0f;
+    targets_.footage[3 + j] = m * mixture;
+  }
+  targets_.flute_level = level_of(v.slider_levels[4], curve);
+  targets_.reed_level = level_of(v.slider_levels[5], curve);
+  targets_.flute_gain = std::isfinite(v.flute_gain_db)
+                            ? std::pow(10.0f, std::clamp(v.flute_gain_db, -60.0f, 36.0f) / 20.0f)
+                            : 1.0f;
+}
+
 float ContinentalEngine::render(const ContinentalVoicing& v,
                                 std::span<const float, VoiceBank::k_generators> tone) noexcept {
   apply_flute_hz(v.flute_hz);
@@ -150,17 +176,9 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_.busbar_sums(tone);
 
-  const float curve = std::isfinite(v.level_curve) ? std::clamp(v.level_curve, 0.25f, 4.0f) : 1.0f;
-  for (std::size_t k = 0; k < 3; ++k) {
-    smooth_toward(footage_gain_[k],
-                  level_of(v.slider_levels[k], curve) * trim_of(v.footage_trim_db[k]),
-                  smooth_coef_);
-  }
-  const float mixture = level_of(v.slider_levels[3], curve) * trim_of(v.footage_trim_db[3]);
-  for (std::size_t j = 0; j < 4; ++j) {
-    const float m =
-        std::isfinite(v.mixture_levels[j]) ? std::clamp(v.mixture_levels[j], 0.0f, 2.0f) : 0.0f;
-    smooth_toward(footage_gain_[3 + j], m * mixture, smooth_coef_);
+  update_gain_targets(v);
+  for (std::size_t k = 0; k < k_busbars; ++k) {
+    smooth_toward(footage_gain_[k], targets_.footage[k], smooth_coef_);
   }
   float mix = 0.0f;
   for (std::size_t k = 0; k < k_busbars; ++k) mix += bus[k] * footage_gain_[k];
@@ -177,13 +195,9 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   reed_lowpass_ = flush_below(reed_lowpass_ + (mix - reed_lowpass_) * reed_coef_, 1e-20f);
   const float reed = mix + 2.0f * tilt_ * (mix - reed_lowpass_);
 
-  smooth_toward(flute_level_, level_of(v.slider_levels[4], curve), smooth_coef_);
-  smooth_toward(reed_level_, level_of(v.slider_levels[5], curve), smooth_coef_);
-  smooth_toward(flute_gain_,
-                std::isfinite(v.flute_gain_db)
-                    ? std::pow(10.0f, std::clamp(v.flute_gain_db, -60.0f, 36.0f) / 20.0f)
-                    : 1.0f,
-                smooth_coef_);
+  smooth_toward(flute_level_, targets_.flute_level, smooth_coef_);
+  smooth_toward(reed_level_, targets_.reed_level, smooth_coef_);
+  smooth_toward(flute_gain_, targets_.flute_gain, smooth_coef_);
   smooth_toward(key_load_gain_, key_load_gain(manual_.held_count(), v.key_load_amount),
                 smooth_coef_);
 

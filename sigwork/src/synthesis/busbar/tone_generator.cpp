@@ -28,19 +28,45 @@ std::uint32_t to_u32_saturated(double x) noexcept {
   return saturating_trunc<std::uint32_t>(x);
 }
 
+constexpr float k_empty_table = 0.0f;
+
+// OctaveTable::read with the table's constants taken once. An empty table reads as one zero
+// sample; a one-sample table (or a shift outside 1..31) reads its first sample at every phase.
+class TableReader {
+ public:
+  explicit TableReader(const OctaveTable& table) noexcept {
+    if (table.samples.empty()) return;
+    samples_ = table.samples.data();
+    if (table.shift == 0 || table.shift >= 32) return;
+    // Masking keeps the index inside the table even for a length that is not a power of two.
+    mask_ = static_cast<std::uint32_t>(table.samples.size() - 1);
+    shift_ = table.shift;
+    frac_mask_ = (1u << shift_) - 1u;
+    frac_scale_ = 1.0f / static_cast<float>(1u << shift_);  // 2^-shift, exact
+  }
+
+  float operator()(std::uint32_t phase) const noexcept {
+    const std::uint32_t idx = phase >> shift_;
+    const float a = samples_[idx & mask_];
+    const float b = samples_[(idx + 1) & mask_];
+    // Below 2^31, so the signed conversion gives the same float as the unsigned one.
+    const auto frac_bits = static_cast<std::int32_t>(phase & frac_mask_);
+    const float frac = static_cast<float>(frac_bits) * frac_scale_;
+    return a + (b - a) * frac;
+  }
+
+ private:
+  const float* samples_ = &k_empty_table;
+  std::uint32_t mask_ = 0;
+  std::uint32_t shift_ = 31;
+  std::uint32_t frac_mask_ = 0;
+  float frac_scale_ = 0.0f;
+};
+
 }  // namespace
 
 float OctaveTable::read(std::uint32_t phase) const noexcept {
-  if (samples.empty()) return 0.0f;
-  if (shift == 0 || shift >= 32) return samples[0];  // a one-sample table
-  // Masking keeps the index inside the table even for a length that is not a power of two.
-  const std::uint32_t mask = static_cast<std::uint32_t>(samples.size() - 1);
-  const std::uint32_t idx = phase >> shift;
-  const float a = samples[idx & mask];
-  const float b = samples[(idx + 1) & mask];
-  const std::uint32_t frac_bits = phase & ((1u << shift) - 1u);
-  const float frac = static_cast<float>(frac_bits) * std::ldexp(1.0f, -static_cast<int>(shift));
-  return a + (b - a) * frac;
+  return TableReader(*this)(phase);
 }
 
 std::vector<float> fourier_saw_table(std::uint32_t partials, std::size_t length) {
@@ -193,11 +219,12 @@ void ToneGenerator::tick(float deviation) noexcept {
   }
   const std::size_t octaves = std::min(tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
-    const OctaveTable& table = tables_[o];
+    const TableReader read(tables_[o]);
     const std::uint32_t threshold = pulse_threshold_[o];
+    float* out = &outputs_[1 + 12 * o];
     for (std::size_t j = 0; j < k_semitones; ++j) {
       const std::uint32_t p = phases_[j] << o;
-      outputs_[1 + 12 * o + j] = table.read(p) - table.read(p - threshold);
+      out[j] = read(p) - read(p - threshold);
     }
   }
   if (tracking_on_) {

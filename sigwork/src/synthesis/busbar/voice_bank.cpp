@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "sigwork/dsp/numeric.hpp"
@@ -20,7 +21,29 @@ constexpr float k_bounce_click_threshold = 0.01f;
 // Slew at click 0 and its reduction at click 1 (3 ms down to 0.045 ms).
 constexpr float k_slew_at_click_zero = 0.003f;
 constexpr float k_slew_click_span = 0.002955f;
+constexpr std::size_t k_lane_group = 4;
 
+// Four busbars' levels or sums; element-wise IEEE arithmetic, so each lane computes what a
+// scalar loop over its busbar would.
+using LaneGroup = float __attribute__((vector_size(4 * sizeof(float))));
+
+// sums[k] = sum over g of levels[g * 4 * Groups + k] * tone[g], g ascending: each busbar's sum
+// in the order of a plain per-busbar loop, with four busbars in one vector operation.
+template <std::size_t Groups>
+void sum_busbars(const float* levels, std::span<const float, VoiceBank::k_generators> tone,
+                 float* sums) noexcept {
+  std::array<LaneGroup, Groups> acc{};
+  for (std::size_t g = 0; g < VoiceBank::k_generators; ++g) {
+    const float t = tone[g];
+    const LaneGroup spread = {t, t, t, t};
+    for (std::size_t c = 0; c < Groups; ++c) {
+      LaneGroup row;
+      std::memcpy(&row, levels + (g * Groups + c) * k_lane_group, sizeof row);
+      acc[c] += row * spread;
+    }
+  }
+  std::memcpy(sums, acc.data(), sizeof acc);
+}
 }  // namespace
 
 std::uint32_t bank_rng_seed(std::uint32_t tag) noexcept {
@@ -70,7 +93,8 @@ VoiceBank::VoiceBank(const VoiceBankLayout& layout,
 
   const std::size_t cells = layout_.busbars * k_generators;
   tap_ranges_.assign(cells, TapRange{});
-  busbar_levels_.assign(cells, 0.0f);
+  level_stride_ = (layout_.busbars + k_lane_group - 1) / k_lane_group * k_lane_group;
+  busbar_levels_.assign(k_generators * level_stride_, 0.0f);
   taps_.reserve(sortable.size());
   for (std::size_t t = 0; t < sortable.size(); ++t) {
     TapRange& range = tap_ranges_[sortable[t].busbar * k_generators + sortable[t].generator];
@@ -189,7 +213,7 @@ void VoiceBank::refresh_cells(std::size_t c) noexcept {
         sum += source.level * source.contact_gain * tap.gain;
       }
     }
-    busbar_levels_[cell] = sum;
+    busbar_levels_[feed.generator * level_stride_ + feed.busbar] = sum;
   }
 }
 
@@ -222,12 +246,19 @@ VoiceBank::BusbarSums VoiceBank::busbar_sums(
     std::span<const float, k_generators> tone) const noexcept {
   BusbarSums sums{};
   if (active_len_ == 0 && held_count_ == 0) return sums;
-  for (std::size_t k = 0; k < layout_.busbars; ++k) {
-    const float* row = &busbar_levels_[k * k_generators];
-    float sum = 0.0f;
-    for (std::size_t g = 0; g < k_generators; ++g) sum += row[g] * tone[g];
-    sums[k] = sum;
+  switch (level_stride_) {
+    case 4:
+      sum_busbars<1>(busbar_levels_.data(), tone, sums.data());
+      break;
+    case 8:
+      sum_busbars<2>(busbar_levels_.data(), tone, sums.data());
+      break;
+    default:
+      sum_busbars<3>(busbar_levels_.data(), tone, sums.data());
+      break;
   }
+  // The padding lanes summed zero levels; they stay exactly 0 whatever the tone held.
+  std::fill(sums.begin() + static_cast<std::ptrdiff_t>(layout_.busbars), sums.end(), 0.0f);
   return sums;
 }
 

@@ -182,5 +182,46 @@ TEST(OrganEngine, NonFiniteVoicingKeepsTheOutputFinite) {
   }
 }
 
+// The full keyboard through every busbar, with the key-tracked tone filter and the vibrato on,
+// pinned to the level and the sample sum that the plain per-busbar, per-output computation
+// gives: the render's fast paths must not move what it computes.
+TEST(OrganEngine, FullKeyboardRenderKeepsItsPinnedLevel) {
+  struct Case {
+    const char* name;
+    ModelVoicing voicing;
+    int lowest_note;
+    int keys;
+    double rms;
+    double sum;
+  };
+  ContinentalVoicing cont =
+      continental_voicing({{0, 6.0f}, {1, 8.0f}, {2, 5.0f}, {3, 7.0f}, {4, 8.0f}, {5, 4.0f}});
+  cont.reed_tilt = 0.4f;
+  cont.low_cut_hz = 60.0f;
+  CompactVoicing comp = compact_voicing({1, 2, 3, 4, 5, 6, 7});
+  const Case cases[] = {
+      {"continental", cont, 36, 61, 0.759755344151, -59.6665070987},
+      {"compact with bass", comp, 36, 61, 0.523937063771, -0.798768132168},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrganProbe probe;
+    probe.voicing = c.voicing;
+    probe.tone.octave_tone = 2.7f;
+    probe.tone.vib_on = true;
+    for (int k = 0; k < c.keys; ++k) probe.press_note(c.lowest_note + k);
+    const std::vector<float> out = probe.render(8192);
+    double energy = 0.0, sum = 0.0;
+    for (const float x : out) {
+      energy += static_cast<double>(x) * x;
+      sum += x;
+    }
+    const double rms = std::sqrt(energy / static_cast<double>(out.size()));
+    EXPECT_NEAR(rms, c.rms, 1e-6 * c.rms);
+    // Within 1e-6 per sample.
+    EXPECT_NEAR(sum, c.sum, 1e-6 * static_cast<double>(out.size()));
+  }
+}
+
 }  // namespace
 }  // namespace sigwork

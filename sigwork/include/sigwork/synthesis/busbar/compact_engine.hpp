@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "sigwork/synthesis/busbar/manual_bass.hpp"
@@ -51,7 +52,23 @@ class CompactEngine {
   float sharpness() const noexcept { return sharpness_; }
 
  private:
+  // The dB gains of the voicing as factors, recomputed only when their inputs change.
+  struct GainInputs {
+    std::array<float, k_bands> filter_gain_db{};
+    std::array<float, 3> reed_gain_db{};
+    float flute_trim_db = 0.0f;
+    // NaN until the first render, so that the first comparison fails.
+    float output_gain_db = std::numeric_limits<float>::quiet_NaN();
+  };
+  struct Gains {
+    std::array<float, k_bands> filter{};
+    std::array<float, 3> reed{};
+    float flute_trim = 1.0f;
+    float output = 1.0f;
+  };
+
   void update_ladders(float c_round) noexcept;
+  void update_gains(const CompactVoicing& v) noexcept;
 
   VoiceBank manual_;
   ManualBass bass_;
@@ -67,6 +84,8 @@ class CompactEngine {
   float smoothing_ = 0.0f;  // 10 ms
   float key_load_gain_ = 1.0f;
   float sharpness_ = 0.0f;
+  GainInputs gain_inputs_;
+  Gains gains_;
 };
 
 }  // namespace sigwork

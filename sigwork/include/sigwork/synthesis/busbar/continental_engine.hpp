@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,24 @@ class ContinentalEngine {
   float key_load() const noexcept { return key_load_gain_; }
 
  private:
+  // The registration's gain targets, recomputed only when the voicing inputs they depend on
+  // change.
+  struct GainInputs {
+    std::array<float, 6> slider_levels{};
+    std::array<float, 4> footage_trim_db{};
+    std::array<float, 4> mixture_levels{};
+    // NaN until the first render, so that the first comparison fails.
+    float level_curve = std::numeric_limits<float>::quiet_NaN();
+    float flute_gain_db = std::numeric_limits<float>::quiet_NaN();
+  };
+  struct GainTargets {
+    std::array<float, k_busbars> footage{};
+    float flute_level = 0.0f;
+    float reed_level = 0.0f;
+    float flute_gain = 1.0f;
+  };
+
+  void update_gain_targets(const ContinentalVoicing& v) noexcept;
   void apply_flute_hz(float flute_hz) noexcept;
   float low_cut(float x, float cutoff_hz) noexcept;
 
@@ -69,6 +88,8 @@ class ContinentalEngine {
   float flute_level_ = 0.0f;
   float reed_level_ = 0.0f;
   float key_load_gain_ = 1.0f;
+  GainInputs gain_inputs_;
+  GainTargets targets_;
 };
 
 }  // namespace sigwork

@@ -102,7 +102,7 @@ class VoiceBank {
   std::size_t active_count() const noexcept { return active_len_; }
   std::uint32_t rng_state() const noexcept { return rng_state_; }
   float busbar_level(std::size_t busbar, std::size_t generator) const noexcept {
-    return busbar_levels_[busbar * k_generators + generator];
+    return busbar_levels_[generator * level_stride_ + busbar];
   }
 
  private:
@@ -127,7 +127,10 @@ class VoiceBank {
   std::size_t active_len_ = 0;
   std::vector<BusbarTap> taps_;
   std::vector<TapRange> tap_ranges_;  // busbars x 112
-  std::vector<float> busbar_levels_;  // busbars x 112
+  // 112 x level_stride_, generator-major, so that one generator's levels on every busbar sit
+  // side by side and the busbar sums run all busbars at once; padding entries stay 0.
+  std::vector<float> busbar_levels_;
+  std::size_t level_stride_ = 4;  // busbars rounded up to a multiple of 4
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
   CoefCache coef_cache_;
