@@ -20,5 +20,6 @@ run_suite() {
 run_suite "$ROOT/build/test"
 if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
     run_suite "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON
 fi

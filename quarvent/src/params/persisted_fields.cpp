@@ -48,7 +48,9 @@ void warn_unknown_field(std::string_view target, std::string_view key) {
 void deserialize_array_fields(const plugkit::FieldMap& fields, std::size_t count,
                               std::string_view target) {
   for (std::size_t n = 1; n <= count; ++n) {
-    report_all(nested_field_key_filter(fields, "_" + std::to_string(n), KeyAffix::suffix), target);
+    std::string suffix = std::to_string(n);
+    suffix.insert(suffix.begin(), '_');
+    report_all(nested_field_key_filter(fields, suffix, KeyAffix::suffix), target);
   }
 }
 
