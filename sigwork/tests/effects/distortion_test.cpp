@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -53,6 +54,44 @@ TEST(DistortionUnit, SilenceInGivesExactSilenceOut) {
       const auto out = render(std::vector<float>(4000, 0.0f), s, 48000.0f);
       for (float y : out) ASSERT_EQ(y, 0.0f);
     }
+  }
+}
+
+TEST(DistortionUnit, ShapeOrBiasMovedOnSilenceLeavesNoOffset) {
+  // On silence the shaper rests at its value at the bias, which the unit subtracts (and
+  // keeps between samples). A shape move at a fixed bias stays exact silence; a bias move
+  // leaves only its own click, which the DC blocker then takes away.
+  struct Case {
+    std::uint8_t shape_before;
+    float bias_before;
+    std::uint8_t shape_after;
+    float bias_after;
+  };
+  const Case cases[] = {
+      {k_soft, 0.5f, k_fold, 0.5f}, {k_fold, -0.6f, k_hard, -0.6f}, {k_hard, 0.3f, k_soft, 0.3f},
+      {k_soft, 0.0f, k_soft, 0.8f}, {k_fold, 0.2f, k_fold, -0.7f},  {k_hard, -0.4f, k_fold, 0.9f},
+  };
+  const float rate = 48000.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "shape " << int(c.shape_before) << " bias " << c.bias_before << " to shape "
+                 << int(c.shape_after) << " bias " << c.bias_after);
+    DistortionUnit unit;
+    FxSettings s = distortion(c.shape_before, 8.0f);
+    s.dist_bias = c.bias_before;
+    for (int n = 0; n < 4800; ++n) ASSERT_EQ(unit.process(0.0f, s, rate), 0.0f) << n;
+    s.dist_shape = c.shape_after;
+    s.dist_bias = c.bias_after;
+    const bool same_bias = c.bias_before == c.bias_after;
+    float late = 0.0f;
+    for (int n = 0; n < 16800; ++n) {
+      const float y = unit.process(0.0f, s, rate);
+      if (same_bias) {
+        ASSERT_EQ(y, 0.0f) << n;
+      }
+      if (n >= 14400) late = std::max(late, std::fabs(y));
+    }
+    EXPECT_LT(late, 1e-10f);
   }
 }
 
