@@ -43,11 +43,18 @@ constexpr std::array<float, k_taps> make_half_band() {
 constexpr std::array<float, k_taps> k_half_band = make_half_band();
 
 // `start` plus the half-band filter over `newest` and the 31 values before it (`older`,
-// oldest first), summed from the newest back. The order is kept on purpose: the shaper's
-// antiderivative quotient magnifies any change of rounding in its input.
-float half_band(float start, float newest, const float* older) noexcept {
-  float sum = start + k_half_band[0] * newest;
-  for (std::size_t d = 1; d < k_taps; ++d) sum += k_half_band[d] * older[k_taps - 1 - d];
+// oldest first), summed from the newest back, for N channels at once: the channels' sums
+// are independent chains that overlap. The order within a sum is kept on purpose: the
+// shaper's antiderivative quotient magnifies any change of rounding in its input.
+template <std::size_t N>
+std::array<float, N> half_band(const std::array<float, N>& start,
+                               const std::array<float, N>& newest,
+                               const std::array<const float*, N>& older) noexcept {
+  std::array<float, N> sum{};
+  for (std::size_t c = 0; c < N; ++c) sum[c] = start[c] + k_half_band[0] * newest[c];
+  for (std::size_t d = 1; d < k_taps; ++d) {
+    for (std::size_t c = 0; c < N; ++c) sum[c] += k_half_band[d] * older[c][k_taps - 1 - d];
+  }
   return sum;
 }
 
@@ -189,26 +196,31 @@ float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
   return std::exp(log_gain_);
 }
 
-float DistortionUnit::process(float x_in, const FxSettings& s, float sample_rate) noexcept {
-  const float rate = max_or_floor(sample_rate, 1.0f);
-  if (!(rate == constants_.rate)) make_constants(rate);
-
-  const float x = std::isfinite(x_in) ? std::clamp(x_in, -100.0f, 100.0f) : 0.0f;
-  const float drive = std::max(finite_or(s.dist_drive, 1.0f), 1.0f);
-  const float tone = std::clamp(finite_or(s.dist_tone, 0.5f), 0.0f, 1.0f);
-  const float mix = std::clamp(finite_or(s.dist_mix, 0.0f), 0.0f, 1.0f);
-  const float bias = std::clamp(finite_or(s.dist_bias, 0.0f), -1.0f, 1.0f);
-  const float low_cut = clamp_to_band(finite_or(s.dist_low_cut, 20.0f), 20.0f, rate);
-  const float xover = clamp_to_band(finite_or(s.dist_xover, 150.0f), 20.0f, rate);
-  const float keep = std::clamp(finite_or(s.dist_keep, 0.0f), 0.0f, 1.0f);
+DistortionUnit::Frame DistortionUnit::frame(const FxSettings& s, float sample_rate) noexcept {
+  Frame f;
+  f.rate = max_or_floor(sample_rate, 1.0f);
+  f.drive = std::max(finite_or(s.dist_drive, 1.0f), 1.0f);
+  f.tone = std::clamp(finite_or(s.dist_tone, 0.5f), 0.0f, 1.0f);
+  f.mix = std::clamp(finite_or(s.dist_mix, 0.0f), 0.0f, 1.0f);
+  f.bias = std::clamp(finite_or(s.dist_bias, 0.0f), -1.0f, 1.0f);
+  f.low_cut = clamp_to_band(finite_or(s.dist_low_cut, 20.0f), 20.0f, f.rate);
+  f.xover = clamp_to_band(finite_or(s.dist_xover, 150.0f), 20.0f, f.rate);
+  f.keep = std::clamp(finite_or(s.dist_keep, 0.0f), 0.0f, 1.0f);
   const float presence_in = finite_or(s.dist_presence, 0.0f);
   // Steps of 0.05 dB, so the shelf is redesigned only when a step is crossed.
-  const float presence =
+  f.presence =
       presence_in > 12.0f ? 12.0f : std::round(std::max(presence_in, -12.0f) * 20.0f) / 20.0f;
+  f.shape = s.dist_shape;
+  return f;
+}
 
-  if (s.dist_shape != shape_) {
+float DistortionUnit::split(float x_in, const Frame& f) noexcept {
+  if (!(f.rate == constants_.rate)) make_constants(f.rate);
+  const float x = std::isfinite(x_in) ? std::clamp(x_in, -100.0f, 100.0f) : 0.0f;
+
+  if (f.shape != shape_) {
     prev_shape_ = shape_;
-    shape_ = s.dist_shape;
+    shape_ = f.shape;
     prev_shaper_ = shaper_;
     shape_fade_ = 0.0f;
   }
@@ -216,54 +228,45 @@ float DistortionUnit::process(float x_in, const FxSettings& s, float sample_rate
 
   // Low cut, then the crossover: all-passed full band and the Linkwitz-Riley lows.
   const float k = constants_.damping;
-  const float h = low_cut_.step(x, low_cut, k_butterworth_res, rate).high;
-  const SvfOutputs stage1 = xover1_.step(h, xover, k_butterworth_res, rate);
+  const float h = low_cut_.step(x, f.low_cut, k_butterworth_res, f.rate).high;
+  const SvfOutputs stage1 = xover1_.step(h, f.xover, k_butterworth_res, f.rate);
   const float allpass = h - 2.0f * k * stage1.band;
-  const float lows = xover2_.step(stage1.low, xover, k_butterworth_res, rate).low;
-  const float shaper_in = (allpass - lows) + (1.0f - keep) * lows;
+  const float lows = xover2_.step(stage1.low, f.xover, k_butterworth_res, f.rate).low;
 
-  // Each ring is read before the newest value goes in, so no read waits for that store.
   static_assert(k_ring == k_taps);
   index_ = (index_ + 1) % k_ring;
-  const float* up_older = &up_ring_[index_ + 1];
-  const float* down_older = &down_first_[index_ + 1];
+  // Dry path: the same 31 samples of latency as the wet path.
+  dry_lows_[index_] = lows;
+  dry_allpass_[index_] = allpass;
+  return (allpass - lows) + (1.0f - f.keep) * lows;
+}
 
-  // Upsampling: A is the interpolated half-sample (older), B the pass-through one.
-  const float a = 2.0f * half_band(0.0f, shaper_in, up_older);
-  const float b = up_older[k_ring - 1 - 15];
-  const float shaper_d = up_older[0];
-  up_ring_[index_] = shaper_in;
-  up_ring_[index_ + k_ring] = shaper_in;
-
-  const float scaled = shape_drive(shape_, drive);
+DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) noexcept {
+  const float scaled = shape_drive(shape_, f.drive);
   if (prime_) {
     prime_ = false;
-    shaper_.input = a * scaled + bias;
+    shaper_.input = a * scaled + f.bias;
     prev_shaper_ = shaper_;
   }
-  if (shape_ != offset_shape_ || !(bias == offset_bias_)) {
+  if (shape_ != offset_shape_ || !(f.bias == offset_bias_)) {
     offset_shape_ = shape_;
-    offset_bias_ = bias;
-    offset_ = shape_offset(shape_, bias);
+    offset_bias_ = f.bias;
+    offset_ = shape_offset(shape_, f.bias);
   }
-  Halves y = shape_halves(shape_, a, b, scaled, bias, offset_, shaper_);
+  Halves y = shape_halves(shape_, a, b, scaled, f.bias, offset_, shaper_);
   if (shape_fade_ < 1.0f) {
-    const Halves old = shape_halves(prev_shape_, a, b, shape_drive(prev_shape_, drive), bias,
-                                    shape_offset(prev_shape_, bias), prev_shaper_);
+    const Halves old = shape_halves(prev_shape_, a, b, shape_drive(prev_shape_, f.drive), f.bias,
+                                    shape_offset(prev_shape_, f.bias), prev_shaper_);
     y.first = old.first + (y.first - old.first) * shape_fade_;
     y.second = old.second + (y.second - old.second) * shape_fade_;
   }
+  return y;
+}
 
-  // Downsampling.
-  const float w =
-      half_band(0.5f * down_second_[(index_ + k_ring - 16) % k_ring], y.first, down_older);
-  down_first_[index_] = y.first;
-  down_first_[index_ + k_ring] = y.first;
-  down_second_[index_] = y.second;
-
+float DistortionUnit::finish(float w, const Frame& f) noexcept {
   tone_lp_ = normal_or_zero((1.0f - constants_.tone_pole) * w + constants_.tone_pole * tone_lp_);
-  const float toned = tone_lp_ + tone * (w - tone_lp_);
-  const float p = presence_step(toned, presence, rate);
+  const float toned = tone_lp_ + f.tone * (w - tone_lp_);
+  const float p = presence_step(toned, f.presence, f.rate);
 
   const float prev_in = finite_or(dc_prev_in_, 0.0f);
   const float prev_out = finite_or(dc_prev_out_, 0.0f);
@@ -271,15 +274,63 @@ float DistortionUnit::process(float x_in, const FxSettings& s, float sample_rate
   dc_prev_in_ = p;
   dc_prev_out_ = flush_below(wet, k_flush);
 
-  // Dry path: the same 31 samples of latency as the wet path.
-  dry_lows_[index_] = lows;
-  dry_allpass_[index_] = allpass;
   const std::uint32_t oldest = (index_ + 1) % k_ring;
-  const float lows_d = dry_lows_[oldest];
-  const float allpass_d = dry_allpass_[oldest];
+  const float gain = level_match(up_ring_[oldest], wet);
+  return dry_allpass_[oldest] +
+         f.mix * (gain * wet + f.keep * dry_lows_[oldest] - dry_allpass_[oldest]);
+}
 
-  const float gain = level_match(shaper_d, wet);
-  return allpass_d + mix * (gain * wet + keep * lows_d - allpass_d);
+template <std::size_t N>
+std::array<float, N> DistortionUnit::run(const std::array<DistortionUnit*, N>& units,
+                                         const std::array<float, N>& x, const FxSettings& settings,
+                                         float sample_rate) noexcept {
+  const Frame f = frame(settings, sample_rate);
+  std::array<float, N> shaper_in{};
+  for (std::size_t c = 0; c < N; ++c) shaper_in[c] = units[c]->split(x[c], f);
+
+  // Upsampling: A is the interpolated half-sample (older), B the pass-through one. Each ring
+  // is read before the newest value goes in, so no read waits for that store.
+  std::array<const float*, N> older{};
+  for (std::size_t c = 0; c < N; ++c) older[c] = &units[c]->up_ring_[units[c]->index_ + 1];
+  const std::array<float, N> a_half = half_band(std::array<float, N>{}, shaper_in, older);
+  std::array<Halves, N> y{};
+  for (std::size_t c = 0; c < N; ++c) {
+    DistortionUnit& u = *units[c];
+    u.up_ring_[u.index_] = shaper_in[c];
+    u.up_ring_[u.index_ + k_ring] = shaper_in[c];
+    y[c] = u.shape(2.0f * a_half[c], older[c][k_ring - 1 - 15], f);
+  }
+
+  // Downsampling.
+  std::array<float, N> start{};
+  std::array<float, N> first{};
+  for (std::size_t c = 0; c < N; ++c) {
+    const DistortionUnit& u = *units[c];
+    older[c] = &u.down_first_[u.index_ + 1];
+    start[c] = 0.5f * u.down_second_[(u.index_ + k_ring - 16) % k_ring];
+    first[c] = y[c].first;
+  }
+  const std::array<float, N> w = half_band(start, first, older);
+  std::array<float, N> out{};
+  for (std::size_t c = 0; c < N; ++c) {
+    DistortionUnit& u = *units[c];
+    u.down_first_[u.index_] = y[c].first;
+    u.down_first_[u.index_ + k_ring] = y[c].first;
+    u.down_second_[u.index_] = y[c].second;
+    out[c] = u.finish(w[c], f);
+  }
+  return out;
+}
+
+float DistortionUnit::process(float x, const FxSettings& settings, float sample_rate) noexcept {
+  return run<1>({this}, {x}, settings, sample_rate)[0];
+}
+
+std::array<float, 2> DistortionUnit::process_pair(std::array<DistortionUnit, 2>& units,
+                                                  std::array<float, 2> x,
+                                                  const FxSettings& settings,
+                                                  float sample_rate) noexcept {
+  return run<2>({&units[0], &units[1]}, x, settings, sample_rate);
 }
 
 float distortion_transfer(std::uint8_t shape, float drive, float bias, float x) noexcept {

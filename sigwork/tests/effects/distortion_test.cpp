@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -334,6 +335,27 @@ TEST(DistortionUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y, 1))) << n << " " << y;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(DistortionUnit, PairGivesEachChannelsOwnOutput) {
+  // Two channels run together must come out exactly as two units run one by one, through
+  // shape crossfades and moving settings.
+  const auto left = test::noise(6000, 1.5f, 3);
+  const auto right = test::noise(6000, 0.7f, 11);
+  std::array<DistortionUnit, 2> pair;
+  DistortionUnit single_left;
+  DistortionUnit single_right;
+  FxSettings s = distortion(k_soft, 7.0f, 0.8f);
+  s.dist_keep = 0.3f;
+  s.dist_presence = 4.0f;
+  for (std::size_t n = 0; n < left.size(); ++n) {
+    s.dist_shape = static_cast<std::uint8_t>(n / 1500 % 3);
+    s.dist_bias = n < 3000 ? 0.0f : 0.4f;
+    const std::array<float, 2> out =
+        DistortionUnit::process_pair(pair, {left[n], right[n]}, s, 48000.0f);
+    ASSERT_EQ(out[0], single_left.process(left[n], s, 48000.0f)) << n;
+    ASSERT_EQ(out[1], single_right.process(right[n], s, 48000.0f)) << n;
+  }
 }
 
 TEST(DistortionUnit, ResetRestoresTheStartState) {

@@ -24,6 +24,11 @@ class DistortionUnit {
   // One sample of one channel with the distortion fields of `settings`; `sample_rate` is
   // the chain's rate. Input limited to +-100, non-finite input and settings replaced.
   float process(float x, const FxSettings& settings, float sample_rate) noexcept;
+  // `process` for a pair of channels at once (left, right): the two channels' steps are
+  // interleaved, so their long chains of dependent arithmetic overlap. Same results.
+  static std::array<float, 2> process_pair(std::array<DistortionUnit, 2>& units,
+                                           std::array<float, 2> x, const FxSettings& settings,
+                                           float sample_rate) noexcept;
 
  private:
   static constexpr std::size_t k_ring = 32;
@@ -58,6 +63,33 @@ class DistortionUnit {
   };
   static Halves shape_halves(std::uint8_t shape, float a, float b, float scaled, float bias,
                              float offset, ShaperState& state) noexcept;
+
+  // The distortion fields of the settings for one sample, made safe once for all channels.
+  struct Frame {
+    float rate = 1.0f;
+    float drive = 1.0f;
+    float tone = 0.5f;
+    float mix = 0.0f;
+    float bias = 0.0f;
+    float low_cut = 20.0f;
+    float xover = 150.0f;
+    float keep = 0.0f;
+    float presence = 0.0f;  // dB, in 0.05 dB steps
+    std::uint8_t shape = 0;
+  };
+  static Frame frame(const FxSettings& settings, float sample_rate) noexcept;
+
+  // One sample of N channels (units[c] runs channel c): the channels go through every step
+  // together. split: low cut and crossover, returns the shaper's input; shape: the shaper
+  // on the half-samples A and B; finish: tone, presence, DC blocker, level match and mix of
+  // the downsampled shaper output w.
+  template <std::size_t N>
+  static std::array<float, N> run(const std::array<DistortionUnit*, N>& units,
+                                  const std::array<float, N>& x, const FxSettings& settings,
+                                  float sample_rate) noexcept;
+  float split(float x, const Frame& f) noexcept;
+  Halves shape(float a, float b, const Frame& f) noexcept;
+  float finish(float w, const Frame& f) noexcept;
 
   void make_constants(float rate) noexcept;
   float presence_step(float x, float presence_db, float rate) noexcept;
