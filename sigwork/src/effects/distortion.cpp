@@ -43,18 +43,11 @@ constexpr std::array<float, k_taps> make_half_band() {
 constexpr std::array<float, k_taps> k_half_band = make_half_band();
 
 // `start` plus the half-band filter over `newest` and the 31 values before it (`older`,
-// oldest first), summed from the newest back, for N channels at once: the channels' sums
-// are independent chains that overlap. The order within a sum is kept on purpose: the
-// shaper's antiderivative quotient magnifies any change of rounding in its input.
-template <std::size_t N>
-std::array<float, N> half_band(const std::array<float, N>& start,
-                               const std::array<float, N>& newest,
-                               const std::array<const float*, N>& older) noexcept {
-  std::array<float, N> sum{};
-  for (std::size_t c = 0; c < N; ++c) sum[c] = start[c] + k_half_band[0] * newest[c];
-  for (std::size_t d = 1; d < k_taps; ++d) {
-    for (std::size_t c = 0; c < N; ++c) sum[c] += k_half_band[d] * older[c][k_taps - 1 - d];
-  }
+// oldest first), summed from the newest back. The order is kept on purpose: the shaper's
+// antiderivative quotient magnifies any change of rounding in its input.
+float half_band(float start, float newest, const float* older) noexcept {
+  float sum = start + k_half_band[0] * newest;
+  for (std::size_t d = 1; d < k_taps; ++d) sum += k_half_band[d] * older[k_taps - 1 - d];
   return sum;
 }
 
@@ -288,29 +281,33 @@ std::array<float, N> DistortionUnit::run(const std::array<DistortionUnit*, N>& u
   std::array<float, N> shaper_in{};
   for (std::size_t c = 0; c < N; ++c) shaper_in[c] = units[c]->split(x[c], f);
 
-  // Upsampling: A is the interpolated half-sample (older), B the pass-through one. Each ring
-  // is read before the newest value goes in, so no read waits for that store.
-  std::array<const float*, N> older{};
-  for (std::size_t c = 0; c < N; ++c) older[c] = &units[c]->up_ring_[units[c]->index_ + 1];
-  const std::array<float, N> a_half = half_band(std::array<float, N>{}, shaper_in, older);
+  // Upsampling: A is the interpolated half-sample (older), B the pass-through one. The
+  // channels' filter sums follow each other closely, so the processor overlaps their chains
+  // of additions. Each ring is read before the newest value goes in, so no read waits for
+  // that store.
+  std::array<float, N> a{};
+  std::array<float, N> b{};
+  for (std::size_t c = 0; c < N; ++c) {
+    const DistortionUnit& u = *units[c];
+    const float* older = &u.up_ring_[u.index_ + 1];
+    a[c] = 2.0f * half_band(0.0f, shaper_in[c], older);
+    b[c] = older[k_ring - 1 - 15];
+  }
   std::array<Halves, N> y{};
   for (std::size_t c = 0; c < N; ++c) {
     DistortionUnit& u = *units[c];
     u.up_ring_[u.index_] = shaper_in[c];
     u.up_ring_[u.index_ + k_ring] = shaper_in[c];
-    y[c] = u.shape(2.0f * a_half[c], older[c][k_ring - 1 - 15], f);
+    y[c] = u.shape(a[c], b[c], f);
   }
 
   // Downsampling.
-  std::array<float, N> start{};
-  std::array<float, N> first{};
+  std::array<float, N> w{};
   for (std::size_t c = 0; c < N; ++c) {
     const DistortionUnit& u = *units[c];
-    older[c] = &u.down_first_[u.index_ + 1];
-    start[c] = 0.5f * u.down_second_[(u.index_ + k_ring - 16) % k_ring];
-    first[c] = y[c].first;
+    w[c] = half_band(0.5f * u.down_second_[(u.index_ + k_ring - 16) % k_ring], y[c].first,
+                     &u.down_first_[u.index_ + 1]);
   }
-  const std::array<float, N> w = half_band(start, first, older);
   std::array<float, N> out{};
   for (std::size_t c = 0; c < N; ++c) {
     DistortionUnit& u = *units[c];
