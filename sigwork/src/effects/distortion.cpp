@@ -64,6 +64,8 @@ float shape_offset(std::uint8_t shape, float bias) noexcept {
 // Antiderivative of tanh up to a constant: ln cosh x.
 float soft_antiderivative(float x) noexcept {
   const float a = std::fabs(x);
+  // From 8 on ln(1 + e^-2a) lies below half a unit in the last place of a: the sum is a.
+  if (a >= 8.0f) return a;
   return a + std::log1p(std::exp(-2.0f * a));
 }
 
@@ -200,9 +202,11 @@ DistortionUnit::Frame DistortionUnit::frame(const FxSettings& s, float sample_ra
   f.xover = clamp_to_band(finite_or(s.dist_xover, 150.0f), 20.0f, f.rate);
   f.keep = std::clamp(finite_or(s.dist_keep, 0.0f), 0.0f, 1.0f);
   const float presence_in = finite_or(s.dist_presence, 0.0f);
-  // Steps of 0.05 dB, so the shelf is redesigned only when a step is crossed.
-  f.presence =
-      presence_in > 12.0f ? 12.0f : std::round(std::max(presence_in, -12.0f) * 20.0f) / 20.0f;
+  // Steps of 0.05 dB, so the shelf is redesigned only when a step is crossed; 0 dB (off, the
+  // usual value) is a step already.
+  f.presence = presence_in == 0.0f   ? 0.0f
+               : presence_in > 12.0f ? 12.0f
+                                     : std::round(std::max(presence_in, -12.0f) * 20.0f) / 20.0f;
   f.shape = s.dist_shape;
   return f;
 }
