@@ -305,6 +305,24 @@ TEST(DistortionUnit, ToneAndPresenceFollowToneResponse) {
   }
 }
 
+TEST(DistortionUnit, SoftShaperQuotientMatchesLnCoshAtLargeInputs) {
+  // Far out, ln cosh x is |x| - ln 2 plus a vanishing term; the shaper's quotient must stay the
+  // exact difference quotient there, across both sides of any cut-over inside.
+  struct Case {
+    float x0;
+    float x1;
+  };
+  const Case cases[] = {{7.9f, 8.1f}, {-8.2f, -7.7f}, {7.0f, 9.5f}, {-3.0f, 12.0f}, {20.0f, 30.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << " to " << c.x1);
+    const auto ln_cosh = [](double x) {
+      return std::fabs(x) + std::log1p(std::exp(-2.0 * std::fabs(x))) - std::log(2.0);
+    };
+    const double expected = (ln_cosh(c.x1) - ln_cosh(c.x0)) / (double(c.x1) - double(c.x0));
+    EXPECT_NEAR(adaa_shape(k_soft, c.x1, c.x0), expected, 1e-5);
+  }
+}
+
 TEST(DistortionUnit, DisplayCurves) {
   EXPECT_FLOAT_EQ(distortion_transfer(k_fold, 20.0f, 0.0f, 0.1f),
                   std::sin(std::numbers::pi_v<float> / 2.0f * 0.8f));
