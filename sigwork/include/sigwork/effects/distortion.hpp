@@ -95,8 +95,9 @@ class DistortionUnit {
   float presence_step(float x, float presence_db, float rate) noexcept;
   float level_match(float shaper_in, float wet) noexcept;
 
-  // Shaper input and shaper output histories, each stored twice in a row so that the
-  // newest k_ring values always lie contiguous (the half-band filters read them unwrapped).
+  // Histories of the shaper's input and of its first half-samples, each stored twice in a
+  // row so that the 31 values before the newest always lie contiguous (the half-band
+  // filters read them without wrapping).
   std::array<float, 2 * k_ring> up_ring_{};
   std::array<float, 2 * k_ring> down_first_{};
   std::array<float, k_ring> down_second_{};
