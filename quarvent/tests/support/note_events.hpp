@@ -6,7 +6,7 @@
 
 #include <plugkit/note_event.hpp>
 
-namespace quarvent::test_support {
+namespace test_support {
 
 inline plugkit::NoteEvent note_on(std::uint32_t at, int note, float velocity = 1.0f) {
   plugkit::NoteEvent e;
@@ -38,4 +38,4 @@ inline plugkit::NoteEvent cc(std::uint32_t at, std::uint8_t number, float value)
   return controller(at, plugkit::NoteEvent::Kind::midi_cc, value, number);
 }
 
-}  // namespace quarvent::test_support
+}  // namespace test_support
