@@ -7,7 +7,8 @@ namespace sigwork {
 DelayLine::DelayLine(std::size_t length)
     : buffer_(length > 0 ? length + k_mirror : 0, 0.0f),
       length_(length),
-      cubic_limit_(length > k_mirror ? static_cast<float>(length - k_mirror) : 1.0f) {}
+      cubic_limit_(length > k_mirror ? static_cast<float>(length - k_mirror) : 1.0f),
+      linear_limit_(length > 0 ? static_cast<float>(length - 1) : 0.0f) {}
 
 void DelayLine::clear() noexcept {
   std::fill(buffer_.begin(), buffer_.end(), 0.0f);
