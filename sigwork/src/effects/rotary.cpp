@@ -98,7 +98,8 @@ float RotaryUnit::read_line(const Rotor& rotor, float delay) const noexcept {
 }
 
 void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
-  const float v = std::clamp((1.0f - facing) / 2.0f, 0.0f, 1.0f) * 64.0f;
+  // facing in -1..1 puts (1 - facing) / 2 in 0..1.
+  const float v = (1.0f - facing) / 2.0f * 64.0f;
   const int i = std::min(static_cast<int>(v), 63);
   const float f = v - static_cast<float>(i);
   gain = gain_table_[i] + (gain_table_[i + 1] - gain_table_[i]) * f;
