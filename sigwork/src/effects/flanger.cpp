@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "phase_wrap.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
@@ -14,7 +15,7 @@ constexpr float k_damp_off_hz = 20000.0f;  // at or above: no damping in the fee
 constexpr float k_line_limit = 32.0f;      // bounds any feedback runaway
 
 float triangle(float x) noexcept {
-  const float f = x - std::floor(x);
+  const float f = wrap_turns(x);
   if (f < 0.25f) return 4.0f * f;
   if (f < 0.75f) return 2.0f - 4.0f * f;
   return 4.0f * f - 4.0f;
@@ -62,8 +63,7 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
     increment_ = static_cast<double>(s.flanger_rate) / sr;
   }
   if (std::isfinite(increment_)) {
-    phase_ += increment_;
-    phase_ -= std::floor(phase_);
+    phase_ = wrap_turns(phase_ + increment_);
   }
   const float phase_deg = finite_or(s.flanger_phase, 0.0f);
   if (phase_deg != cached_phase_) {
@@ -81,7 +81,7 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
   } else {
     constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
     v_left = std::sin(two_pi * p);
-    v_right = std::sin(two_pi * (p_right - std::floor(p_right)));
+    v_right = std::sin(two_pi * wrap_turns(p_right));
   }
 
   const float depth_ms = finite_or(s.flanger_depth, 0.0f);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "phase_wrap.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
@@ -34,14 +35,6 @@ std::size_t line_length(float rate) {
   std::size_t length = 1;
   while (length <= wanted) length *= 2;
   return length;
-}
-
-// Linear interpolation at a fractional delay (0 = the newest sample), limited to the line.
-float read_linear(const DelayLine& line, float delay) noexcept {
-  const float d = std::clamp(delay, 0.0f, static_cast<float>(line.length() - 1));
-  const auto i = static_cast<std::uint64_t>(d);
-  const float f = d - static_cast<float>(i);
-  return line.read(i) * (1.0f - f) + line.read(i + 1) * f;
 }
 
 }  // namespace
@@ -97,16 +90,16 @@ void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double r
     rotor.step_speed = rotor.speed;
     rotor.step = rotor.speed / rate;
   }
-  rotor.angle += rotor.step;
-  rotor.angle -= std::floor(rotor.angle);
+  rotor.angle = wrap_turns(rotor.angle + rotor.step);
 }
 
 float RotaryUnit::read_line(const Rotor& rotor, float delay) const noexcept {
-  return rotor.cubic_reads ? rotor.line.read_cubic(delay) : read_linear(rotor.line, delay);
+  return rotor.cubic_reads ? rotor.line.read_cubic(delay) : rotor.line.read_linear(delay);
 }
 
 void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
-  const float v = std::clamp((1.0f - facing) / 2.0f, 0.0f, 1.0f) * 64.0f;
+  // facing in -1..1 puts (1 - facing) / 2 in 0..1.
+  const float v = (1.0f - facing) / 2.0f * 64.0f;
   const int i = std::min(static_cast<int>(v), 63);
   const float f = v - static_cast<float>(i);
   gain = gain_table_[i] + (gain_table_[i + 1] - gain_table_[i]) * f;
@@ -114,48 +107,46 @@ void RotaryUnit::directivity(float facing, float& gain, float& coefficient) cons
 }
 
 template <int count>
-RotaryUnit::Sources RotaryUnit::pick_up(Rotor& rotor, const MicPair& mics, float cos_t,
-                                        float sin_t) const noexcept {
+RotaryUnit::Aim RotaryUnit::aim(const Rotor& rotor, const MicPair& mics) const noexcept {
+  const float theta = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rotor.angle);
+  const float cos_t = std::cos(theta);
+  const float sin_t = std::sin(theta);
   const float sx = rotor.radius * cos_t;
   const float sy = rotor.radius * sin_t;
   const float image_x = 2.0f * k_wall_x - sx;
-  // Geometry of every source first: independent of the reads, and alike for each.
-  Sources dist{};
-  Sources facing{};
+  Aim aim;
   for (int k = 0; k < count; ++k) {
     const bool image = k >= 2;
     const float my = k % 2 == 0 ? mics.y1 : -mics.y1;
     const float dx = mics.x - (image ? image_x : sx);
     const float dy = my - sy;
-    dist[k] = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
+    const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
     // The image faces (-cos, sin): mirrored in the wall.
     const float along = image ? -dx * cos_t + dy * sin_t : dx * cos_t + dy * sin_t;
-    facing[k] = std::clamp(along / dist[k], -1.0f, 1.0f);
+    const float facing = std::clamp(along / dist, -1.0f, 1.0f);
+    directivity(facing, aim.gain[k], aim.coefficient[k]);
+    aim.delay[k] = dist * rate_ / k_speed_of_sound;
+    aim.level[k] = mics.distance / dist;
   }
-  Sources heard_at{};
-  for (int k = 0; k < count; ++k) {
-    float gain = 0.0f;
-    float coefficient = 0.0f;
-    directivity(facing[k], gain, coefficient);
-    const float heard = read_line(rotor, dist[k] * rate_ / k_speed_of_sound);
-    float& s = rotor.lowpass[k];
-    s += (heard - s) * coefficient;
-    if (std::fabs(s) < k_flush) s = 0.0f;
-    heard_at[k] = mics.distance / dist[k] * s * gain;
-  }
-  return heard_at;
+  return aim;
 }
 
-StereoSample RotaryUnit::rotor_step(Rotor& rotor, const MicPair& mics) const noexcept {
-  const float theta = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rotor.angle);
-  const float cos_t = std::cos(theta);
-  const float sin_t = std::sin(theta);
-  if (rotor.reflection > 0.0f) {
-    const Sources heard = pick_up<4>(rotor, mics, cos_t, sin_t);
-    return {heard[0] + rotor.reflection * heard[2], heard[1] + rotor.reflection * heard[3]};
+template <int count>
+StereoSample RotaryUnit::hear(Rotor& rotor, const Aim& aim) const noexcept {
+  Sources heard_at{};
+  for (int k = 0; k < count; ++k) {
+    const float heard = read_line(rotor, aim.delay[k]);
+    float& s = rotor.lowpass[k];
+    s += (heard - s) * aim.coefficient[k];
+    if (std::fabs(s) < k_flush) s = 0.0f;
+    heard_at[k] = aim.level[k] * s * aim.gain[k];
   }
-  const Sources heard = pick_up<2>(rotor, mics, cos_t, sin_t);
-  return {heard[0], heard[1]};
+  if constexpr (count > 2) {
+    return {heard_at[0] + rotor.reflection * heard_at[2],
+            heard_at[1] + rotor.reflection * heard_at[3]};
+  } else {
+    return {heard_at[0], heard_at[1]};
+  }
 }
 
 StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept {
@@ -173,6 +164,19 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
           std::fabs(drum_target) > std::fabs(drum_.speed) ? drum_.accelerate : drum_.decelerate,
           rate);
   }
+
+  const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
+  const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
+  if (!(distance == cached_distance_) || !(spread == cached_spread_)) {
+    cached_distance_ = distance;
+    cached_spread_ = spread;
+    const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
+    mics_ = {distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
+    bass_delay_ = rate_ * distance / k_speed_of_sound;
+  }
+  // The horn has the wall reflection (sources 2 and 3), the drum none.
+  const Aim horn_aim = aim<4>(horn_, mics_);
+  const Aim drum_aim = aim<2>(drum_, mics_);
 
   const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
 
@@ -199,19 +203,10 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
   drum_.line.write(-drum_band);
   bass_line_.write(second.low);
 
-  const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
-  const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
-  if (!(distance == cached_distance_) || !(spread == cached_spread_)) {
-    cached_distance_ = distance;
-    cached_spread_ = spread;
-    const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
-    mics_ = {distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
-    bass_delay_ = rate_ * distance / k_speed_of_sound;
-  }
-  const StereoSample horn = rotor_step(horn_, mics_);
-  const StereoSample drum = rotor_step(drum_, mics_);
+  const StereoSample horn = hear<4>(horn_, horn_aim);
+  const StereoSample drum = hear<2>(drum_, drum_aim);
 
-  const float bass = read_linear(bass_line_, bass_delay_);
+  const float bass = bass_line_.read_linear(bass_delay_);
 
   const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
   if (!(balance == cached_balance_)) {

@@ -2,7 +2,6 @@
 // Circular delay line of f32 samples with an integer read and a 4-point Lagrange read.
 // Made (allocated) on the thread that builds a unit; written and read on the audio thread.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,15 +46,27 @@ class DelayLine {
   float read_cubic(float delay) const noexcept {
     if (length_ <= k_mirror) return read_cubic_short();
     const float d = min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
-    // d lies in 1 .. length - 3 (the float limit may round up for lines beyond 2^24).
-    const std::uint64_t i =
-        std::min(static_cast<std::uint64_t>(static_cast<std::int64_t>(d)), length_ - k_mirror);
+    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));  // 1 .. length - 3
     const float x = d - static_cast<float>(i);
     // Slot of the tap at delay i + 2; the three taps after it run on into the mirror.
     std::uint64_t first = position_ + length_ - k_mirror - i;
     if (first >= length_) first -= length_;
     const float* taps = buffer_.data() + first;
     return lagrange(x, taps[3], taps[2], taps[1], taps[0]);
+  }
+
+  // Linear interpolation between integer delays at a fractional delay in samples, clamped to
+  // 0 .. length - 1 (a NaN delay reads at 0). Exact at integer delays.
+  float read_linear(float delay) const noexcept {
+    const float d = clamp_or_low(delay, 0.0f, linear_limit_);
+    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+    const float f = d - static_cast<float>(i);
+    // The tap after the oldest sample (only at the limit) wraps round to the newest.
+    if (i + 1 >= length_) return read(i) * (1.0f - f) + read(i + 1) * f;
+    // Slot of the tap at delay i + 1; the tap at delay i follows it (in the mirror at the end).
+    std::uint64_t first = position_ + length_ - 2 - i;
+    if (first >= length_) first -= length_;
+    return buffer_[first + 1] * (1.0f - f) + buffer_[first] * f;
   }
 
   std::size_t length() const noexcept { return length_; }
@@ -83,7 +94,9 @@ class DelayLine {
   std::vector<float> buffer_;  // length_ slots and the mirror (empty for an empty line)
   std::uint64_t length_ = 0;
   std::uint64_t position_ = 0;
-  float cubic_limit_ = 1.0f;  // length_ - 3 as a float, for lines of 4 samples or more
+  // length_ - 3 as a float (rounded down where inexact), for lines of 4 samples or more.
+  float cubic_limit_ = 1.0f;
+  float linear_limit_ = 0.0f;  // length_ - 1 as a float (0 for an empty line)
 };
 
 }  // namespace sigwork

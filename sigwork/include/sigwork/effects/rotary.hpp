@@ -48,7 +48,7 @@ class RotaryUnit {
     double decelerate = 0.0;
     double brake = 0.0;
     float radius = 0.0f;      // m
-    float reflection = 0.0f;  // 0: no wall reflection
+    float reflection = 0.0f;  // level of the wall image; only the horn has one
     bool cubic_reads = false;
     Sources lowpass{};  // per source, in the order of Sources
   };
@@ -59,15 +59,26 @@ class RotaryUnit {
     float distance = 0.0f;
   };
 
+  // How each source of a rotor reaches the microphones at the rotor's present angle: travel
+  // delay (samples), distance level, directivity gain and low-pass coefficient.
+  struct Aim {
+    Sources delay{};
+    Sources level{};
+    Sources gain{};
+    Sources coefficient{};
+  };
+
   static void glide(Rotor& rotor, double target, double coefficient, double rate) noexcept;
   float read_line(const Rotor& rotor, float delay) const noexcept;
-  // Directivity gain and low-pass coefficient for a facing cosine.
+  // Directivity gain and low-pass coefficient for a facing cosine (-1..1).
   void directivity(float facing, float& gain, float& coefficient) const noexcept;
-  // The first `count` sources (2: the mouth only, 4: with the image) as the microphones hear
-  // them, with the rotor facing (cos_t, sin_t).
+  // Aim of the first `count` sources (2: the mouth only, 4: with the image). Depends on the
+  // rotor angle and the microphones only, so it is worked out before the lines are written.
   template <int count>
-  Sources pick_up(Rotor& rotor, const MicPair& mics, float cos_t, float sin_t) const noexcept;
-  StereoSample rotor_step(Rotor& rotor, const MicPair& mics) const noexcept;
+  Aim aim(const Rotor& rotor, const MicPair& mics) const noexcept;
+  // The microphone pair's signals of one rotor, from its aim, once its line holds this sample.
+  template <int count>
+  StereoSample hear(Rotor& rotor, const Aim& aim) const noexcept;
 
   float rate_ = 8000.0f;
   float high_split_ = 800.0f;  // Hz
