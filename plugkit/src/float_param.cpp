@@ -141,8 +141,7 @@ void FloatParam::request_smoother_snap() noexcept {
   snap_requested_.store(true, std::memory_order_relaxed);
 }
 
-float FloatParam::smoothed_next() noexcept {
-  const float target = value();
+float FloatParam::advance_smoother(float target) noexcept {
   if (snap_requested_.load(std::memory_order_relaxed) &&
       snap_requested_.exchange(false, std::memory_order_relaxed)) {
     smoother_.reset(target);

@@ -1,6 +1,8 @@
 #include "sigwork/synthesis/busbar/fx_frame.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "sigwork/dsp/tempo_sync.hpp"
@@ -50,11 +52,19 @@ ModDestination destination_of(const ModSlotParams& slot) noexcept {
   return static_cast<ModDestination>(index);
 }
 
-// A synced value from a sync parameter; a stored index outside 1..12 is the free rate.
-std::optional<float> synced_rate(const plugkit::EnumParam& sync, float tempo) noexcept {
+// Replaces `rate` by the synced rate of the sync parameter's division; a stored index outside
+// 1..12 keeps the free rate.
+void apply_synced_rate(const plugkit::EnumParam& sync, float tempo, float& rate) noexcept {
   const int index = sync.index();
-  if (index < 1 || index > 12) return std::nullopt;
-  return synced_rate_hz(static_cast<std::uint8_t>(index), tempo);
+  if (index < 1 || index > 12) return;
+  if (const auto synced = synced_rate_hz(static_cast<std::uint8_t>(index), tempo)) rate = *synced;
+}
+
+// Zeroes every offset. Most samples find them zero already and skip the stores.
+void clear_offsets(ModOffsetArray& offsets) noexcept {
+  std::uint32_t bits = 0;
+  for (const float offset : offsets) bits |= std::bit_cast<std::uint32_t>(offset);
+  if (bits != 0) offsets.fill(0.0f);
 }
 
 template <typename E>
@@ -166,20 +176,23 @@ FxSettings modulated_fx_settings(FxParams& fx, ModMatrixParams& mod, const ModSo
   std::array<float, k_mod_slot_count> amounts{};
   for (std::size_t i = 0; i < k_mod_slot_count; ++i) amounts[i] = mod.slots[i].amt.smoothed_next();
 
-  if (const auto rate = synced_rate(fx.chorus.sync, tempo)) s.chorus_rate = *rate;
-  if (const auto rate = synced_rate(fx.flanger.sync, tempo)) s.flanger_rate = *rate;
+  apply_synced_rate(fx.chorus.sync, tempo, s.chorus_rate);
+  apply_synced_rate(fx.flanger.sync, tempo, s.flanger_rate);
   if (const auto time = fx.delay.synced_time(tempo)) s.delay_time = *time;
 
-  offsets.fill(0.0f);
+  clear_offsets(offsets);
   std::array<int, 3> switch_count{};  // by destination 0, 1 (speed), 2 (brake)
+  bool any_offset = false;
   for (std::size_t i = 0; i < k_mod_slot_count; ++i) {
     const ModSlotParams& slot = mod.slots[i];
     const float value = route_contribution(slot, amounts[i], sources);
     if (value == 0.0f) continue;  // a skipped route, or one whose source reads 0
     const std::uint8_t d = to_byte(destination_of(slot));
     offsets[d] += value;
+    any_offset = true;
     if (d < switch_count.size() && value >= k_switch_threshold) ++switch_count[d];
   }
+  if (!any_offset) return s;  // every offset is 0: nothing switches and no field moves
 
   if (switch_count[to_byte(ModDestination::FxRotarySpeed)] % 2 == 1) {
     const auto speed = static_cast<RotarySpeed>(s.rotary_speed);
