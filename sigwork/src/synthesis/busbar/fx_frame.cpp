@@ -72,58 +72,25 @@ std::uint8_t mode_byte(const plugkit::EnumParam& param) noexcept {
   return to_byte(enum_from_index<E>(param.index()));
 }
 
-// Every setting at its smoothed (float) or current (mode) value, advancing the smoothers.
-FxSettings smoothed_settings(FxParams& fx) noexcept {
+// The smoothed settings, advancing every smoother, recorded for reuse when all settled.
+FxSettings advance_smoothers(FxParams& fx, std::uint32_t changes) noexcept {
   FxSettings s;
-  s.dist_drive = fx.dist.drive.smoothed_next();
-  s.dist_tone = fx.dist.tone.smoothed_next();
-  s.dist_mix = fx.dist.mix.smoothed_next();
-  s.dist_bias = fx.dist.bias.smoothed_next();
-  s.dist_low_cut = fx.dist.lcut.smoothed_next();
-  s.dist_presence = fx.dist.pres.smoothed_next();
-  s.dist_xover = fx.dist.xover.smoothed_next();
-  s.dist_keep = fx.dist.keep.smoothed_next();
-  s.chorus_rate = fx.chorus.rate.smoothed_next();
-  s.chorus_depth = fx.chorus.depth.smoothed_next();
-  s.chorus_delay = fx.chorus.delay.smoothed_next();
-  s.chorus_mix = fx.chorus.mix.smoothed_next();
-  s.chorus_spread = fx.chorus.spread.smoothed_next();
-  s.chorus_phase = fx.chorus.phase.smoothed_next();
-  s.chorus_tone = fx.chorus.tone.smoothed_next();
-  s.chorus_drift = fx.chorus.drift.smoothed_next();
-  s.delay_time = fx.delay.time.smoothed_next();
-  s.delay_feedback = fx.delay.fb.smoothed_next();
-  s.delay_mix = fx.delay.mix.smoothed_next();
-  s.delay_low_cut = fx.delay.lcut.smoothed_next();
-  s.delay_high_cut = fx.delay.hcut.smoothed_next();
-  s.reverb_size = fx.reverb.size.smoothed_next();
-  s.reverb_damp = fx.reverb.damp.smoothed_next();
-  s.reverb_width = fx.reverb.width.smoothed_next();
-  s.reverb_mix = fx.reverb.mix.smoothed_next();
-  s.flanger_rate = fx.flanger.rate.smoothed_next();
-  s.flanger_depth = fx.flanger.depth.smoothed_next();
-  s.flanger_delay = fx.flanger.delay.smoothed_next();
-  s.flanger_feedback = fx.flanger.fb.smoothed_next();
-  s.flanger_mix = fx.flanger.mix.smoothed_next();
-  s.flanger_phase = fx.flanger.phase.smoothed_next();
-  s.flanger_damp = fx.flanger.damp.smoothed_next();
-  s.fxfilter_cutoff = fx.filter.cutoff.smoothed_next();
-  s.fxfilter_res = fx.filter.res.smoothed_next();
-  s.fxfilter_mix = fx.filter.mix.smoothed_next();
-  s.eq_low_cut = fx.eq.lcut.smoothed_next();
-  s.eq_low_freq = fx.eq.lfreq.smoothed_next();
-  s.eq_low_gain = fx.eq.lgain.smoothed_next();
-  s.eq_mid_freq = fx.eq.mfreq.smoothed_next();
-  s.eq_mid_gain = fx.eq.mgain.smoothed_next();
-  s.eq_mid_q = fx.eq.mq.smoothed_next();
-  s.eq_high_freq = fx.eq.hfreq.smoothed_next();
-  s.eq_high_gain = fx.eq.hgain.smoothed_next();
-  s.eq_high_cut = fx.eq.hcut.smoothed_next();
-  s.eq_mix = fx.eq.mix.smoothed_next();
-  s.rotary_distance = fx.rotary.dist.smoothed_next();
-  s.rotary_spread = fx.rotary.spread.smoothed_next();
-  s.rotary_balance = fx.rotary.bal.smoothed_next();
-  s.rotary_mix = fx.rotary.mix.smoothed_next();
+  bool ramping = false;
+  fx.for_each_smoothed([&s, &ramping](plugkit::FloatParam& param, float FxSettings::*field) {
+    s.*field = param.smoothed_next();
+    ramping = ramping || param.smoother().is_smoothing();
+  });
+  fx.settled = {s, changes, !ramping};
+  return s;
+}
+
+// Every setting at its smoothed (float) or current (mode) value, advancing the smoothers. While
+// no smoothed parameter has changed since a sample that left them all settled, their values
+// are that sample's: advancing settled smoothers with standing targets changes nothing.
+FxSettings smoothed_settings(FxParams& fx) noexcept {
+  const std::uint32_t changes = fx.smoothed_changes->load(std::memory_order_acquire);
+  FxSettings s = fx.settled.valid && fx.settled.changes == changes ? fx.settled.settings
+                                                                   : advance_smoothers(fx, changes);
   s.rotary_speed = mode_byte<RotarySpeed>(fx.rotary.speed);
   s.rotary_brake = fx.rotary.brake.value();
   s.chorus_voices = static_cast<std::uint8_t>(fx.chorus.voices.value());
