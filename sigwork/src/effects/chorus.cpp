@@ -90,7 +90,6 @@ float ChorusUnit::drift_offset(Drift& drift, float amount, float headroom) noexc
 
 float ChorusUnit::lfo(double phase, float sine) const noexcept {
   if (shape_ >= 1.0f) return triangle(phase);
-  if (shape_ <= 0.0f) return sine;
   return triangle(phase) * shape_ + (1.0f - shape_) * sine;
 }
 
@@ -153,8 +152,10 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
   VoiceValues swing{};
   for (int k = 0; k < count; ++k) {
     const auto v = static_cast<std::size_t>(k);
-    const double phase = static_cast<double>(k) * taps.phase_step + lfo_phase_;
-    swing[v] = lfo(phase, sines[v]) * taps.depth + taps.delay;
+    const float value = shape_ <= 0.0f
+                            ? sines[v]
+                            : lfo(static_cast<double>(k) * taps.phase_step + lfo_phase_, sines[v]);
+    swing[v] = value * taps.depth + taps.delay;
   }
   if (voices <= 1) {
     return {line_left_.read_cubic(swing[0] + taps.drift_left),

@@ -58,7 +58,8 @@ class ChorusUnit {
   using VoiceValues = std::array<float, k_max_voices>;
 
   float drift_offset(Drift& drift, float amount, float headroom) noexcept;
-  // The LFO at a phase (turns) whose sine, sin(2 pi phase) as a float, is `sine`.
+  // The LFO at a phase (turns) whose sine, sin(2 pi phase) as a float, is `sine`, for a shape
+  // with some triangle in it (shape_ above 0; at 0 the LFO is the sine itself).
   float lfo(double phase, float sine) const noexcept;
   // Turns between voice 0 and voice k (k * phase_step) as cosine and sine, for voice_sines.
   void set_voice_offsets(float phase_step) noexcept;
