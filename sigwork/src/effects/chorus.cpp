@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "phase_wrap.hpp"
@@ -18,12 +19,17 @@ constexpr std::uint32_t k_right_seed = 0x85ebca6b;
 constexpr float k_tone_off_hz = 20000.0f;
 constexpr float k_max_drift_ms = 1.6f;
 
-// Voice sines by angle sum (see voice_sines) for phase steps up to this many turns. Then the
-// voice phases stay below 4 turns, and the sum lies within 1e-14 of the sine of the voice's
-// own phase (rounding of the phases and turns, sin and cos within an ulp each); the margin
-// leaves room to spare.
+// Voice sines (see voice_sines) come from sin and cos of the LFO turn, carried from sample to
+// sample by rotation and taken afresh at least every k_anchor_interval samples, and from the
+// angle sum with each voice's offset for phase steps up to k_max_summed_step turns. Within
+// those bounds the rotation drifts by less than 1e-13 (a few ulps a sample, rotations below
+// k_max_rotation radians) and the angle sum adds the rounding of the voice phases (below 4
+// turns) and of the products, under 2e-14: every value lies well inside k_sum_margin of the
+// sine of the voice's own phase (sin and cos within an ulp).
+constexpr std::uint32_t k_anchor_interval = 32;
+constexpr double k_max_rotation = 0.01;
 constexpr float k_max_summed_step = 1.0f;
-constexpr double k_sum_margin = 0x1p-44;
+constexpr double k_sum_margin = 0x1p-40;
 
 // 0 at phase 0, +1 at 0.25, -1 at 0.75.
 float triangle(double phase) noexcept {
@@ -55,6 +61,7 @@ void ChorusUnit::reset() noexcept {
   line_left_.clear();
   line_right_.clear();
   lfo_phase_ = 0.0;
+  turn_ = std::numeric_limits<double>::quiet_NaN();
   tone_left_ = 0.0f;
   tone_right_ = 0.0f;
   tone_cutoff_ = k_tone_off_hz;
@@ -83,7 +90,6 @@ float ChorusUnit::drift_offset(Drift& drift, float amount, float headroom) noexc
 
 float ChorusUnit::lfo(double phase, float sine) const noexcept {
   if (shape_ >= 1.0f) return triangle(phase);
-  if (shape_ <= 0.0f) return sine;
   return triangle(phase) * shape_ + (1.0f - shape_) * sine;
 }
 
@@ -95,18 +101,35 @@ void ChorusUnit::set_voice_offsets(float phase_step) noexcept {
   }
 }
 
+void ChorusUnit::advance_turn() noexcept {
+  const double turn = 2.0 * std::numbers::pi * lfo_phase_;
+  const double rotation = turn - turn_;
+  since_anchor_ += 1;
+  if (since_anchor_ >= k_anchor_interval || !(std::fabs(rotation) <= k_max_rotation)) {
+    turn_sin_ = std::sin(turn);
+    turn_cos_ = std::cos(turn);
+    since_anchor_ = 0;
+  } else {
+    // Taylor series to the rotation^5 and ^6 terms: the rest stays below 1e-17.
+    const double r2 = rotation * rotation;
+    const double rotation_sin = rotation * (1.0 - r2 * (1.0 / 6.0) * (1.0 - r2 * (1.0 / 20.0)));
+    const double rotation_cos =
+        1.0 - r2 * 0.5 * (1.0 - r2 * (1.0 / 12.0) * (1.0 - r2 * (1.0 / 30.0)));
+    const double rotated_sin = turn_sin_ * rotation_cos + turn_cos_ * rotation_sin;
+    turn_cos_ = turn_cos_ * rotation_cos - turn_sin_ * rotation_sin;
+    turn_sin_ = rotated_sin;
+  }
+  turn_ = turn;
+}
+
 ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) const noexcept {
   VoiceValues sines{};
-  const double turn = 2.0 * std::numbers::pi * lfo_phase_;
-  const double first_sin = std::sin(turn);
-  sines[0] = static_cast<float>(first_sin);
-  if (count <= 1) return sines;
   const bool offsets_apply = std::fabs(phase_step) <= k_max_summed_step;
-  const double first_cos = std::cos(turn);
-  for (int k = 1; k < count; ++k) {
+  for (int k = 0; k < count; ++k) {
     const auto v = static_cast<std::size_t>(k);
-    if (offsets_apply) {
-      const double sum = first_sin * offset_cos_[v] + first_cos * offset_sin_[v];
+    if (k == 0 || offsets_apply) {
+      const double sum =
+          k == 0 ? turn_sin_ : turn_sin_ * offset_cos_[v] + turn_cos_ * offset_sin_[v];
       const auto rounded = static_cast<float>(sum);
       if (static_cast<float>(sum - k_sum_margin) == rounded &&
           static_cast<float>(sum + k_sum_margin) == rounded) {
@@ -129,8 +152,10 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
   VoiceValues swing{};
   for (int k = 0; k < count; ++k) {
     const auto v = static_cast<std::size_t>(k);
-    const double phase = static_cast<double>(k) * taps.phase_step + lfo_phase_;
-    swing[v] = lfo(phase, sines[v]) * taps.depth + taps.delay;
+    const float value = shape_ <= 0.0f
+                            ? sines[v]
+                            : lfo(static_cast<double>(k) * taps.phase_step + lfo_phase_, sines[v]);
+    swing[v] = value * taps.depth + taps.delay;
   }
   if (voices <= 1) {
     return {line_left_.read_cubic(swing[0] + taps.drift_left),
@@ -199,6 +224,7 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
     pan_spread_ = spread;
   }
 
+  if (shape_ < 1.0f) advance_turn();
   StereoSample wet = render_voices(voices_, pan_, taps);
   if (crossfade_ < 1.0f) {
     crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);

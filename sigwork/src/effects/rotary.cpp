@@ -165,11 +165,11 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
           rate);
   }
 
-  const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
-  const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
-  if (!(distance == cached_distance_) || !(spread == cached_spread_)) {
-    cached_distance_ = distance;
-    cached_spread_ = spread;
+  if (!(s.rotary_distance == cached_distance_) || !(s.rotary_spread == cached_spread_)) {
+    cached_distance_ = s.rotary_distance;
+    cached_spread_ = s.rotary_spread;
+    const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
+    const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
     const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
     mics_ = {distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
     bass_delay_ = rate_ * distance / k_speed_of_sound;
@@ -208,9 +208,9 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
 
   const float bass = bass_line_.read_linear(bass_delay_);
 
-  const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
-  if (!(balance == cached_balance_)) {
-    cached_balance_ = balance;
+  if (!(s.rotary_balance == cached_balance_)) {
+    cached_balance_ = s.rotary_balance;
+    const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
     horn_gain_ = std::pow(10.0f, 6.0f * balance / 20.0f);
     drum_gain_ = 1.0f / horn_gain_;
   }

@@ -375,5 +375,51 @@ TEST(ChorusUnit, RateMovedToZeroHoldsTheTaps) {
   EXPECT_GT(moving, 1e-3);
 }
 
+TEST(ChorusUnit, EveryVoiceSweepsByTheSineOfItsOwnPhase) {
+  // A plain model of four sine-swept taps (voice k at LFO phase + k * phase / 360) must
+  // match the unit sample for sample, however fast the LFO turns.
+  struct Case {
+    float rate;
+    float phase;
+  };
+  const Case cases[] = {{0.8f, 90.0f}, {9.0f, 37.0f}, {3.3f, 180.0f}};
+  const float sr = 48000.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.phase << " degrees");
+    FxSettings s = chorus_settings(4);
+    s.chorus_rate = c.rate;
+    s.chorus_phase = c.phase;
+    s.chorus_depth = 8.0f;
+    ChorusUnit unit(sr);
+    DelayLine lines[2] = {DelayLine(2164), DelayLine(2164)};
+    const ChorusPanGains gains = chorus_voice_pan(4, s.chorus_spread);
+    const float delay = sr * s.chorus_delay / 1000.0f;
+    const float depth = sr * s.chorus_depth / 1000.0f;
+    const double step = c.phase / 360.0f;
+    double lfo = 0.0;
+    Noise noise;
+    for (int n = 0; n < 96000; ++n) {
+      // Silence while the unit's input ramp runs, so that the model needs none.
+      const StereoSample in = n < 2000 ? StereoSample{} : StereoSample{noise.next(), noise.next()};
+      const StereoSample y = unit.process(in, s);
+      lines[0].write(in.left);
+      lines[1].write(in.right);
+      lfo += static_cast<double>(c.rate) / sr;
+      lfo -= std::floor(lfo);
+      StereoSample wet{};
+      for (unsigned k = 0; k < 4; ++k) {
+        const double phase = k * step + lfo;
+        const auto sine = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+        const float tap = lines[k % 2].read_cubic(sine * depth + delay);
+        wet.left += tap * gains[k].left;
+        wet.right += tap * gains[k].right;
+      }
+      const StereoSample expected{in.left + (wet.left - in.left) * s.chorus_mix,
+                                  in.right + (wet.right - in.right) * s.chorus_mix};
+      ASSERT_EQ(y, expected) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sigwork

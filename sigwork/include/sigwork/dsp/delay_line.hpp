@@ -1,5 +1,5 @@
 #pragma once
-// Circular delay line of f32 samples with an integer read and a 4-point Lagrange read.
+// Circular delay line of f32 samples with integer, linear and 4-point Lagrange reads.
 // Made (allocated) on the thread that builds a unit; written and read on the audio thread.
 
 #include <cstddef>

@@ -58,14 +58,17 @@ class ChorusUnit {
   using VoiceValues = std::array<float, k_max_voices>;
 
   float drift_offset(Drift& drift, float amount, float headroom) noexcept;
-  // The LFO at a phase (turns) whose sine, sin(2 pi phase) as a float, is `sine`.
+  // The LFO at a phase (turns) whose sine, sin(2 pi phase) as a float, is `sine`, for a shape
+  // with some triangle in it (shape_ above 0; at 0 the LFO is the sine itself).
   float lfo(double phase, float sine) const noexcept;
   // Turns between voice 0 and voice k (k * phase_step) as cosine and sine, for voice_sines.
   void set_voice_offsets(float phase_step) noexcept;
+  // Moves turn_sin_ and turn_cos_ to the present LFO phase.
+  void advance_turn() noexcept;
   // sin(2 pi phase) as a float for the phases of voices 0 .. count - 1 (the LFO phase plus
-  // k * phase_step), each the float of that sine itself. Voices 1 .. 3 come from the angle
-  // sum of voice 0 and their offset; a sum too close to a float rounding boundary for its
-  // error to be sure of the float is recomputed from the voice's own phase.
+  // k * phase_step), each the float of that sine itself. Voice 0 comes from the turn's sine,
+  // voices 1 .. 3 from the angle sum with their offset; a value too close to a float rounding
+  // boundary for its error to be sure of the float is taken from the voice's own phase.
   VoiceValues voice_sines(int count, float phase_step) const noexcept;
   StereoSample render_voices(std::uint8_t voices, const ChorusPanGains& gains,
                              const Taps& taps) const noexcept;
@@ -74,6 +77,12 @@ class ChorusUnit {
   DelayLine line_left_;
   DelayLine line_right_;
   double lfo_phase_ = 0.0;
+  // sin and cos of turn_ (2 pi lfo_phase_ at the last advance_turn; NaN: none yet), with the
+  // samples since they were last taken from sin and cos.
+  double turn_ = std::numeric_limits<double>::quiet_NaN();
+  double turn_sin_ = 0.0;
+  double turn_cos_ = 1.0;
+  std::uint32_t since_anchor_ = 0;
   // LFO increment (cycles per sample) of cached_rate_; NaN rate: none yet.
   float cached_rate_ = std::numeric_limits<float>::quiet_NaN();
   double increment_ = 0.0;

@@ -95,13 +95,13 @@ class RotaryUnit {
   float peak_z1_ = 0.0f;
   float peak_z2_ = 0.0f;
   StateVariableFilter horn_lowpass_{};
-  // Microphone places and the bass travel delay (samples) for the distance and spread below;
-  // NaN until the first sample computes them.
+  // Microphone places and the bass travel delay (samples) for the distance and spread settings
+  // below (as given, before their limits; NaN until the first sample computes them).
   float cached_distance_ = std::numeric_limits<float>::quiet_NaN();
   float cached_spread_ = std::numeric_limits<float>::quiet_NaN();
   MicPair mics_{};
   float bass_delay_ = 0.0f;
-  float cached_balance_ = 0.0f;
+  float cached_balance_ = 0.0f;  // balance setting (as given) of the two gains below
   float horn_gain_ = 1.0f;
   float drum_gain_ = 1.0f;
 };
