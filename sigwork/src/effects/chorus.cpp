@@ -87,16 +87,21 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
     return {line_left_.read_cubic(swing + taps.drift_left),
             line_right_.read_cubic(swing + taps.drift_right)};
   }
-  StereoSample sum{};
+  // Every tap position first: the sines are independent of the reads.
   const int count = std::min<int>(voices, k_max_voices);
+  std::array<float, k_max_voices> swing{};
   for (int k = 0; k < count; ++k) {
     const double phase = static_cast<double>(k) * taps.phase_step + lfo_phase_;
-    const float swing = lfo(phase) * taps.depth + taps.delay;
+    swing[static_cast<std::size_t>(k)] = lfo(phase) * taps.depth + taps.delay;
+  }
+  StereoSample sum{};
+  for (int k = 0; k < count; ++k) {
+    const auto v = static_cast<std::size_t>(k);
     const bool left_line = k % 2 == 0;
-    const float tap = left_line ? line_left_.read_cubic(swing + taps.drift_left)
-                                : line_right_.read_cubic(swing + taps.drift_right);
-    sum.left += tap * gains[static_cast<std::size_t>(k)].left;
-    sum.right += tap * gains[static_cast<std::size_t>(k)].right;
+    const float tap = left_line ? line_left_.read_cubic(swing[v] + taps.drift_left)
+                                : line_right_.read_cubic(swing[v] + taps.drift_right);
+    sum.left += tap * gains[v].left;
+    sum.right += tap * gains[v].right;
   }
   return sum;
 }
@@ -106,20 +111,30 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
   line_left_.write(finite_or(in.left * input_ramp_, 0.0f));
   line_right_.write(finite_or(in.right * input_ramp_, 0.0f));
 
-  const double increment = static_cast<double>(s.chorus_rate) / sample_rate_;
-  if (std::isfinite(increment)) {
-    lfo_phase_ += increment;
+  if (!(s.chorus_rate == cached_rate_)) {
+    cached_rate_ = s.chorus_rate;
+    increment_ = static_cast<double>(s.chorus_rate) / sample_rate_;
+  }
+  if (std::isfinite(increment_)) {
+    lfo_phase_ += increment_;
     lfo_phase_ -= std::floor(lfo_phase_);
   }
 
-  Taps taps;
-  taps.delay = sample_rate_ * finite_or(s.chorus_delay, 0.0f) / 1000.0f;
-  const float headroom_total = max_or_floor(taps.delay - 1.0f, 0.0f);
-  taps.depth =
-      min_or_ceiling(sample_rate_ * finite_or(s.chorus_depth, 0.0f) / 1000.0f, headroom_total);
-  taps.phase_step = finite_or(s.chorus_phase, 0.0f) / 360.0f;
+  const float delay_ms = finite_or(s.chorus_delay, 0.0f);
+  const float depth_ms = finite_or(s.chorus_depth, 0.0f);
+  const float phase_deg = finite_or(s.chorus_phase, 0.0f);
+  if (delay_ms != cached_delay_ || depth_ms != cached_depth_ || phase_deg != cached_phase_) {
+    cached_delay_ = delay_ms;
+    cached_depth_ = depth_ms;
+    cached_phase_ = phase_deg;
+    taps_.delay = sample_rate_ * delay_ms / 1000.0f;
+    headroom_total_ = max_or_floor(taps_.delay - 1.0f, 0.0f);
+    taps_.depth = min_or_ceiling(sample_rate_ * depth_ms / 1000.0f, headroom_total_);
+    taps_.phase_step = phase_deg / 360.0f;
+  }
+  Taps taps = taps_;
   if (s.chorus_drift > 0.0f && std::isfinite(s.chorus_drift)) {
-    const float headroom = max_or_floor(headroom_total - taps.depth, 0.0f);
+    const float headroom = max_or_floor(headroom_total_ - taps.depth, 0.0f);
     taps.drift_left = drift_offset(drift_[0], s.chorus_drift, headroom);
     taps.drift_right = drift_offset(drift_[1], s.chorus_drift, headroom);
   }

@@ -57,13 +57,21 @@ void FlangerUnit::reset() noexcept {
 
 StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept {
   const float sr = sample_rate_;
-  const double increment = static_cast<double>(s.flanger_rate) / sr;
-  if (std::isfinite(increment)) {
-    phase_ += increment;
+  if (!(s.flanger_rate == cached_lfo_rate_)) {
+    cached_lfo_rate_ = s.flanger_rate;
+    increment_ = static_cast<double>(s.flanger_rate) / sr;
+  }
+  if (std::isfinite(increment_)) {
+    phase_ += increment_;
     phase_ -= std::floor(phase_);
   }
+  const float phase_deg = finite_or(s.flanger_phase, 0.0f);
+  if (phase_deg != cached_phase_) {
+    cached_phase_ = phase_deg;
+    phase_offset_ = phase_deg / 360.0f;
+  }
   const float p = static_cast<float>(phase_);
-  const float p_right = finite_or(s.flanger_phase, 0.0f) / 360.0f + p;
+  const float p_right = phase_offset_ + p;
 
   float v_left = 0.0f;
   float v_right = 0.0f;
@@ -76,10 +84,16 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
     v_right = std::sin(two_pi * (p_right - std::floor(p_right)));
   }
 
-  const float swing = sr * finite_or(s.flanger_depth, 0.0f) / 1000.0f;
-  const float centre = sr * finite_or(s.flanger_delay, 0.0f) / 1000.0f;
-  const float tap_left = left_.read_cubic(max_or_floor(v_left * swing + centre, 1.0f));
-  const float tap_right = right_.read_cubic(max_or_floor(v_right * swing + centre, 1.0f));
+  const float depth_ms = finite_or(s.flanger_depth, 0.0f);
+  const float delay_ms = finite_or(s.flanger_delay, 0.0f);
+  if (depth_ms != cached_depth_ || delay_ms != cached_delay_) {
+    cached_depth_ = depth_ms;
+    cached_delay_ = delay_ms;
+    swing_ = sr * depth_ms / 1000.0f;
+    centre_ = sr * delay_ms / 1000.0f;
+  }
+  const float tap_left = left_.read_cubic(max_or_floor(v_left * swing_ + centre_, 1.0f));
+  const float tap_right = right_.read_cubic(max_or_floor(v_right * swing_ + centre_, 1.0f));
 
   float feed_left = tap_left;
   float feed_right = tap_right;

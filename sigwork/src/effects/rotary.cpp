@@ -47,7 +47,10 @@ float read_linear(const DelayLine& line, float delay) noexcept {
 }  // namespace
 
 RotaryUnit::RotaryUnit(float sample_rate)
-    : rate_(max_or_floor(sample_rate, k_min_rate)), bass_line_(line_length(rate_)) {
+    : rate_(max_or_floor(sample_rate, k_min_rate)),
+      high_split_(std::min(0.45f * rate_, 800.0f)),
+      low_split_(std::min(0.45f * rate_, 200.0f)),
+      bass_line_(line_length(rate_)) {
   const std::size_t length = line_length(rate_);
   horn_.line = DelayLine(length);
   horn_.radius = 0.15f;
@@ -90,7 +93,11 @@ void RotaryUnit::reset() noexcept {
 void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double rate) noexcept {
   rotor.speed += (target - rotor.speed) * coefficient;
   if (target == 0.0 && std::fabs(rotor.speed) < k_stop_speed) rotor.speed = 0.0;
-  rotor.angle += rotor.speed / rate;
+  if (rotor.speed != rotor.step_speed) {
+    rotor.step_speed = rotor.speed;
+    rotor.step = rotor.speed / rate;
+  }
+  rotor.angle += rotor.step;
   rotor.angle -= std::floor(rotor.angle);
 }
 
@@ -106,42 +113,49 @@ void RotaryUnit::directivity(float facing, float& gain, float& coefficient) cons
   coefficient = coefficient_table_[i] + (coefficient_table_[i + 1] - coefficient_table_[i]) * f;
 }
 
-// One source (the rotor's mouth, or its mirror image in the wall) heard at one microphone.
-float RotaryUnit::pick_up(Rotor& rotor, int state, float mx, float my, float sx, float sy,
-                          float cos_t, float sin_t, float mic_gain, bool image) const noexcept {
-  const float dx = mx - sx;
-  const float dy = my - sy;
-  const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
-  // The image faces (-cos, sin): mirrored in the wall.
-  const float facing =
-      std::clamp((image ? -dx * cos_t + dy * sin_t : dx * cos_t + dy * sin_t) / dist, -1.0f, 1.0f);
-  float gain = 0.0f;
-  float coefficient = 0.0f;
-  directivity(facing, gain, coefficient);
-  const float heard = read_line(rotor, dist * rate_ / k_speed_of_sound);
-  float& s = rotor.lowpass[state];
-  s += (heard - s) * coefficient;
-  if (std::fabs(s) < k_flush) s = 0.0f;
-  return mic_gain / dist * s * gain;
+template <int count>
+RotaryUnit::Sources RotaryUnit::pick_up(Rotor& rotor, const MicPair& mics, float cos_t,
+                                        float sin_t) const noexcept {
+  const float sx = rotor.radius * cos_t;
+  const float sy = rotor.radius * sin_t;
+  const float image_x = 2.0f * k_wall_x - sx;
+  // Geometry of every source first: independent of the reads, and alike for each.
+  Sources dist{};
+  Sources facing{};
+  for (int k = 0; k < count; ++k) {
+    const bool image = k >= 2;
+    const float my = k % 2 == 0 ? mics.y1 : -mics.y1;
+    const float dx = mics.x - (image ? image_x : sx);
+    const float dy = my - sy;
+    dist[k] = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
+    // The image faces (-cos, sin): mirrored in the wall.
+    const float along = image ? -dx * cos_t + dy * sin_t : dx * cos_t + dy * sin_t;
+    facing[k] = std::clamp(along / dist[k], -1.0f, 1.0f);
+  }
+  Sources heard_at{};
+  for (int k = 0; k < count; ++k) {
+    float gain = 0.0f;
+    float coefficient = 0.0f;
+    directivity(facing[k], gain, coefficient);
+    const float heard = read_line(rotor, dist[k] * rate_ / k_speed_of_sound);
+    float& s = rotor.lowpass[k];
+    s += (heard - s) * coefficient;
+    if (std::fabs(s) < k_flush) s = 0.0f;
+    heard_at[k] = mics.distance / dist[k] * s * gain;
+  }
+  return heard_at;
 }
 
 StereoSample RotaryUnit::rotor_step(Rotor& rotor, const MicPair& mics) const noexcept {
   const float theta = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rotor.angle);
   const float cos_t = std::cos(theta);
   const float sin_t = std::sin(theta);
-  const float sx = rotor.radius * cos_t;
-  const float sy = rotor.radius * sin_t;
-  float out[2] = {0.0f, 0.0f};
-  for (int mic = 0; mic < 2; ++mic) {
-    const float my = mic == 0 ? mics.y1 : -mics.y1;
-    out[mic] = pick_up(rotor, 2 * mic, mics.x, my, sx, sy, cos_t, sin_t, mics.distance, false);
-    if (rotor.reflection > 0.0f) {
-      const float image_x = 2.0f * k_wall_x - sx;
-      out[mic] += rotor.reflection * pick_up(rotor, 2 * mic + 1, mics.x, my, image_x, sy, cos_t,
-                                             sin_t, mics.distance, true);
-    }
+  if (rotor.reflection > 0.0f) {
+    const Sources heard = pick_up<4>(rotor, mics, cos_t, sin_t);
+    return {heard[0] + rotor.reflection * heard[2], heard[1] + rotor.reflection * heard[3]};
   }
-  return {out[0], out[1]};
+  const Sources heard = pick_up<2>(rotor, mics, cos_t, sin_t);
+  return {heard[0], heard[1]};
 }
 
 StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept {
@@ -163,12 +177,10 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
   const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
 
   // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
-  const float high_split = std::min(0.45f * rate_, 800.0f);
-  const float low_split = std::min(0.45f * rate_, 200.0f);
-  const SvfOutputs first = split_high_.step(x, high_split, 0.0f, rate_);
-  const SvfOutputs second = split_low_.step(first.low, low_split, 0.0f, rate_);
+  const SvfOutputs first = split_high_.step(x, high_split_, 0.0f, rate_);
+  const SvfOutputs second = split_low_.step(first.low, low_split_, 0.0f, rate_);
   const float drum_band = first.low - 2.0f * second.band - second.low;
-  const SvfOutputs third = split_horn_.step(-first.high, low_split, 0.0f, rate_);
+  const SvfOutputs third = split_horn_.step(-first.high, low_split_, 0.0f, rate_);
   const float horn_band = third.low - third.high;
 
   float peaked = peak_.b0 * horn_band + peak_z1_;
@@ -189,12 +201,17 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
 
   const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
   const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
-  const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
-  const MicPair mics{distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
-  const StereoSample horn = rotor_step(horn_, mics);
-  const StereoSample drum = rotor_step(drum_, mics);
+  if (!(distance == cached_distance_) || !(spread == cached_spread_)) {
+    cached_distance_ = distance;
+    cached_spread_ = spread;
+    const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
+    mics_ = {distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
+    bass_delay_ = rate_ * distance / k_speed_of_sound;
+  }
+  const StereoSample horn = rotor_step(horn_, mics_);
+  const StereoSample drum = rotor_step(drum_, mics_);
 
-  const float bass = read_linear(bass_line_, rate_ * distance / k_speed_of_sound);
+  const float bass = read_linear(bass_line_, bass_delay_);
 
   const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
   if (!(balance == cached_balance_)) {

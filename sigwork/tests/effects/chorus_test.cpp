@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "sigwork/dsp/one_pole.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -294,7 +294,7 @@ TEST(ChorusUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
   const float tones[] = {20000.0f, 500.0f, 5.0f, nan, 1e9f, -inf};
   const float others[] = {0.0f, 1.0f, 0.5f, nan, -2.0f, inf};
   Noise noise;
-  test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
     if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     FxSettings s = chorus_settings(static_cast<std::uint8_t>((n / 2100) % 6));

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -283,7 +283,7 @@ TEST(DistortionUnit, SweptAndNonFiniteSettingsStayClean) {
   FxSettings s = distortion(k_soft, 5.0f);
   float* fields[] = {&s.dist_drive,   &s.dist_tone,     &s.dist_mix,   &s.dist_bias,
                      &s.dist_low_cut, &s.dist_presence, &s.dist_xover, &s.dist_keep};
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 97 == 0) {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -98,7 +98,7 @@ TEST(StateVariableFilter, NanStateClearsOnTheNextSample) {
 TEST(StateVariableFilter, SweptAndNonFiniteSettingsStayClean) {
   const auto in = test::noise(30000);
   StateVariableFilter filter;
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 200 == 0) {

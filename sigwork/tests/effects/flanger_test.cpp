@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -168,7 +168,7 @@ TEST(FlangerUnit, SweptAndNonFiniteSettingsStayClean) {
   FxSettings s = flanger(1.0f, 2.0f, 3.0f, 0.5f, 0.5f);
   float* fields[] = {&s.flanger_rate, &s.flanger_depth, &s.flanger_delay, &s.flanger_feedback,
                      &s.flanger_mix,  &s.flanger_phase, &s.flanger_damp};
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 83 == 0) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -238,7 +238,7 @@ TEST(RotaryUnit, SweptAndNonFiniteSettingsStayClean) {
   RotaryUnit unit(44100.0f);
   FxSettings s = rotary(k_fast);
   float* fields[] = {&s.rotary_distance, &s.rotary_spread, &s.rotary_balance, &s.rotary_mix};
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 79 == 0) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
@@ -63,6 +64,16 @@ class ChorusUnit {
   DelayLine line_left_;
   DelayLine line_right_;
   double lfo_phase_ = 0.0;
+  // LFO increment (cycles per sample) of cached_rate_; NaN rate: none yet.
+  float cached_rate_ = std::numeric_limits<float>::quiet_NaN();
+  double increment_ = 0.0;
+  // Tap delay, depth and phase step (drift excluded) of the cached delay, depth (ms) and
+  // phase (degrees); NaN: none yet.
+  float cached_delay_ = std::numeric_limits<float>::quiet_NaN();
+  float cached_depth_ = std::numeric_limits<float>::quiet_NaN();
+  float cached_phase_ = std::numeric_limits<float>::quiet_NaN();
+  Taps taps_{};
+  float headroom_total_ = 0.0f;  // samples between the tap delay and a delay of 1
   float tone_left_ = 0.0f;
   float tone_right_ = 0.0f;
   float tone_cutoff_ = 20000.0f;
