@@ -24,6 +24,20 @@ TEST(FixedDelay, EverySampleComesBackExactlyDelayStepsLaterAcrossTheWrap) {
   }
 }
 
+TEST(FixedDelay, TapsCountBackFromTheNewestUpToTheDelay) {
+  FixedDelay line(4);
+  for (int n = 1; n <= 6; ++n) line.push(static_cast<float>(n));  // holds 3, 4, 5, 6
+  const struct Case {
+    std::uint32_t age;
+    float expected;
+  } cases[] = {{0, 6.0f}, {1, 5.0f}, {3, 3.0f}, {4, 3.0f}, {1000, 3.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "age " << c.age);
+    EXPECT_EQ(line.tap(c.age), c.expected);
+  }
+  EXPECT_EQ(line.oldest(), 3.0f);
+}
+
 TEST(FixedDelay, ClearForgetsEverythingStored) {
   FixedDelay line(5);
   for (int n = 0; n < 8; ++n) line.push(1.0f);
