@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "sigwork/dsp/numeric.hpp"
-#include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/tone_filter_response.hpp"
 #include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "smoothed_gain.hpp"
@@ -192,7 +191,8 @@ float CompactEngine::render(const CompactVoicing& v,
     reeds += out * reed_gains_[r];
   }
 
-  smooth_toward(key_load_gain_, key_load_gain(manual_.held_count(), v.key_load_amount), smoothing_);
+  smooth_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
+                smoothing_);
   const float level = k_output_scale * gains_.output;
   return level * (key_load_gain_ * (flute + reeds) + bass_out);
 }

@@ -6,7 +6,6 @@
 #include <numbers>
 
 #include "sigwork/dsp/numeric.hpp"
-#include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "smoothed_gain.hpp"
 
@@ -125,12 +124,14 @@ float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
     low_cut_fc_ = fc;
     low_cut_rate_ = rate;
     low_cut_g_ = std::tan(std::numbers::pi_v<float> * fc / rate);
+    low_cut_a1_ = 1.0f / (1.0f + low_cut_g_ * (low_cut_g_ + k_sqrt2));
+    low_cut_a2_ = low_cut_g_ * low_cut_a1_;
   }
   const float g = low_cut_g_;
   const float s1 = std::isfinite(low_cut_s1_) ? low_cut_s1_ : 0.0f;
   const float s2 = std::isfinite(low_cut_s2_) ? low_cut_s2_ : 0.0f;
-  const float a1 = 1.0f / (1.0f + g * (g + k_sqrt2));
-  const float a2 = g * a1;
+  const float a1 = low_cut_a1_;
+  const float a2 = low_cut_a2_;
   const float u = x - s2;
   const float bp = a1 * s1 + a2 * u;
   const float lp = s2 + a2 * s1 + g * a2 * u;
@@ -198,7 +199,7 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   smooth_toward(flute_level_, targets_.flute_level, smooth_coef_);
   smooth_toward(reed_level_, targets_.reed_level, smooth_coef_);
   smooth_toward(flute_gain_, targets_.flute_gain, smooth_coef_);
-  smooth_toward(key_load_gain_, key_load_gain(manual_.held_count(), v.key_load_amount),
+  smooth_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
                 smooth_coef_);
 
   const float out =

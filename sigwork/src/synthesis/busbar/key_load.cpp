@@ -13,4 +13,13 @@ float key_load_gain(std::uint32_t held_keys, float amount) noexcept {
   return std::pow(10.0f, KEY_LOAD_DB[n] * scale / 20.0f);
 }
 
+float KeyLoadGain::operator()(std::uint32_t held_keys, float amount) noexcept {
+  if (held_keys != held_keys_ || !(amount == amount_)) {
+    held_keys_ = held_keys;
+    amount_ = amount;
+    gain_ = key_load_gain(held_keys, amount);
+  }
+  return gain_;
+}
+
 }  // namespace sigwork

@@ -39,16 +39,23 @@ float ManualBass::render(const CompactVoicing& v,
 
   const auto level = static_cast<std::size_t>(v.bass_level);
   const float db = level < v.bass_gain_db.size() ? v.bass_gain_db[level] : v.bass_gain_db[0];
-  const float target =
-      std::isfinite(db) ? std::pow(10.0f, std::clamp(db, -60.0f, 24.0f) / 20.0f) : 1.0f;
-  smooth_toward(gain_, target, smoothing);
+  if (!(db == gain_db_seen_)) {
+    gain_db_seen_ = db;
+    gain_target_ =
+        std::isfinite(db) ? std::pow(10.0f, std::clamp(db, -60.0f, 24.0f) / 20.0f) : 1.0f;
+  }
+  smooth_toward(gain_, gain_target_, smoothing);
 
   float fc =
       std::isfinite(v.bass_lowpass_hz) ? std::clamp(v.bass_lowpass_hz, 100.0f, 4000.0f) : 600.0f;
   fc = std::clamp(fc, 1.0f, 0.45f * sample_rate);
-  const float a = -std::expm1(-2.0f * std::numbers::pi_v<float> * fc / sample_rate);
+  if (!(fc == corner_seen_ && sample_rate == rate_seen_)) {
+    corner_seen_ = fc;
+    rate_seen_ = sample_rate;
+    lowpass_coef_ = -std::expm1(-2.0f * std::numbers::pi_v<float> * fc / sample_rate);
+  }
   const float x = std::isfinite(sum) ? sum : 0.0f;
-  lowpass_ = flush_below(lowpass_ + a * (x - lowpass_), 1e-20f);
+  lowpass_ = flush_below(lowpass_ + lowpass_coef_ * (x - lowpass_), 1e-20f);
   return gain_ * lowpass_;
 }
 

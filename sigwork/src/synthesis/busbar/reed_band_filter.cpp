@@ -22,21 +22,28 @@ float ReedBandFilter::process(float input, float centre_hz, float q, float shift
     f = std::max(std::clamp(shift, 0.25f, 4.0f) * centre_hz, 20.0f);
   }
   f = std::min(f, 0.45f * rate);
-  if (!cached_ || f != centre_ || rate != rate_) {
-    cached_ = true;
+  const bool retune = !cached_ || f != centre_ || rate != rate_;
+  if (retune) {
     centre_ = f;
     rate_ = rate;
     g_ = std::tan(std::numbers::pi_v<float> * f / rate);
   }
-  const float r = std::clamp(1.0f - 0.5f / qq, 0.0f, 0.99f);
-  const float k = 2.0f * (1.0f - r);
+  if (retune || qq != q_) {
+    q_ = qq;
+    const float r = std::clamp(1.0f - 0.5f / qq, 0.0f, 0.99f);
+    const float k = 2.0f * (1.0f - r);
+    a1_ = 1.0f / (1.0f + g_ * (g_ + k));
+    a2_ = g_ * a1_;
+    a3_ = g_ * a2_;
+  }
+  cached_ = true;
   if (!std::isfinite(state1_) || !std::isfinite(state2_)) {
     state1_ = 0.0f;
     state2_ = 0.0f;
   }
-  const float a1 = 1.0f / (1.0f + g_ * (g_ + k));
-  const float a2 = g_ * a1;
-  const float a3 = g_ * a2;
+  const float a1 = a1_;
+  const float a2 = a2_;
+  const float a3 = a3_;
   const float d = input - state2_;
   const float band = a1 * state1_ + a2 * d;
   const float low = state2_ + a2 * state1_ + a3 * d;

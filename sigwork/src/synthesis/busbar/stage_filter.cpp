@@ -142,9 +142,13 @@ void StageFilter::clear() noexcept {
 
 double StageFilter::process(double x) noexcept {
   if (!std::isfinite(x)) x = 0.0;
-  const std::size_t n = sections_;
+  return sections_ == 3 ? solve<3>(x) : solve<2>(x);
+}
+
+template <std::size_t Sections>
+double StageFilter::solve(double x) noexcept {
   const double w1 = diag_inv_[0] * (input_g_ * x + history_[0]);
-  if (n == 3) {
+  if constexpr (Sections == 3) {
     const double w2 = diag_inv_[1] * (history_[1] - coupling_[0] * w1);
     node_v_[2] = diag_inv_[2] * (history_[2] - coupling_[1] * w2);
     node_v_[1] = w2 - back_coef_[1] * node_v_[2];
@@ -152,17 +156,17 @@ double StageFilter::process(double x) noexcept {
     node_v_[1] = diag_inv_[1] * (history_[1] - coupling_[0] * w1);
   }
   node_v_[0] = w1 - back_coef_[0] * node_v_[1];
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = 0; k < Sections; ++k) {
     const double s = 2.0 * cap_g_[k] * node_v_[k] - history_[k];
     history_[k] = std::fabs(s) < k_history_flush ? 0.0 : s;
   }
   // Only absurd component jumps (farads of capacitance) can drive the state past the double
   // range; the ladder then restarts from silence instead of staying poisoned.
-  if (!std::isfinite(node_v_[n - 1]) || !std::isfinite(history_[n - 1])) {
+  if (!std::isfinite(node_v_[Sections - 1]) || !std::isfinite(history_[Sections - 1])) {
     clear();
     return 0.0;
   }
-  return node_v_[n - 1];
+  return node_v_[Sections - 1];
 }
 
 }  // namespace sigwork

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/random.hpp"
@@ -203,10 +204,35 @@ void ToneGenerator::update_increments() noexcept {
   if (tracking_on_) compute_tracking_coefficients();
 }
 
+ToneGenerator::StepTable ToneGenerator::step_table(const OctaveTable& table) {
+  const std::span<const float> samples = table.samples.empty()
+                                             ? std::span<const float>(&k_empty_table, 1)
+                                             : std::span<const float>(table.samples);
+  StepTable out;
+  std::size_t mask = 0;
+  if (!table.samples.empty() && table.shift != 0 && table.shift < 32) {
+    mask = samples.size() - 1;
+    out.shift = table.shift;
+    out.frac_mask = (1u << out.shift) - 1u;
+    out.frac_scale = 1.0f / static_cast<float>(1u << out.shift);  // 2^-shift, exact
+  }
+  // phase >> shift takes 2^(32 - shift) values; each reads its two samples through the mask
+  // as OctaveTable::read does, whatever the table's length.
+  out.steps.resize(std::size_t{1} << (32 - out.shift));
+  for (std::size_t i = 0; i < out.steps.size(); ++i) {
+    const float a = samples[i & mask];
+    const float b = samples[(i + 1) & mask];
+    out.steps[i] = {a, b - a};
+  }
+  return out;
+}
+
 void ToneGenerator::rebuild_tables() {
   const double band_limit = std::min(0.45 * sample_rate_, 20000.0);
   const double headroom = (1.0 + static_cast<double>(max_deviation_)) * k_table_headroom;
   tables_ = build_octave_wavetables(*this, 0, octave_count_, band_limit, headroom);
+  step_tables_.clear();
+  for (const OctaveTable& table : tables_) step_tables_.push_back(step_table(table));
   track_state_.fill(0.0f);
   update_increments();
 }
@@ -217,14 +243,26 @@ void ToneGenerator::tick(float deviation) noexcept {
     const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
     phases_[j] += increments_[j] + delta;
   }
-  const std::size_t octaves = std::min(tables_.size(), k_max_octaves);
+  const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
-    const TableReader read(tables_[o]);
+    const StepTable& table = step_tables_[o];
+    const TableStep* steps = table.steps.data();
+    const std::uint32_t shift = table.shift;
+    const std::uint32_t frac_mask = table.frac_mask;
+    const float frac_scale = table.frac_scale;
     const std::uint32_t threshold = pulse_threshold_[o];
     float* out = &outputs_[1 + 12 * o];
+    // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
+    // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
     for (std::size_t j = 0; j < k_semitones; ++j) {
       const std::uint32_t p = phases_[j] << o;
-      out[j] = read(p) - read(p - threshold);
+      const std::uint32_t q = p - threshold;
+      const TableStep sp = steps[p >> shift];
+      const TableStep sq = steps[q >> shift];
+      // Below 2^31, so the signed conversion gives the same float as the unsigned one.
+      const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
+      const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
+      out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
     }
   }
   if (tracking_on_) {

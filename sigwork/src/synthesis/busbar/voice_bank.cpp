@@ -1,6 +1,7 @@
 #include "sigwork/synthesis/busbar/voice_bank.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,29 +22,84 @@ constexpr float k_bounce_click_threshold = 0.01f;
 // Slew at click 0 and its reduction at click 1 (3 ms down to 0.045 ms).
 constexpr float k_slew_at_click_zero = 0.003f;
 constexpr float k_slew_click_span = 0.002955f;
-constexpr std::size_t k_lane_group = 4;
 
-// Four busbars' levels or sums; element-wise IEEE arithmetic, so each lane computes what a
-// scalar loop over its busbar would.
-using LaneGroup = float __attribute__((vector_size(4 * sizeof(float))));
+// Busbar b's fed generators as a set.
+using GeneratorSet = std::bitset<VoiceBank::k_generators>;
 
-// sums[k] = sum over g of levels[g * 4 * Groups + k] * tone[g], g ascending: each busbar's sum
-// in the order of a plain per-busbar loop, with four busbars in one vector operation.
-template <std::size_t Groups>
-void sum_busbars(const float* levels, std::span<const float, VoiceBank::k_generators> tone,
-                 float* sums) noexcept {
-  std::array<LaneGroup, Groups> acc{};
-  for (std::size_t g = 0; g < VoiceBank::k_generators; ++g) {
-    const float t = tone[g];
-    const LaneGroup spread = {t, t, t, t};
-    for (std::size_t c = 0; c < Groups; ++c) {
-      LaneGroup row;
-      std::memcpy(&row, levels + (g * Groups + c) * k_lane_group, sizeof row);
-      acc[c] += row * spread;
+// The grouping of busbars into lane groups of four whose longest group has the fewest steps
+// (a step per generator that some busbar of the group is fed from), by exhaustive search: at
+// most 5775 groupings for twelve busbars, each tried once.
+class LanePlanner {
+ public:
+  LanePlanner(std::span<const GeneratorSet> fed, std::size_t lanes)
+      : fed_(fed), lanes_(lanes), groups_((fed.size() + lanes - 1) / lanes) {
+    unions_.resize(groups_);
+    fill_.resize(groups_);
+    group_of_.resize(fed.size());
+    place(0, 0);
+  }
+
+  std::size_t groups() const noexcept { return groups_; }
+  // The busbars of group g, ascending.
+  std::vector<std::size_t> members(std::size_t group) const {
+    std::vector<std::size_t> out;
+    for (std::size_t b = 0; b < best_group_of_.size(); ++b) {
+      if (best_group_of_[b] == group) out.push_back(b);
+    }
+    return out;
+  }
+
+ private:
+  void place(std::size_t busbar, std::size_t rows) {
+    if (rows >= best_) return;
+    if (busbar == fed_.size()) {
+      best_ = rows;
+      best_group_of_ = group_of_;
+      return;
+    }
+    for (std::size_t g = 0; g < groups_; ++g) {
+      if (fill_[g] == lanes_) continue;
+      const bool empty = fill_[g] == 0;
+      const GeneratorSet before = unions_[g];
+      unions_[g] |= fed_[busbar];
+      ++fill_[g];
+      group_of_[busbar] = g;
+      place(busbar + 1, std::max(rows, unions_[g].count()));
+      --fill_[g];
+      unions_[g] = before;
+      if (empty) break;  // every other empty group gives the same groupings
     }
   }
-  std::memcpy(sums, acc.data(), sizeof acc);
+
+  std::span<const GeneratorSet> fed_;
+  std::size_t lanes_;
+  std::size_t groups_;
+  std::vector<GeneratorSet> unions_;
+  std::vector<std::size_t> fill_;
+  std::vector<std::size_t> group_of_;
+  std::vector<std::size_t> best_group_of_;
+  std::size_t best_ = std::numeric_limits<std::size_t>::max();
+};
+
+// 4 * Groups busbar sums at once into out: lane k of group c adds
+// levels[(r * Groups + c) * 4 + k] * tone[generators[r * Groups + c]] for rows r ascending.
+// The lanes are independent IEEE sums, so a vectorising compiler computes each exactly as
+// this loop states it.
+template <std::size_t Groups>
+void sum_lanes(const float* levels, const std::uint8_t* generators, std::size_t rows,
+               std::span<const float> tone, float* out) noexcept {
+  constexpr std::size_t lanes = 4;
+  float acc[Groups * lanes] = {};
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < Groups; ++c) {
+      const std::size_t step = r * Groups + c;
+      const float t = tone[generators[step]];
+      for (std::size_t k = 0; k < lanes; ++k) acc[c * lanes + k] += levels[step * lanes + k] * t;
+    }
+  }
+  std::memcpy(out, acc, sizeof acc);
 }
+
 }  // namespace
 
 std::uint32_t bank_rng_seed(std::uint32_t tag) noexcept {
@@ -93,8 +149,6 @@ VoiceBank::VoiceBank(const VoiceBankLayout& layout,
 
   const std::size_t cells = layout_.busbars * k_generators;
   tap_ranges_.assign(cells, TapRange{});
-  level_stride_ = (layout_.busbars + k_lane_group - 1) / k_lane_group * k_lane_group;
-  busbar_levels_.assign(k_generators * level_stride_, 0.0f);
   taps_.reserve(sortable.size());
   for (std::size_t t = 0; t < sortable.size(); ++t) {
     TapRange& range = tap_ranges_[sortable[t].busbar * k_generators + sortable[t].generator];
@@ -103,9 +157,66 @@ VoiceBank::VoiceBank(const VoiceBankLayout& layout,
     taps_.push_back(sortable[t].tap);
   }
 
+  build_lane_groups();
+
   active_.assign(count, 0);
   held_keys_.assign(layout_.keys, 0);
   rng_state_ = bank_rng_seed(layout_.tag);
+}
+
+void VoiceBank::build_lane_groups() {
+  const std::size_t busbars = layout_.busbars;
+  std::vector<GeneratorSet> fed(busbars);
+  for (std::size_t b = 0; b < busbars; ++b) {
+    for (std::size_t g = 0; g < k_generators; ++g)
+      fed[b][g] = tap_ranges_[b * k_generators + g].count != 0;
+  }
+  // Busbars over the same generators share a group, so that its lanes work at every step.
+  const LanePlanner plan(fed, k_lanes);
+  group_count_ = plan.groups();
+
+  // Each group's steps: its generators, ascending.
+  std::array<std::vector<std::uint8_t>, k_max_groups> steps;
+  lane_busbars_.fill(static_cast<std::uint8_t>(k_max_busbars));
+  step_rows_ = 0;
+  for (std::size_t group = 0; group < group_count_; ++group) {
+    const std::vector<std::size_t> members = plan.members(group);
+    GeneratorSet all;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      lane_busbars_[group * k_lanes + k] = static_cast<std::uint8_t>(members[k]);
+      all |= fed[members[k]];
+    }
+    for (std::size_t g = 0; g < k_generators; ++g) {
+      if (all[g]) steps[group].push_back(static_cast<std::uint8_t>(g));
+    }
+    step_rows_ = std::max(step_rows_, steps[group].size());
+  }
+
+  cell_slots_.assign(busbars * k_generators, k_no_slot);
+  step_generators_.assign(step_rows_ * group_count_, 0);
+  for (std::size_t group = 0; group < group_count_; ++group) {
+    for (std::size_t r = 0; r < step_rows_; ++r) {
+      const std::size_t step = r * group_count_ + group;
+      // A padding step repeats the group's last generator (0 for a group without any).
+      const std::vector<std::uint8_t>& own = steps[group];
+      const std::uint8_t g = r < own.size() ? own[r] : own.empty() ? std::uint8_t{0} : own.back();
+      step_generators_[step] = g;
+      if (r >= own.size()) continue;
+      for (std::size_t k = 0; k < k_lanes; ++k) {
+        const std::uint8_t busbar = lane_busbars_[group * k_lanes + k];
+        if (busbar < busbars && fed[busbar][g]) {
+          cell_slots_[busbar * k_generators + g] = static_cast<std::uint32_t>(step * k_lanes + k);
+        }
+      }
+    }
+  }
+  step_levels_.assign(step_generators_.size() * k_lanes, 0.0f);
+}
+
+float VoiceBank::busbar_level(std::size_t busbar, std::size_t generator) const noexcept {
+  if (busbar >= layout_.busbars || generator >= k_generators) return 0.0f;
+  const std::uint32_t slot = cell_slots_[busbar * k_generators + generator];
+  return slot == k_no_slot ? 0.0f : step_levels_[slot];
 }
 
 std::uint32_t VoiceBank::next_draw() noexcept {
@@ -188,7 +299,7 @@ void VoiceBank::clear() noexcept {
   active_len_ = 0;
   std::fill(held_keys_.begin(), held_keys_.end(), std::uint8_t{0});
   held_count_ = 0;
-  std::fill(busbar_levels_.begin(), busbar_levels_.end(), 0.0f);
+  std::fill(step_levels_.begin(), step_levels_.end(), 0.0f);
 }
 
 float VoiceBank::slew_coefficient(float slew, float dt) noexcept {
@@ -213,7 +324,8 @@ void VoiceBank::refresh_cells(std::size_t c) noexcept {
         sum += source.level * source.contact_gain * tap.gain;
       }
     }
-    busbar_levels_[feed.generator * level_stride_ + feed.busbar] = sum;
+    // Every fed cell has a slot: its feeds are what made the cell's taps.
+    step_levels_[cell_slots_[cell]] = sum;
   }
 }
 
@@ -246,19 +358,23 @@ VoiceBank::BusbarSums VoiceBank::busbar_sums(
     std::span<const float, k_generators> tone) const noexcept {
   BusbarSums sums{};
   if (active_len_ == 0 && held_count_ == 0) return sums;
-  switch (level_stride_) {
-    case 4:
-      sum_busbars<1>(busbar_levels_.data(), tone, sums.data());
+  std::array<float, k_max_groups * k_lanes> lane_sums{};
+  const float* levels = step_levels_.data();
+  const std::uint8_t* generators = step_generators_.data();
+  switch (group_count_) {
+    case 1:
+      sum_lanes<1>(levels, generators, step_rows_, tone, lane_sums.data());
       break;
-    case 8:
-      sum_busbars<2>(busbar_levels_.data(), tone, sums.data());
+    case 2:
+      sum_lanes<2>(levels, generators, step_rows_, tone, lane_sums.data());
       break;
     default:
-      sum_busbars<3>(busbar_levels_.data(), tone, sums.data());
+      sum_lanes<3>(levels, generators, step_rows_, tone, lane_sums.data());
       break;
   }
-  // The padding lanes summed zero levels; they stay exactly 0 whatever the tone held.
-  std::fill(sums.begin() + static_cast<std::ptrdiff_t>(layout_.busbars), sums.end(), 0.0f);
+  for (std::size_t lane = 0; lane < group_count_ * k_lanes; ++lane) {
+    if (lane_busbars_[lane] < k_max_busbars) sums[lane_busbars_[lane]] = lane_sums[lane];
+  }
   return sums;
 }
 

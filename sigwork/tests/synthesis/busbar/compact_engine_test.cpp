@@ -237,6 +237,26 @@ TEST(CompactEngine, BassKeysDoNotLowerTheManual) {
   EXPECT_NEAR(to_db(probe.engine.compact().key_load()), -1.99992, 1e-4);
 }
 
+TEST(CompactEngine, BassLowPassCornerMovedMidNoteTakesEffect) {
+  // The 21st harmonic of note 40 (1.7 kHz) through a corner moved from 600 Hz to 3 kHz while
+  // the key is down, against the same note played at 3 kHz from the start.
+  CompactVoicing moved = compact_voicing({});
+  moved.bass_lowpass_hz = 3000.0f;
+  const double harmonic = 21.0 * midi_hz(40);
+  const double wanted = amplitude_at(play({40}, moved), harmonic);
+
+  OrganProbe probe;
+  probe.voicing = compact_voicing({});
+  probe.press_note(40);
+  probe.skip(k_settle);
+  const double at_600 = amplitude_at(probe.render(k_window), harmonic);
+  std::get<CompactVoicing>(probe.voicing).bass_lowpass_hz = 3000.0f;
+  probe.skip(k_settle);
+  const double after = amplitude_at(probe.render(k_window), harmonic);
+  EXPECT_GT(to_db(after / at_600), 6.0);
+  EXPECT_NEAR(to_db(after / wanted), 0.0, 0.05);
+}
+
 TEST(CompactEngine, BassLevelChangeGlides) {
   OrganProbe probe;
   CompactVoicing v = compact_voicing({});

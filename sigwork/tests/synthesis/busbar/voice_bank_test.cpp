@@ -311,6 +311,56 @@ TEST(VoiceBank, AfterReleaseTheBusbarsAreExactlyZeroOnceContactsSettle) {
   }
 }
 
+TEST(VoiceBank, BusbarSumsMatchThePlainSumOfEveryCell) {
+  // Irregular wiring (up to four feeds per contact, shared cells, gains) on 1..12 busbars, keys
+  // caught mid-glide: each busbar is the sum over generators, ascending, of its cells' levels
+  // (the taps' contact levels times gains, contacts ascending) times the tone.
+  const std::size_t busbar_counts[] = {1, 3, 5, 7, 8, 12};
+  for (const std::size_t busbars : busbar_counts) {
+    SCOPED_TRACE(busbars);
+    const VoiceBankLayout layout{0x5157, 24, 3, busbars};
+    std::uint32_t rng = 0x2545F491;
+    const auto next = [&rng](std::uint32_t n) {
+      rng = rng * 1664525u + 1013904223u;
+      return (rng >> 8) % n;
+    };
+    std::vector<std::vector<ContactFeed>> wiring(layout.keys * layout.contacts_per_key);
+    for (std::vector<ContactFeed>& feeds : wiring) {
+      for (std::uint32_t f = next(5); f > 0; --f) {
+        feeds.push_back({0.25f + 0.125f * static_cast<float>(next(8)),
+                         static_cast<std::uint8_t>(1 + next(108)),
+                         static_cast<std::uint8_t>(next(static_cast<std::uint32_t>(busbars)))});
+      }
+    }
+    VoiceBank bank(layout, wiring);
+    KeyContactSettings settings;
+    settings.click_amount = 0.0f;
+    for (std::size_t row = 0; row < layout.keys; row += 2) bank.press_key(row, 0.8f, settings);
+    for (int n = 0; n < 120; ++n) bank.advance_contacts(k_dt);
+
+    ToneGenerator gen(k_fs, k_organ_tone_config, k_organ_tone_seed);
+    for (int n = 0; n < 37; ++n) gen.tick(0.0f);
+    const auto& tone = gen.outputs();
+
+    std::vector<float> levels(busbars * VoiceBank::k_generators, 0.0f);
+    for (std::size_t c = 0; c < bank.contact_count(); ++c) {
+      const KeyContact& contact = bank.contact(c);
+      for (const ContactFeed& feed : bank.feeds(c)) {
+        levels[feed.busbar * VoiceBank::k_generators + feed.generator] +=
+            contact.level * contact.contact_gain * feed.gain;
+      }
+    }
+    const VoiceBank::BusbarSums sums = bank.busbar_sums(tone);
+    for (std::size_t b = 0; b < VoiceBank::k_max_busbars; ++b) {
+      float expected = 0.0f;
+      for (std::size_t g = 0; b < busbars && g < VoiceBank::k_generators; ++g) {
+        expected += levels[b * VoiceBank::k_generators + g] * tone[g];
+      }
+      EXPECT_EQ(sums[b], expected) << "busbar " << b;
+    }
+  }
+}
+
 TEST(VoiceBank, KeysSharingACellKeepEachOthersContribution) {
   // Two keys of one contact each, both tapping generator 50 on busbar 0 (gains 1 and 0.25).
   const VoiceBankLayout layout{0x1234, 2, 1, 1};

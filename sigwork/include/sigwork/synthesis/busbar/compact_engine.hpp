@@ -11,6 +11,7 @@
 #include <limits>
 #include <span>
 
+#include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/manual_bass.hpp"
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/reed_band_filter.hpp"
@@ -83,6 +84,7 @@ class CompactEngine {
   std::array<float, 3> reed_gains_{};
   float smoothing_ = 0.0f;  // 10 ms
   float key_load_gain_ = 1.0f;
+  KeyLoadGain key_load_target_;
   float sharpness_ = 0.0f;
   GainInputs gain_inputs_;
   Gains gains_;

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/stage_filter.hpp"
 #include "sigwork/synthesis/busbar/voice_bank.hpp"
@@ -76,6 +77,8 @@ class ContinentalEngine {
   float low_cut_fc_;    // cached corner, NaN when unset
   float low_cut_rate_;  // cached rate, NaN when unset
   float low_cut_g_ = 0.0f;
+  float low_cut_a1_ = 1.0f;  // coefficients of the cached corner
+  float low_cut_a2_ = 0.0f;
   float sample_rate_ = 44100.0f;
   float dt_ = 1.0f / 44100.0f;
   float flute_hz_applied_ = 150.0f;
@@ -88,6 +91,7 @@ class ContinentalEngine {
   float flute_level_ = 0.0f;
   float reed_level_ = 0.0f;
   float key_load_gain_ = 1.0f;
+  KeyLoadGain key_load_target_;
   GainInputs gain_inputs_;
   GainTargets targets_;
 };

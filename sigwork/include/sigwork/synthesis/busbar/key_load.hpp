@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace sigwork {
 
@@ -15,5 +16,17 @@ inline constexpr std::array<float, 11> KEY_LOAD_DB{0.0f,     0.0f,     -1.1598f,
 // The linear gain 10^(KEY_LOAD_DB[min(held, 10)] * clamp(amount, 0, 1) / 20); an amount that
 // is not finite counts as 0.
 float key_load_gain(std::uint32_t held_keys, float amount) noexcept;
+
+// key_load_gain for a caller that asks every sample: recomputed only when the keys held or
+// the amount change (a NaN amount every time).
+class KeyLoadGain {
+ public:
+  float operator()(std::uint32_t held_keys, float amount) noexcept;
+
+ private:
+  std::uint32_t held_keys_ = std::numeric_limits<std::uint32_t>::max();
+  float amount_ = std::numeric_limits<float>::quiet_NaN();
+  float gain_ = 1.0f;
+};
 
 }  // namespace sigwork

@@ -4,6 +4,7 @@
 // audio thread without allocation.
 
 #include <array>
+#include <limits>
 #include <span>
 
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
@@ -34,6 +35,13 @@ class ManualBass {
   VoiceBank bank_;
   float gain_ = 1.0f;
   float lowpass_ = 0.0f;
+  // The level's dB and the low pass corner and rate last turned into a gain and a coefficient;
+  // NaN until the first render.
+  float gain_db_seen_ = std::numeric_limits<float>::quiet_NaN();
+  float gain_target_ = 1.0f;
+  float corner_seen_ = std::numeric_limits<float>::quiet_NaN();
+  float rate_seen_ = std::numeric_limits<float>::quiet_NaN();
+  float lowpass_coef_ = 0.0f;
 };
 
 }  // namespace sigwork

@@ -21,6 +21,11 @@ class ReedBandFilter {
   float centre_ = 0.0f;
   float rate_ = 0.0f;
   float g_ = 0.0f;
+  // Coefficients of the cached centre, rate and clamped Q.
+  float q_ = 0.0f;
+  float a1_ = 0.0f;
+  float a2_ = 0.0f;
+  float a3_ = 0.0f;
   bool cached_ = false;
 };
 

@@ -60,6 +60,9 @@ class StageFilter {
 
  private:
   StageFilter(std::size_t sections, double sample_rate) noexcept;
+  // process() for a finite input on a ladder of `Sections` sections (2 or 3).
+  template <std::size_t Sections>
+  double solve(double x) noexcept;
   // Stores bounded components; non-finite values keep `fallback`'s.
   void store_components(const StageComponents& wanted, const StageComponents& fallback) noexcept;
 

@@ -97,7 +97,23 @@ class ToneGenerator {
   double note_frequency(std::size_t octave, std::size_t semitone) const noexcept;
   void compute_tracking_coefficients() noexcept;
 
+  // One interpolation step of an octave table: sample i and the difference to sample i + 1
+  // (the next sample wraps to the start), so that one load serves one interpolated read.
+  struct TableStep {
+    float value = 0.0f;
+    float slope = 0.0f;
+  };
+  // An octave table laid out for tick(): one step per value of phase >> shift.
+  struct StepTable {
+    std::vector<TableStep> steps;
+    std::uint32_t shift = 31;
+    std::uint32_t frac_mask = 0;
+    float frac_scale = 0.0f;
+  };
+  static StepTable step_table(const OctaveTable& table);
+
   std::vector<OctaveTable> tables_;
+  std::vector<StepTable> step_tables_;  // one per entry of tables_
   double sample_rate_ = 44100.0;
   double lowest_hz_ = k_organ_tone_config.lowest_hz;
   float max_deviation_ = 0.1f;

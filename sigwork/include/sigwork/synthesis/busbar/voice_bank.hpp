@@ -83,6 +83,8 @@ class VoiceBank {
   void advance_contacts(float dt) noexcept;
   // The busbar signals of this sample for the tone generator's outputs; entries at and above
   // busbars() are 0. Exactly 0 without computing while no contact moves and no key is down.
+  // Each busbar sums level * tone over its generators in ascending order; outputs that no
+  // contact feeds are not read (their levels stay 0).
   BusbarSums busbar_sums(std::span<const float, k_generators> tone) const noexcept;
 
   std::size_t keys() const noexcept { return layout_.keys; }
@@ -101,15 +103,21 @@ class VoiceBank {
   std::uint32_t held_count() const noexcept { return held_count_; }
   std::size_t active_count() const noexcept { return active_len_; }
   std::uint32_t rng_state() const noexcept { return rng_state_; }
-  float busbar_level(std::size_t busbar, std::size_t generator) const noexcept {
-    return busbar_levels_[generator * level_stride_ + busbar];
-  }
+  // The level of one busbar cell; 0 for a cell that no contact feeds.
+  float busbar_level(std::size_t busbar, std::size_t generator) const noexcept;
 
  private:
   struct FeedList {
     std::array<ContactFeed, k_max_feeds> feeds{};
     std::uint8_t count = 0;
   };
+  // Busbars are summed four at a time as the lanes of a group. A group steps through the
+  // union of its busbars' fed generators, ascending; a busbar's own sum only skips cells whose
+  // level is always 0. All groups advance together, one step each per row of steps; a group
+  // with fewer steps is padded with steps of level 0.
+  static constexpr std::size_t k_lanes = 4;
+  static constexpr std::size_t k_max_groups = k_max_busbars / k_lanes;
+  static constexpr std::uint32_t k_no_slot = 0xFFFFFFFFu;
   struct CoefCache {
     float dt = 0.0f;
     float slew = 0.0f;
@@ -119,6 +127,8 @@ class VoiceBank {
   std::uint32_t next_draw() noexcept;
   float slew_coefficient(float slew, float dt) noexcept;
   void refresh_cells(std::size_t c) noexcept;
+  // Groups the busbars into lanes and lays out their steps (allocates; construction only).
+  void build_lane_groups();
 
   VoiceBankLayout layout_;
   std::vector<KeyContact> contacts_;
@@ -127,10 +137,15 @@ class VoiceBank {
   std::size_t active_len_ = 0;
   std::vector<BusbarTap> taps_;
   std::vector<TapRange> tap_ranges_;  // busbars x 112
-  // 112 x level_stride_, generator-major, so that one generator's levels on every busbar sit
-  // side by side and the busbar sums run all busbars at once; padding entries stay 0.
-  std::vector<float> busbar_levels_;
-  std::size_t level_stride_ = 4;  // busbars rounded up to a multiple of 4
+  std::size_t group_count_ = 0;
+  std::size_t step_rows_ = 0;
+  // Busbar of each lane of each group; k_max_busbars for a padding lane.
+  std::array<std::uint8_t, k_max_groups * k_lanes> lane_busbars_{};
+  // Row-major: the generator of every group's step in each row of steps.
+  std::vector<std::uint8_t> step_generators_;
+  // k_lanes levels per entry of step_generators_; padding entries stay 0.
+  std::vector<float> step_levels_;
+  std::vector<std::uint32_t> cell_slots_;  // busbars x 112: index in step_levels_ or k_no_slot
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
   CoefCache coef_cache_;
