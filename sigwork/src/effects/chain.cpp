@@ -9,28 +9,13 @@ namespace sigwork {
 
 namespace {
 
-// The mix that gates a slot: at or below 0 the slot is idle (NaN does not idle it).
-float gate_mix(EffectKind kind, const FxSettings& s) noexcept {
-  switch (kind) {
-    case EffectKind::Filter:
-      return s.fxfilter_mix;
-    case EffectKind::Chorus:
-      return s.chorus_mix;
-    case EffectKind::Flanger:
-      return s.flanger_mix;
-    case EffectKind::Delay:
-      return s.delay_mix;
-    case EffectKind::Reverb:
-      return s.reverb_mix;
-    case EffectKind::Eq:
-      return s.eq_mix;
-    case EffectKind::Rotary:
-      return s.rotary_mix;
-    case EffectKind::Distortion:
-      break;
-  }
-  return 1.0f;  // the distortion applies its own mix and is never gated
-}
+// The field whose mix gates the slot of each kind: at or below 0 the slot is idle (NaN does
+// not idle it). The distortion applies its own mix and is never gated.
+constexpr std::array<float FxSettings::*, k_effect_kind_count> k_gate_mix{
+    &FxSettings::fxfilter_mix, nullptr,
+    &FxSettings::chorus_mix,   &FxSettings::flanger_mix,
+    &FxSettings::delay_mix,    &FxSettings::reverb_mix,
+    &FxSettings::eq_mix,       &FxSettings::rotary_mix};
 
 }  // namespace
 
@@ -132,7 +117,8 @@ StereoSample FxChain::run_slots(float x, const FxSettings& settings) noexcept {
   const FxOrder order = order_;
   for (const EffectKind kind : order) {
     const std::size_t k = index(kind);
-    if (kind != EffectKind::Distortion && gate_mix(kind, settings) <= 0.0f) {
+    const float FxSettings::*gate = k_gate_mix[k];
+    if (gate != nullptr && settings.*gate <= 0.0f) {
       running_[k] = false;
       fade_[k] = 0.0f;
       continue;

@@ -71,12 +71,22 @@ StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float
 
   const float r_left = channels_[0].line.read_cubic(read_delay_);
   const float r_right = channels_[1].line.read_cubic(read_delay_);
-  return {process_channel(channels_[0], x.left, r_left, bleed, fb, high_coef, low_coef),
-          process_channel(channels_[1], x.right, r_right, bleed, fb, high_coef, low_coef)};
+  const StereoSample y{filter_channel(channels_[0], x.left, r_left, bleed, high_coef, low_coef),
+                       filter_channel(channels_[1], x.right, r_right, bleed, high_coef, low_coef)};
+  // Both saturator inputs first, then both saturators: the two library calls run back to back.
+  const float drive_left =
+      1.5f * (fb * (channels_[0].high_state - channels_[0].low_state) + channels_[0].in_state);
+  const float drive_right =
+      1.5f * (fb * (channels_[1].high_state - channels_[1].low_state) + channels_[1].in_state);
+  const float stored_left = normal_or_zero(std::tanh(drive_left) / 1.5f);
+  const float stored_right = normal_or_zero(std::tanh(drive_right) / 1.5f);
+  channels_[0].line.write(stored_left);
+  channels_[1].line.write(stored_right);
+  return y;
 }
 
-float BbdVoice::process_channel(Channel& c, float x, float r, float bleed, float fb,
-                                float high_coef, float low_coef) noexcept {
+float BbdVoice::filter_channel(Channel& c, float x, float r, float bleed, float high_coef,
+                               float low_coef) noexcept {
   const float u = (unit_from_u32(xorshift32_next(c.noise)) * 2.0f - 1.0f) * 0.002f * depth_;
 
   c.s1 = normal_or_zero(c.s1 + k_a_ * (r + u + bleed - c.s1));
@@ -94,9 +104,6 @@ float BbdVoice::process_channel(Channel& c, float x, float r, float bleed, float
   c.high_state = normal_or_zero(c.high_state + high_coef * (c.s3 - c.high_state));
   c.low_state = normal_or_zero(c.low_state + low_coef * (c.high_state - c.low_state));
   c.in_state = normal_or_zero(c.in_state + k_in_ * (x - c.in_state));
-
-  c.line.write(
-      normal_or_zero(std::tanh(1.5f * (fb * (c.high_state - c.low_state) + c.in_state)) / 1.5f));
   return y;
 }
 

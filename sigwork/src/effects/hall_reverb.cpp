@@ -31,17 +31,18 @@ std::uint32_t next_prime(std::uint32_t n) {
 }
 
 // In-place 8-point Walsh-Hadamard transform in Sylvester order:
-// m_i = sum_j (-1)^popcount(i & j) o_j.
+// m_i = sum_j (-1)^popcount(i & j) o_j. Each round adds and subtracts neighbour pairs,
+// sums to the first half and differences to the second, which rotates the index bits by
+// one; the three rounds thus run the butterflies of span 1, 2 and 4 in that order and leave
+// the result in natural order.
 void hadamard(std::array<float, 8>& v) noexcept {
-  for (std::size_t span = 1; span < 8; span *= 2) {
-    for (std::size_t i = 0; i < 8; i += 2 * span) {
-      for (std::size_t j = i; j < i + span; ++j) {
-        const float a = v[j];
-        const float b = v[j + span];
-        v[j] = a + b;
-        v[j + span] = a - b;
-      }
+  for (int round = 0; round < 3; ++round) {
+    std::array<float, 8> next{};
+    for (std::size_t j = 0; j < 4; ++j) {
+      next[j] = v[2 * j] + v[2 * j + 1];
+      next[j + 4] = v[2 * j] - v[2 * j + 1];
     }
+    v = next;
   }
 }
 
@@ -104,27 +105,34 @@ StereoSample HallReverb::process(float left, float right) noexcept {
     diffused_right = allpasses_[i + 4].process(diffused_right);
   }
 
+  // The per-line steps work on local copies, which lets the compiler keep them in vectors.
   oscillators_.advance();
+  const LineValues sines = oscillators_.sin();
+  const float depth = depth_;
   LineValues position{};
-  for (std::size_t k = 0; k < k_lines; ++k) {
-    position[k] = oscillators_.sin()[k] * depth_ + read_offset_[k];
-  }
+  for (std::size_t k = 0; k < k_lines; ++k) position[k] = sines[k] * depth + read_offset_[k];
   LineValues y{};
   for (std::size_t k = 0; k < k_lines; ++k) y[k] = lines_[k].read_cubic(position[k]);
 
-  const float through = 1.0f - pole_;
+  const float pole = pole_;
+  const float through = 1.0f - pole;
+  LineValues state = state_;
+  for (std::size_t k = 0; k < k_lines; ++k) {
+    state[k] = normal_or_zero(through * y[k] + pole * state[k]);
+  }
+  state_ = state;
   std::array<float, 8> mix{};
   for (std::size_t k = 0; k < k_lines; ++k) {
-    state_[k] = normal_or_zero(through * y[k] + pole_ * state_[k]);
-    mix[k] = (damped_share_[k] * state_[k] + y[k] * blend_[k]) * feedback_[k];
+    mix[k] = (damped_share_[k] * state[k] + y[k] * blend_[k]) * feedback_[k];
   }
   hadamard(mix);
-  const float send_left = 0.5f * diffused_left;
-  const float send_right = 0.5f * diffused_right;
+  const float l = 0.5f * diffused_left;
+  const float r = 0.5f * diffused_right;
+  const LineValues send{l, l, l, l, r, r, r, r};
   LineValues stored{};
   for (std::size_t k = 0; k < k_lines; ++k) {
     mix[k] *= k_mix_scale;
-    stored[k] = normal_or_zero(mix[k] + (k < 4 ? send_left : send_right));
+    stored[k] = normal_or_zero(mix[k] + send[k]);
   }
   for (std::size_t k = 0; k < k_lines; ++k) lines_[k].write(stored[k]);
   return {mix[1] * gain_, mix[2] * gain_};

@@ -1,6 +1,5 @@
 #include "sigwork/effects/plate_reverb_tank.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "time_fx_numeric.hpp"
@@ -10,18 +9,14 @@ namespace {
 
 constexpr float k_modulated_coefficient = -0.7f;
 
-float tap_line(const DelayLine& line, std::uint32_t delay) noexcept {
-  return line.read(std::min<std::uint64_t>(delay, line.length() - 1));
-}
-
 }  // namespace
 
 PlateTankHalf::PlateTankHalf(const std::array<std::uint32_t, 4>& delays, float excursion)
     : delays_(delays),
       modulated_(delays[0] + static_cast<std::size_t>(std::ceil(excursion)) + 6),
-      first_delay_(delays[1] + 4),
-      allpass_(delays[2] + 4),
-      second_delay_(delays[3] + 4) {}
+      first_delay_(delays[1]),
+      allpass_(delays[2]),
+      second_delay_(delays[3]) {}
 
 void PlateTankHalf::clear() noexcept {
   modulated_.clear();
@@ -38,30 +33,30 @@ void PlateTankHalf::step(float x, float modulation, const PlateTankCoefficients&
   modulated_.write(w);
   const float a = held - k_modulated_coefficient * w;
 
-  const float b = first_delay_.read(delays_[1] - 1);
-  first_delay_.write(normal_or_zero(a));
+  const float b = first_delay_.oldest();
+  first_delay_.push(normal_or_zero(a));
   state_ = normal_or_zero((1.0f - c.pole) * b + c.pole * state_);
 
-  const float o = allpass_.read(delays_[2] - 1);
+  const float o = allpass_.oldest();
   const float v =
       normal_or_zero(o * c.diffusion + ((1.0f - c.decay8) * state_ + b * c.decay8) * c.decay);
-  allpass_.write(v);
+  allpass_.push(v);
   const float e = o - c.diffusion * v;
 
-  output_ = second_delay_.read(delays_[3] - 1);
-  second_delay_.write(normal_or_zero(e));
+  output_ = second_delay_.oldest();
+  second_delay_.push(normal_or_zero(e));
 }
 
 float PlateTankHalf::tap(PlateTankLine line, std::uint32_t delay) const noexcept {
   switch (line) {
     case PlateTankLine::FirstDelay:
-      return tap_line(first_delay_, delay);
+      return first_delay_.tap(delay);
     case PlateTankLine::Allpass:
-      return tap_line(allpass_, delay);
+      return allpass_.tap(delay);
     case PlateTankLine::SecondDelay:
       break;
   }
-  return tap_line(second_delay_, delay);
+  return second_delay_.tap(delay);
 }
 
 }  // namespace sigwork

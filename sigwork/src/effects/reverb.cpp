@@ -143,15 +143,19 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
     }
   }
 
-  predelay_left_.write(finite_or(in.left, 0.0f));
-  predelay_right_.write(finite_or(in.right, 0.0f));
+  const StereoSample stored{finite_or(in.left, 0.0f), finite_or(in.right, 0.0f)};
+  predelay_left_.write(stored.left);
+  predelay_right_.write(stored.right);
   if (predelay_fade_ >= 1.0f && target_delay_ != current_delay_) {
     previous_delay_ = current_delay_;
     current_delay_ = target_delay_;
     predelay_fade_ = 0.0f;
   }
-  StereoSample pre{read_predelay(predelay_left_, current_delay_),
-                   read_predelay(predelay_right_, current_delay_)};
+  // A delay of 0 reads back the sample just stored.
+  StereoSample pre = current_delay_ == 0
+                         ? stored
+                         : StereoSample{read_predelay(predelay_left_, current_delay_),
+                                        read_predelay(predelay_right_, current_delay_)};
   if (predelay_fade_ < 1.0f) {
     predelay_fade_ = std::min(predelay_fade_ + predelay_step_, 1.0f);
     const float f = predelay_fade_;

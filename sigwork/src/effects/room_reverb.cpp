@@ -22,7 +22,7 @@ constexpr float k_output_scale = 0.0637f;
 RoomReverb::RoomReverb(float sample_rate) {
   for (std::size_t i = 0; i < k_combs; ++i) {
     const std::uint32_t n = k_comb_tuning[i % 8] + (i < 8 ? 0 : k_stereo_spread);
-    combs_[i].line = FixedDelay(scaled_delay(n, sample_rate, k_tuning_rate));
+    combs_[i] = FixedDelay(scaled_delay(n, sample_rate, k_tuning_rate));
   }
   for (std::size_t i = 0; i < k_allpasses; ++i) {
     const std::uint32_t n = k_allpass_tuning[i % 4] + (i < 4 ? 0 : k_stereo_spread);
@@ -31,10 +31,8 @@ RoomReverb::RoomReverb(float sample_rate) {
 }
 
 void RoomReverb::clear() noexcept {
-  for (Comb& comb : combs_) {
-    comb.line.clear();
-    comb.state = 0.0f;
-  }
+  for (FixedDelay& comb : combs_) comb.clear();
+  state_ = {};
   for (FixedDelay& allpass : allpasses_) allpass.clear();
 }
 
@@ -48,14 +46,14 @@ ReverbEngineGain RoomReverb::update(float size, float damping, float sample_rate
   double sum_gain = 0.0;
   double sum_blend = 0.0;
   for (std::size_t i = 0; i < k_combs; ++i) {
-    Comb& comb = combs_[i];
-    comb.feedback =
-        std::pow(10.0f, -3.0f * static_cast<float>(comb.line.delay()) / (t * sample_rate));
-    const float g2 = comb.feedback * comb.feedback;
-    comb.blend = g2 * g2;
+    feedback_[i] =
+        std::pow(10.0f, -3.0f * static_cast<float>(combs_[i].delay()) / (t * sample_rate));
+    const float g2 = feedback_[i] * feedback_[i];
+    blend_[i] = g2 * g2;
+    damped_share_[i] = 1.0f - blend_[i];
     if (i < 8) {
-      sum_gain += comb.feedback;
-      sum_blend += comb.blend;
+      sum_gain += feedback_[i];
+      sum_blend += blend_[i];
     }
   }
   const double energy = mean_loop_energy(sum_gain / 8.0, pole_, sum_blend / 8.0, sample_rate);
@@ -65,21 +63,29 @@ ReverbEngineGain RoomReverb::update(float size, float damping, float sample_rate
 }
 
 StereoSample RoomReverb::process(float x) noexcept {
-  std::array<float, 2> sums{};
+  // The per-comb steps work on local copies, which lets the compiler keep them in vectors.
+  CombValues y{};
+  for (std::size_t i = 0; i < k_combs; ++i) y[i] = combs_[i].oldest();
+  const float pole = pole_;
+  const float through = 1.0f - pole;
+  CombValues state = state_;
   for (std::size_t i = 0; i < k_combs; ++i) {
-    Comb& comb = combs_[i];
-    const float y = comb.line.oldest();
-    comb.state = normal_or_zero((1.0f - pole_) * y + pole_ * comb.state);
-    comb.line.push(
-        normal_or_zero((comb.state * (1.0f - comb.blend) + y * comb.blend) * comb.feedback + x));
-    sums[i / 8] += y;
+    state[i] = normal_or_zero(through * y[i] + pole * state[i]);
   }
+  state_ = state;
+  CombValues stored{};
+  for (std::size_t i = 0; i < k_combs; ++i) {
+    stored[i] = normal_or_zero((state[i] * damped_share_[i] + y[i] * blend_[i]) * feedback_[i] + x);
+  }
+  for (std::size_t i = 0; i < k_combs; ++i) combs_[i].push(stored[i]);
+  std::array<float, 2> sums{};
+  for (std::size_t i = 0; i < k_combs; ++i) sums[i / 8] += y[i];
   for (std::size_t i = 0; i < k_allpasses; ++i) {
     FixedDelay& allpass = allpasses_[i];
     float& signal = sums[i / 4];
-    const float y = allpass.oldest();
-    allpass.push(normal_or_zero(y * 0.5f + signal));
-    signal = y - signal;
+    const float delayed = allpass.oldest();
+    allpass.push(normal_or_zero(delayed * 0.5f + signal));
+    signal = delayed - signal;
   }
   return {sums[0] * gain_, sums[1] * gain_};
 }

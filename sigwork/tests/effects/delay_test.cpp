@@ -161,6 +161,32 @@ TEST(DelayUnit, TimeGlidesAtHalfASecondPerSecondAndBendsThePitch) {
   EXPECT_NEAR(zero_crossing_rate(all.subspan(change + 36000, 19200), sr), f, 0.5);
 }
 
+TEST(DelayUnit, BbdEchoFollowsTheGlidingTimeBothSides) {
+  // Each new time moves the bucket-brigade read position too: the echo of a tone well
+  // below the voice's band limit drops an octave while the time glides, on both channels.
+  const float sr = 48000.0f;
+  DelayUnit unit(sr, k_max_time);
+  FxSettings s = delay_settings(DelayType::Bbd, 0.3f, 0.0f);
+  const double f = 300.0;
+  std::vector<float> left;
+  std::vector<float> right;
+  const auto total = static_cast<std::size_t>(2.0 * sr);
+  const auto change = static_cast<std::size_t>(0.5 * sr);
+  for (std::size_t n = 0; n < total; ++n) {
+    if (n == change) s.delay_time = 0.6f;
+    const auto x = static_cast<float>(std::sin(2.0 * std::numbers::pi * f * n / sr));
+    const StereoSample y = unit.process({x, x}, s);
+    left.push_back(y.left);
+    right.push_back(y.right);
+  }
+  for (const std::vector<float>& out : {left, right}) {
+    const std::span<const float> all(out);
+    EXPECT_NEAR(zero_crossing_rate(all.subspan(15000, 9000), sr), f, 0.5);
+    EXPECT_NEAR(zero_crossing_rate(all.subspan(change + 4800, 19200), sr), f * 0.5, 1.0);
+    EXPECT_NEAR(zero_crossing_rate(all.subspan(change + 36000, 19200), sr), f, 0.5);
+  }
+}
+
 TEST(DelayUnit, CharactersCrossfadeOverTheirOwnTimes) {
   // A constant input of 2 shows each crossfade without the modulation getting in the way:
   // the tape saturation of what is written blends in with the tape amount, and the BBD

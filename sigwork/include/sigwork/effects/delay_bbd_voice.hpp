@@ -44,8 +44,10 @@ class BbdVoice {
   // Everything that follows from the time alone: clock, filter coefficients, noise and
   // bleed depth, bleed phase step and the line's read position.
   void update_coefficients(float time) noexcept;
-  float process_channel(Channel& c, float x, float r, float bleed, float fb, float high_coef,
-                        float low_coef) noexcept;
+  // One channel's read sample r through the voice's filters and the feedback filters; x
+  // into the input filter. Returns the channel's output.
+  float filter_channel(Channel& c, float x, float r, float bleed, float high_coef,
+                       float low_coef) noexcept;
 
   std::array<Channel, 2> channels_;
   float k_a_ = 0.0f;

@@ -25,6 +25,13 @@ class FixedDelay {
   // The sample stored `delay` steps ago (0 until that many steps have been taken).
   float oldest() const noexcept { return buffer_[index_]; }
 
+  // The sample stored `age` steps before the newest (0 = the newest), the age limited to
+  // delay - 1.
+  float tap(std::uint32_t age) const noexcept {
+    const std::size_t back = std::min<std::size_t>(age, buffer_.size() - 1) + 1;
+    return buffer_[index_ >= back ? index_ - back : index_ + buffer_.size() - back];
+  }
+
   // Stores the sample in the oldest one's place and moves on one step.
   void push(float sample) noexcept {
     buffer_[index_] = sample;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sigwork/dsp/delay_line.hpp"
+#include "sigwork/effects/fixed_delay.hpp"
 
 namespace sigwork {
 
@@ -36,16 +37,16 @@ class PlateTankHalf {
   float output() const noexcept { return output_; }
 
   // Output tap: `delay` counts back from the newest stored sample (0 = newest), limited to
-  // the line's length - 1.
+  // the line's delay - 1.
   float tap(PlateTankLine line, std::uint32_t delay) const noexcept;
   std::uint32_t delay(std::size_t index) const noexcept { return delays_[index]; }
 
  private:
   std::array<std::uint32_t, 4> delays_{};
   DelayLine modulated_;
-  DelayLine first_delay_;
-  DelayLine allpass_;
-  DelayLine second_delay_;
+  FixedDelay first_delay_;
+  FixedDelay allpass_;
+  FixedDelay second_delay_;
   float state_ = 0.0f;
   float output_ = 0.0f;
 };

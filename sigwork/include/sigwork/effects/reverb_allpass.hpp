@@ -3,7 +3,9 @@
 // out = d - k w, d being the value stored `delay` samples ago. Audio thread (built off it).
 
 #include <cstdint>
+#include <limits>
 
+#include "sigwork/dsp/numeric.hpp"
 #include "sigwork/effects/fixed_delay.hpp"
 
 namespace sigwork {
@@ -17,8 +19,14 @@ class ReverbAllpass {
   ReverbAllpass(std::uint32_t delay, float coefficient);
 
   void clear() noexcept { line_.clear(); }
-  // A stored value that is not a normal number is stored as 0.
-  float process(float in) noexcept;
+  // A stored value that is not a normal number (zero, subnormal, infinite, NaN) is stored
+  // as 0.
+  float process(float in) noexcept {
+    const float d = line_.oldest();
+    const float w = flush_below(in + coefficient_ * d, std::numeric_limits<float>::min());
+    line_.push(w);
+    return d - coefficient_ * w;
+  }
 
   std::uint32_t delay() const noexcept { return line_.delay(); }
 

@@ -32,22 +32,29 @@ class RoomReverb {
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
   static float decay_time(float size) noexcept;
-  std::uint32_t comb_delay(std::size_t index) const noexcept { return combs_[index].line.delay(); }
+  std::uint32_t comb_delay(std::size_t index) const noexcept { return combs_[index].delay(); }
   std::uint32_t allpass_delay(std::size_t index) const noexcept {
     return allpasses_[index].delay();
   }
 
  private:
-  struct Comb {
-    FixedDelay line;
-    float state = 0.0f;
-    float feedback = 0.0f;
-    float blend = 0.0f;  // feedback^4: how much of the undamped signal returns
-  };
-  std::array<Comb, k_combs> combs_;
+  using CombValues = std::array<float, k_combs>;
+
+  // The combs side by side, so that their arithmetic runs as vectors.
+  std::array<FixedDelay, k_combs> combs_;
+  CombValues state_{};  // damping low pass
+  CombValues feedback_{};
+  CombValues blend_{};                      // feedback^4: how much of the undamped signal returns
+  CombValues damped_share_ = filled(1.0f);  // 1 - blend
   std::array<FixedDelay, k_allpasses> allpasses_;
   float pole_ = 0.0f;
   float gain_ = 0.0f;
+
+  static constexpr CombValues filled(float value) noexcept {
+    CombValues v{};
+    v.fill(value);
+    return v;
+  }
 };
 
 }  // namespace sigwork
