@@ -93,9 +93,11 @@ StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSet
           filter_[1].process(in.right, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
       return {in.left + (wl - in.left) * mix, in.right + (wr - in.right) * mix};
     }
-    case EffectKind::Distortion:
-      return {distortion_[0].process(in.left, s, sample_rate_),
-              distortion_[1].process(in.right, s, sample_rate_)};
+    case EffectKind::Distortion: {
+      const std::array<float, 2> out =
+          DistortionUnit::process_pair(distortion_, {in.left, in.right}, s, sample_rate_);
+      return {out[0], out[1]};
+    }
     case EffectKind::Chorus:
       return chorus_.process(in, s);
     case EffectKind::Flanger:
