@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "moved_settings.hpp"
 #include "sigwork/dsp/one_pole.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
@@ -331,48 +332,31 @@ TEST(ChorusUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
       {"phase", &FxSettings::chorus_phase, 90.0f, 30.0f},
   };
   const std::size_t moved_at = 4800;
+  Noise noise;
+  std::vector<StereoSample> in(2 * moved_at);
+  for (StereoSample& x : in) x = {noise.next(), noise.next()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FxSettings before = chorus_settings(4);
     before.*c.field = c.from;
     FxSettings after = before;
     after.*c.field = c.to;
-    ChorusUnit moved(48000.0f);
-    ChorusUnit all_along(48000.0f);
-    Noise noise;
-    for (std::size_t n = 0; n < 2 * moved_at; ++n) {
-      const StereoSample in{noise.next(), noise.next()};
-      const StereoSample y = moved.process(in, n < moved_at ? before : after);
-      const StereoSample expected = all_along.process(in, after);
-      if (n >= moved_at) {
-        ASSERT_EQ(y, expected) << n;
-      }
-    }
+    EXPECT_EQ(
+        test::difference_after_move<ChorusUnit>(48000.0f, before, after, in, moved_at, moved_at),
+        0.0);
   }
 }
 
 TEST(ChorusUnit, RateMovedToZeroHoldsTheTaps) {
   // With the LFO halted the taps stay put, so a periodic input comes out periodic.
-  const std::size_t period = 48;
   FxSettings s = chorus_settings(4);
   s.chorus_rate = 3.0f;
   s.chorus_depth = 6.0f;
-  ChorusUnit unit(48000.0f);
-  std::vector<StereoSample> out;
-  for (std::size_t n = 0; n < 9600; ++n) {
-    if (n == 4800) s.chorus_rate = 0.0f;
-    const auto x =
-        static_cast<float>(std::sin(2.0 * std::numbers::pi * double(n % period) / period));
-    out.push_back(unit.process({x, 0.5f * x}, s));
-  }
   // The taps reach back at most delay + depth = 18 ms (864 samples) into the line.
-  for (std::size_t n = 4800 + 900; n + period < out.size(); ++n)
-    ASSERT_EQ(out[n], out[n + period]) << n;
-  double moving = 0.0;
-  for (std::size_t n = 2000; n + period < 4800; ++n) {
-    moving = std::max<double>(moving, std::fabs(out[n].left - out[n + period].left));
-  }
-  EXPECT_GT(moving, 1e-3);
+  const test::PeriodicOutput out = test::periodic_output_around_stop<ChorusUnit>(
+      48000.0f, s, &FxSettings::chorus_rate, 0.5f, 2000, 4800 + 900);
+  EXPECT_EQ(out.held, 0.0);
+  EXPECT_GT(out.running, 1e-3);
 }
 
 TEST(ChorusUnit, EveryVoiceSweepsByTheSineOfItsOwnPhase) {

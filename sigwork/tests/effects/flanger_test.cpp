@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "moved_settings.hpp"
 #include "signal_probe.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
@@ -198,7 +199,8 @@ TEST(FlangerUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
       {"delay", &FxSettings::flanger_delay, 3.0f, 9.0f},
       {"phase", &FxSettings::flanger_phase, 180.0f, 45.0f},
   };
-  const auto in = test::noise(9600);
+  std::vector<StereoSample> in;
+  for (float x : test::noise(9600)) in.push_back({x, -x});
   const std::size_t moved_at = 4800;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,38 +209,20 @@ TEST(FlangerUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
     before.*c.field = c.from;
     FxSettings after = before;
     after.*c.field = c.to;
-    FlangerUnit moved(48000.0f);
-    FlangerUnit all_along(48000.0f);
-    for (std::size_t n = 0; n < in.size(); ++n) {
-      const StereoSample y = moved.process({in[n], -in[n]}, n < moved_at ? before : after);
-      const StereoSample expected = all_along.process({in[n], -in[n]}, after);
-      if (n >= moved_at) {
-        ASSERT_EQ(y, expected) << n;
-      }
-    }
+    EXPECT_EQ(
+        test::difference_after_move<FlangerUnit>(48000.0f, before, after, in, moved_at, moved_at),
+        0.0);
   }
 }
 
 TEST(FlangerUnit, RateMovedToZeroHoldsTheTaps) {
   // With the LFO halted the taps stay put, so a periodic input comes out periodic.
-  const std::size_t period = 48;
-  FxSettings s = flanger(2.0f, 3.0f, 5.0f, 0.0f, 1.0f);
-  FlangerUnit unit(48000.0f);
-  std::vector<StereoSample> out;
-  for (std::size_t n = 0; n < 9600; ++n) {
-    if (n == 4800) s.flanger_rate = 0.0f;
-    const auto x =
-        static_cast<float>(std::sin(2.0 * std::numbers::pi * double(n % period) / period));
-    out.push_back(unit.process({x, x}, s));
-  }
   // The taps reach back at most delay + depth = 8 ms (384 samples) into the line.
-  for (std::size_t n = 4800 + 400; n + period < out.size(); ++n)
-    ASSERT_EQ(out[n], out[n + period]) << n;
-  double moving = 0.0;
-  for (std::size_t n = 1000; n + period < 4800; ++n) {
-    moving = std::max<double>(moving, std::fabs(out[n].left - out[n + period].left));
-  }
-  EXPECT_GT(moving, 1e-3);
+  const test::PeriodicOutput out = test::periodic_output_around_stop<FlangerUnit>(
+      48000.0f, flanger(2.0f, 3.0f, 5.0f, 0.0f, 1.0f), &FxSettings::flanger_rate, 1.0f, 1000,
+      4800 + 400);
+  EXPECT_EQ(out.held, 0.0);
+  EXPECT_GT(out.running, 1e-3);
 }
 
 }  // namespace

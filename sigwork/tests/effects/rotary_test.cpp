@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "moved_settings.hpp"
 #include "signal_probe.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
@@ -268,7 +269,8 @@ TEST(RotaryUnit, MicrophonesMovedMidwaySoundAsIfPlacedThereFromTheStart) {
       {"distance", &FxSettings::rotary_distance, 0.6f, 1.5f},
       {"spread", &FxSettings::rotary_spread, 120.0f, 30.0f},
   };
-  const auto in = test::noise(12000);
+  std::vector<StereoSample> in;
+  for (float x : test::noise(12000)) in.push_back({x, x});
   const std::size_t moved_at = 4000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,18 +278,9 @@ TEST(RotaryUnit, MicrophonesMovedMidwaySoundAsIfPlacedThereFromTheStart) {
     before.*c.field = c.from;
     FxSettings after = before;
     after.*c.field = c.to;
-    RotaryUnit moved(44100.0f);
-    RotaryUnit all_along(44100.0f);
-    double worst = 0.0;
-    for (std::size_t n = 0; n < in.size(); ++n) {
-      const StereoSample y = moved.process({in[n], in[n]}, n < moved_at ? before : after);
-      const StereoSample expected = all_along.process({in[n], in[n]}, after);
-      if (n >= moved_at + 2000) {
-        worst = std::max<double>(worst, std::fabs(y.left - expected.left));
-        worst = std::max<double>(worst, std::fabs(y.right - expected.right));
-      }
-    }
-    EXPECT_LT(worst, 1e-6);
+    EXPECT_LT(test::difference_after_move<RotaryUnit>(44100.0f, before, after, in, moved_at,
+                                                      moved_at + 2000),
+              1e-6);
   }
 }
 
