@@ -84,7 +84,8 @@ class LanePlanner {
 // 4 * Groups busbar sums at once into out: lane k of group c adds
 // levels[(r * Groups + c) * 4 + k] * tone[generators[r * Groups + c]] for rows r ascending.
 // The lanes are independent IEEE sums, so a vectorising compiler computes each exactly as
-// this loop states it.
+// this loop states it. A cell left out (or a padding step) would only have added a level-0
+// product, +-0, which leaves a sum that starts at +0 unchanged.
 template <std::size_t Groups>
 void sum_lanes(const float* levels, const std::uint8_t* generators, std::size_t rows,
                std::span<const float> tone, float* out) noexcept {
