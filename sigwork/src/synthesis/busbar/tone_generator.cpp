@@ -191,9 +191,17 @@ void ToneGenerator::update_tracking_coefficients(float amount) noexcept {
     track_amount_ = 0.0f;
     return;
   }
-  if (!tracking_on_) track_state_ = outputs_;
+  if (!tracking_on_) {
+    // The low pass starts from every output of the last tick, including octaves outside the
+    // range: the phases are still those of that tick.
+    tracking_on_ = true;
+    for (std::size_t o = 0; o < k_max_octaves; ++o) {
+      if (o >= first_octave_ && o < end_octave_) continue;
+      compute_octave(o);
+    }
+    track_state_ = outputs_;
+  }
   track_amount_ = std::clamp(amount, 0.001f, 1000.0f);
-  tracking_on_ = true;
   compute_tracking_coefficients();
 }
 
@@ -237,34 +245,50 @@ void ToneGenerator::rebuild_tables() {
   update_increments();
 }
 
+void ToneGenerator::set_octave_range(std::size_t first, std::size_t end) noexcept {
+  first_octave_ = std::min(first, k_max_octaves);
+  end_octave_ = std::clamp(end, first_octave_, k_max_octaves);
+  if (tracking_on_) return;
+  for (std::size_t o = 0; o < k_max_octaves; ++o) compute_octave(o);
+}
+
+bool ToneGenerator::computes_octave(std::size_t octave) const noexcept {
+  return tracking_on_ || (octave >= first_octave_ && octave < end_octave_);
+}
+
+void ToneGenerator::compute_octave(std::size_t o) noexcept {
+  float* out = &outputs_[1 + 12 * o];
+  if (o >= step_tables_.size() || !computes_octave(o)) {
+    std::fill(out, out + k_semitones, 0.0f);
+    return;
+  }
+  const StepTable& table = step_tables_[o];
+  const TableStep* steps = table.steps.data();
+  const std::uint32_t shift = table.shift;
+  const std::uint32_t frac_mask = table.frac_mask;
+  const float frac_scale = table.frac_scale;
+  const std::uint32_t threshold = pulse_threshold_[o];
+  // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
+  // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
+  for (std::size_t j = 0; j < k_semitones; ++j) {
+    const std::uint32_t p = phases_[j] << o;
+    const std::uint32_t q = p - threshold;
+    const TableStep sp = steps[p >> shift];
+    const TableStep sq = steps[q >> shift];
+    // Below 2^31, so the signed conversion gives the same float as the unsigned one.
+    const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
+    const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
+    out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
+  }
+}
+
 void ToneGenerator::tick(float deviation) noexcept {
   for (std::size_t j = 0; j < k_semitones; ++j) {
     const float bend = static_cast<float>(increments_[j]) * deviation;
     const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
     phases_[j] += increments_[j] + delta;
   }
-  const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
-  for (std::size_t o = 0; o < octaves; ++o) {
-    const StepTable& table = step_tables_[o];
-    const TableStep* steps = table.steps.data();
-    const std::uint32_t shift = table.shift;
-    const std::uint32_t frac_mask = table.frac_mask;
-    const float frac_scale = table.frac_scale;
-    const std::uint32_t threshold = pulse_threshold_[o];
-    float* out = &outputs_[1 + 12 * o];
-    // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
-    // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
-    for (std::size_t j = 0; j < k_semitones; ++j) {
-      const std::uint32_t p = phases_[j] << o;
-      const std::uint32_t q = p - threshold;
-      const TableStep sp = steps[p >> shift];
-      const TableStep sq = steps[q >> shift];
-      // Below 2^31, so the signed conversion gives the same float as the unsigned one.
-      const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
-      const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
-      out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
-    }
-  }
+  for (std::size_t o = 0; o < k_max_octaves; ++o) compute_octave(o);
   if (tracking_on_) {
     for (std::size_t i = 0; i < k_outputs; ++i) {
       track_state_[i] += (outputs_[i] - track_state_[i]) * track_coef_[i];

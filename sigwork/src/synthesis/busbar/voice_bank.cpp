@@ -172,6 +172,14 @@ void VoiceBank::build_lane_groups() {
     for (std::size_t g = 0; g < k_generators; ++g)
       fed[b][g] = tap_ranges_[b * k_generators + g].count != 0;
   }
+  GeneratorSet any;
+  for (const GeneratorSet& set : fed) any |= set;
+  fed_range_ = {0, 0};
+  for (std::size_t g = 0; g < k_generators; ++g) {
+    if (!any[g]) continue;
+    if (fed_range_.second == 0) fed_range_.first = g;
+    fed_range_.second = g + 1;
+  }
   // Busbars over the same generators share a group, so that its lanes work at every step.
   const LanePlanner plan(fed, k_lanes);
   group_count_ = plan.groups();

@@ -68,6 +68,12 @@ class ToneGenerator {
   // Rebuilds every octave table for the current sample rate (allocates; not audio thread).
   void rebuild_tables();
 
+  // Octaves first..end-1 (clamped to 0..9) are the ones a caller reads: while the key-tracked
+  // low pass is off, tick() computes only their outputs and the others read 0 (the low pass
+  // follows every output, so while it is on all are computed). Default: every octave.
+  // Recomputes the outputs of the current phases at once.
+  void set_octave_range(std::size_t first, std::size_t end) noexcept;
+
   // Advances the oscillators by one sample with the vibrato deviation (a fraction of the
   // frequency, already bounded by the caller) and computes the outputs.
   void tick(float deviation) noexcept;
@@ -111,6 +117,10 @@ class ToneGenerator {
     float frac_scale = 0.0f;
   };
   static StepTable step_table(const OctaveTable& table);
+  bool computes_octave(std::size_t octave) const noexcept;
+  // The untracked outputs of octave o from the current phases (0 outside the computed octaves
+  // and beyond the tables).
+  void compute_octave(std::size_t o) noexcept;
 
   std::vector<OctaveTable> tables_;
   std::vector<StepTable> step_tables_;  // one per entry of tables_
@@ -128,6 +138,8 @@ class ToneGenerator {
   std::array<std::uint32_t, k_max_octaves> pulse_threshold_{};
   float track_amount_ = 0.0f;
   bool tracking_on_ = false;
+  std::size_t first_octave_ = 0;
+  std::size_t end_octave_ = k_max_octaves;
 };
 
 // Octave tables o = first_octave .. end_octave - 1 for the generator's lowest frequency:
