@@ -166,6 +166,7 @@ void ToneGenerator::set_note_detune(const std::array<float, k_semitones>& cents)
 
 void ToneGenerator::update_pulse_thresholds(float pulse, float spread) noexcept {
   if (!std::isfinite(pulse) || !std::isfinite(spread)) return;
+  complete_outputs();
   const float n = static_cast<float>(std::max<std::size_t>(octave_count_, 2) - 1);
   for (std::size_t o = 0; o < k_max_octaves; ++o) {
     const float w = std::clamp(pulse + (static_cast<float>(o) / n - 0.5f) * spread, 0.05f, 0.95f);
@@ -193,12 +194,9 @@ void ToneGenerator::update_tracking_coefficients(float amount) noexcept {
   }
   if (!tracking_on_) {
     // The low pass starts from every output of the last tick, including octaves outside the
-    // range: the phases are still those of that tick.
+    // range.
+    complete_outputs();
     tracking_on_ = true;
-    for (std::size_t o = 0; o < k_max_octaves; ++o) {
-      if (o >= first_octave_ && o < end_octave_) continue;
-      compute_octave(o);
-    }
     track_state_ = outputs_;
   }
   track_amount_ = std::clamp(amount, 0.001f, 1000.0f);
@@ -236,6 +234,7 @@ ToneGenerator::StepTable ToneGenerator::step_table(const OctaveTable& table) {
 }
 
 void ToneGenerator::rebuild_tables() {
+  complete_outputs();
   const double band_limit = std::min(0.45 * sample_rate_, 20000.0);
   const double headroom = (1.0 + static_cast<double>(max_deviation_)) * k_table_headroom;
   tables_ = build_octave_wavetables(*this, 0, octave_count_, band_limit, headroom);
@@ -246,39 +245,44 @@ void ToneGenerator::rebuild_tables() {
 }
 
 void ToneGenerator::set_octave_range(std::size_t first, std::size_t end) noexcept {
+  complete_outputs();
   first_octave_ = std::min(first, k_max_octaves);
   end_octave_ = std::clamp(end, first_octave_, k_max_octaves);
-  if (tracking_on_) return;
-  for (std::size_t o = 0; o < k_max_octaves; ++o) compute_octave(o);
 }
 
 bool ToneGenerator::computes_octave(std::size_t octave) const noexcept {
   return tracking_on_ || (octave >= first_octave_ && octave < end_octave_);
 }
 
-void ToneGenerator::compute_octave(std::size_t o) noexcept {
-  float* out = &outputs_[1 + 12 * o];
-  if (o >= step_tables_.size() || !computes_octave(o)) {
-    std::fill(out, out + k_semitones, 0.0f);
-    return;
-  }
-  const StepTable& table = step_tables_[o];
-  const TableStep* steps = table.steps.data();
-  const std::uint32_t shift = table.shift;
-  const std::uint32_t frac_mask = table.frac_mask;
-  const float frac_scale = table.frac_scale;
-  const std::uint32_t threshold = pulse_threshold_[o];
-  // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
-  // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
-  for (std::size_t j = 0; j < k_semitones; ++j) {
-    const std::uint32_t p = phases_[j] << o;
-    const std::uint32_t q = p - threshold;
-    const TableStep sp = steps[p >> shift];
-    const TableStep sq = steps[q >> shift];
-    // Below 2^31, so the signed conversion gives the same float as the unsigned one.
-    const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
-    const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
-    out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
+void ToneGenerator::complete_outputs() noexcept {
+  if (!outputs_pending_) return;
+  compute_octaves(false);
+  outputs_pending_ = false;
+}
+
+void ToneGenerator::compute_octaves(bool computed) noexcept {
+  const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
+  for (std::size_t o = 0; o < octaves; ++o) {
+    if (computes_octave(o) != computed) continue;
+    const StepTable& table = step_tables_[o];
+    const TableStep* steps = table.steps.data();
+    const std::uint32_t shift = table.shift;
+    const std::uint32_t frac_mask = table.frac_mask;
+    const float frac_scale = table.frac_scale;
+    const std::uint32_t threshold = pulse_threshold_[o];
+    float* out = &outputs_[1 + 12 * o];
+    // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
+    // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
+    for (std::size_t j = 0; j < k_semitones; ++j) {
+      const std::uint32_t p = phases_[j] << o;
+      const std::uint32_t q = p - threshold;
+      const TableStep sp = steps[p >> shift];
+      const TableStep sq = steps[q >> shift];
+      // Below 2^31, so the signed conversion gives the same float as the unsigned one.
+      const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
+      const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
+      out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
+    }
   }
 }
 
@@ -288,7 +292,8 @@ void ToneGenerator::tick(float deviation) noexcept {
     const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
     phases_[j] += increments_[j] + delta;
   }
-  for (std::size_t o = 0; o < k_max_octaves; ++o) compute_octave(o);
+  compute_octaves(true);
+  outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
   if (tracking_on_) {
     for (std::size_t i = 0; i < k_outputs; ++i) {
       track_state_[i] += (outputs_[i] - track_state_[i]) * track_coef_[i];

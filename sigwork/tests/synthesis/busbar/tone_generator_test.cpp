@@ -277,15 +277,18 @@ TEST(ToneGenerator, KeyTrackedLowPassFollowsEachNote) {
 }
 
 TEST(ToneGenerator, OctaveRangeComputesItsOctavesAsTheFullGenerator) {
-  // Outputs inside the range match a full generator bit for bit and the others read 0; once
-  // the key-tracked low pass is on, every output matches again, including its start.
+  // Outputs inside the range match a full generator bit for bit; once the key-tracked low
+  // pass is on (here with a pulse change in the same step, as a model change brings), every
+  // output matches again, including its start.
   auto full = make_generator(48000.0f);
   auto part = make_generator(48000.0f);
   part->set_octave_range(2, 6);
   const auto compare = [&](bool all) {
     for (std::size_t i = 0; i < ToneGenerator::k_outputs; ++i) {
       const bool inside = i >= 1 + 12 * 2 && i < 1 + 12 * 6;
-      ASSERT_EQ(part->outputs()[i], all || inside ? full->outputs()[i] : 0.0f) << "output " << i;
+      if (all || inside) {
+        ASSERT_EQ(part->outputs()[i], full->outputs()[i]) << "output " << i;
+      }
     }
   };
   for (int n = 0; n < 300; ++n) {
@@ -294,8 +297,10 @@ TEST(ToneGenerator, OctaveRangeComputesItsOctavesAsTheFullGenerator) {
     part->tick(deviation);
     compare(false);
   }
-  full->update_tracking_coefficients(2.7f);
-  part->update_tracking_coefficients(2.7f);
+  for (ToneGenerator* gen : {full.get(), part.get()}) {
+    gen->update_pulse_thresholds(0.3f, 0.2f);
+    gen->update_tracking_coefficients(2.7f);
+  }
   for (int n = 0; n < 300; ++n) {
     full->tick(0.0f);
     part->tick(0.0f);

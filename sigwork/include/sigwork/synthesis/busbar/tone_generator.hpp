@@ -69,9 +69,9 @@ class ToneGenerator {
   void rebuild_tables();
 
   // Octaves first..end-1 (clamped to 0..9) are the ones a caller reads: while the key-tracked
-  // low pass is off, tick() computes only their outputs and the others read 0 (the low pass
-  // follows every output, so while it is on all are computed). Default: every octave.
-  // Recomputes the outputs of the current phases at once.
+  // low pass is off, tick() computes only their outputs and the others keep values of an
+  // earlier sample (the low pass follows every output, so while it is on all are computed,
+  // from the same start as without a range). Default: every octave.
   void set_octave_range(std::size_t first, std::size_t end) noexcept;
 
   // Advances the oscillators by one sample with the vibrato deviation (a fraction of the
@@ -118,9 +118,12 @@ class ToneGenerator {
   };
   static StepTable step_table(const OctaveTable& table);
   bool computes_octave(std::size_t octave) const noexcept;
-  // The untracked outputs of octave o from the current phases (0 outside the computed octaves
-  // and beyond the tables).
-  void compute_octave(std::size_t o) noexcept;
+  // The untracked outputs from the current phases of the octaves that computes_octave() says
+  // `computed` of.
+  void compute_octaves(bool computed) noexcept;
+  // Fills in the octaves the last tick left out, as it would have computed them (called
+  // before anything they depend on changes, or before they are read).
+  void complete_outputs() noexcept;
 
   std::vector<OctaveTable> tables_;
   std::vector<StepTable> step_tables_;  // one per entry of tables_
@@ -140,6 +143,7 @@ class ToneGenerator {
   bool tracking_on_ = false;
   std::size_t first_octave_ = 0;
   std::size_t end_octave_ = k_max_octaves;
+  bool outputs_pending_ = false;  // the last tick left octaves out of the range uncomputed
 };
 
 // Octave tables o = first_octave .. end_octave - 1 for the generator's lowest frequency:
