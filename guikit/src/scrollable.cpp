@@ -12,7 +12,8 @@ constexpr float k_min_scroller = 16.0f;
 
 }  // namespace
 
-Scrollable::Scrollable(AnyElement content) : content_(std::move(content)) {}
+Scrollable::Scrollable(AnyElement content)
+    : SizedWidget({Length::fill(), Length::fill()}), content_(std::move(content)) {}
 
 TreeTag Scrollable::tag() const {
   return TreeTag::of<State>();

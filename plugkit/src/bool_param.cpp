@@ -7,14 +7,6 @@
 
 namespace plugkit {
 
-namespace {
-
-constexpr float to_normalized(bool value) noexcept {
-  return value ? 1.0f : 0.0f;
-}
-
-}  // namespace
-
 BoolParam::BoolParam(std::string name, bool default_value)
     : Param(std::move(name)), default_value_(default_value) {
   set_value(default_value);
@@ -49,12 +41,6 @@ BoolParam&& BoolParam::non_automatable() && {
 
 BoolParam&& BoolParam::hidden() && {
   return std::move(*this).with_flags(ParamFlags::hidden);
-}
-
-bool BoolParam::value() const noexcept {
-  const bool value = value_.load(std::memory_order_relaxed);
-  const float offset = modulation_.load(std::memory_order_relaxed);
-  return offset == 0.0f ? value : to_normalized(value) + offset >= 0.5f;
 }
 
 float BoolParam::normalized_value() const noexcept {

@@ -28,7 +28,8 @@ FloatParam::FloatParam(FloatParam&& other) noexcept
       base_(other.base_.load(std::memory_order_relaxed)),
       modulation_(other.modulation_.load(std::memory_order_relaxed)),
       snap_requested_(other.snap_requested_.load(std::memory_order_relaxed)),
-      smoother_(other.smoother_) {}
+      smoother_(other.smoother_),
+      changes_(other.changes_) {}
 
 FloatParam&& FloatParam::with_unit(std::string unit) && {
   unit_ = std::move(unit);
@@ -112,6 +113,7 @@ bool FloatParam::set_value(float plain) noexcept {
 void FloatParam::set_modulation_offset(float normalized_offset) noexcept {
   if (!std::isfinite(normalized_offset)) return;
   modulation_.store(normalized_offset, std::memory_order_relaxed);
+  count_change();
 }
 
 float FloatParam::modulation_offset() const noexcept {
@@ -135,14 +137,15 @@ void FloatParam::prepare(float sample_rate) noexcept {
   smoother_.set_sample_rate(sample_rate);
   smoother_.reset(value());
   snap_requested_.store(false, std::memory_order_relaxed);
+  count_change();
 }
 
 void FloatParam::request_smoother_snap() noexcept {
   snap_requested_.store(true, std::memory_order_relaxed);
+  count_change();
 }
 
-float FloatParam::smoothed_next() noexcept {
-  const float target = value();
+float FloatParam::advance_smoother(float target) noexcept {
   if (snap_requested_.load(std::memory_order_relaxed) &&
       snap_requested_.exchange(false, std::memory_order_relaxed)) {
     smoother_.reset(target);
@@ -173,6 +176,7 @@ std::optional<float> FloatParam::string_to_normalized_value(std::string_view tex
 
 void FloatParam::store_base(float plain, float normalized) noexcept {
   base_.store(std::bit_cast<std::uint64_t>(Base{plain, normalized}), std::memory_order_relaxed);
+  count_change();
 }
 
 void FloatParam::store_plain(float plain) noexcept {

@@ -54,10 +54,7 @@ float IntParam::normalized_value() const noexcept {
   return range_.normalize(unmodulated_value());
 }
 
-int IntParam::value() const noexcept {
-  const int value = value_.load(std::memory_order_relaxed);
-  const float offset = modulation_.load(std::memory_order_relaxed);
-  if (offset == 0.0f) return value;
+int IntParam::modulated(int value, float offset) const noexcept {
   return range_.unnormalize(range_.normalize(value) + offset);
 }
 

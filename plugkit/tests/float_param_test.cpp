@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -191,6 +193,30 @@ TEST(FloatParam, SnapRequestSkipsTheRamp) {
   p.request_smoother_snap();
   EXPECT_EQ(p.smoothed_next(), 0.01f);
   EXPECT_FALSE(p.smoother().is_smoothing());
+}
+
+TEST(FloatParam, CountsEveryChangeThatCanMoveTheSmoothedValue) {
+  struct Case {
+    const char* label;
+    void (*change)(FloatParam&);
+  };
+  const Case cases[] = {
+      {"value", [](FloatParam& p) { p.set_value(0.25f); }},
+      {"normalised value", [](FloatParam& p) { p.set_normalized_value(0.75f); }},
+      {"modulation offset", [](FloatParam& p) { p.set_modulation_offset(0.1f); }},
+      {"snap request", [](FloatParam& p) { p.request_smoother_snap(); }},
+      {"reset", [](FloatParam& p) { p.reset_to_default(); }},
+      {"prepare", [](FloatParam& p) { p.prepare(48000.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FloatParam p = FloatParam("Mix", 0.5f, FloatRange::linear(0.0f, 1.0f))
+                       .with_smoother(SmoothingStyle::linear(20.0f));
+    std::atomic<std::uint32_t> changes{0};
+    p.count_changes_in(changes);
+    c.change(p);
+    EXPECT_GT(changes.load(), 0u);
+  }
 }
 
 TEST(FloatParam, PrepareStartsTheSmootherAtTheCurrentValue) {

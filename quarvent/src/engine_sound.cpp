@@ -38,10 +38,10 @@ sigwork::StereoSample EngineSound::render_sample(RenderState& state) noexcept {
   const PerformanceState& performance = state.performance;
   state.swell_input = performance.expression;
   const sigwork::ToneSettings tone = build_tone_settings(params, performance.expression);
-  const sigwork::ModelVoicing voicing = build_model_voicing(params, performance.mod_wheel);
+  update_model_voicing(params, performance.mod_wheel, voicing_);
   sigwork::OrganRenderIo io{
       tone,
-      voicing,
+      voicing_,
       state.swell_input,
       {performance.mod_wheel, performance.pedal_down, performance.pedal_latch},
       state.tempo,

@@ -6,6 +6,7 @@
 
 #include "quarvent/organ_sound.hpp"
 #include "sigwork/effects/chain.hpp"
+#include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/organ_engine.hpp"
 
 namespace quarvent {
@@ -24,6 +25,7 @@ class EngineSound final : public OrganSound {
  private:
   std::optional<sigwork::OrganEngine> engine_;
   std::optional<sigwork::FxChain> chain_;
+  sigwork::ModelVoicing voicing_;  // this sample's voicing, kept to rewrite only what can change
 };
 
 }  // namespace quarvent

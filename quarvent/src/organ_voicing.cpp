@@ -1,5 +1,7 @@
 #include "quarvent/organ_voicing.hpp"
 
+#include <variant>
+
 namespace quarvent {
 namespace {
 
@@ -35,18 +37,22 @@ sigwork::ToneSettings build_tone_settings(const OrganParams& params, float expre
   return s;
 }
 
-sigwork::ModelVoicing build_model_voicing(const OrganParams& params, float mod_wheel) noexcept {
+void update_model_voicing(const OrganParams& params, float mod_wheel,
+                          sigwork::ModelVoicing& voicing) noexcept {
   if (!is_compact(params)) {
-    sigwork::ContinentalVoicing v;
+    auto* found = std::get_if<sigwork::ContinentalVoicing>(&voicing);
+    sigwork::ContinentalVoicing& v =
+        found ? *found : voicing.emplace<sigwork::ContinentalVoicing>();
     for (std::size_t k = 0; k < v.slider_levels.size(); ++k) {
       v.slider_levels[k] = params.slider[k].slider.value();
     }
     v.flute_hz = params.flute_hz.value();
     v.reed_tilt = params.reed_tilt.value();
     v.low_cut_hz = params.low_cut.value();
-    return v;
+    return;
   }
-  sigwork::CompactVoicing v;
+  auto* found = std::get_if<sigwork::CompactVoicing>(&voicing);
+  sigwork::CompactVoicing& v = found ? *found : voicing.emplace<sigwork::CompactVoicing>();
   v.knee_lever = mod_wheel;
   v.c_round = params.c_round.value();
   v.c_sharp_shift = params.c_sharp_shift.value();
@@ -59,7 +65,6 @@ sigwork::ModelVoicing build_model_voicing(const OrganParams& params, float mod_w
   for (std::size_t k = 0; k < v.booster_tabs.size(); ++k) {
     v.booster_tabs[k] = params.mtb[k].mtb.value();
   }
-  return v;
 }
 
 }  // namespace quarvent

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/allocation_counter.hpp"
+#include "support/note_events.hpp"
 
 namespace quarvent {
 namespace {
@@ -86,27 +87,9 @@ class RecordingSound final : public OrganSound {
 using Kind = RecordingSound::Kind;
 using Call = RecordingSound::Call;
 
-NoteEvent note_on(std::uint32_t at, int note, float velocity = 0.8f) {
-  NoteEvent e;
-  e.timing = at;
-  e.kind = NoteEvent::Kind::note_on;
-  e.note = static_cast<std::int16_t>(note);
-  e.velocity = velocity;
-  return e;
-}
-NoteEvent note_off(std::uint32_t at, int note) {
-  NoteEvent e = note_on(at, note, 0.0f);
-  e.kind = NoteEvent::Kind::note_off;
-  return e;
-}
-NoteEvent cc(std::uint32_t at, std::uint8_t number, float value) {
-  NoteEvent e;
-  e.timing = at;
-  e.kind = NoteEvent::Kind::midi_cc;
-  e.cc = number;
-  e.value = value;
-  return e;
-}
+using test_support::cc;
+using test_support::note_off;
+using test_support::note_on;
 
 constexpr KeyAddress continental(std::uint8_t row) {
   return {KeyAddress::k_continental, false, row};
@@ -163,7 +146,7 @@ TEST_F(OrganPluginTest, ConstructionStateAndRebuildAtTheHostRate) {
 }
 
 TEST_F(OrganPluginTest, HostEventsApplyAtTheirSample) {
-  EXPECT_EQ(block(16, {note_on(3, 60), note_off(7, 60), note_on(7, 62, 0.5f)}),
+  EXPECT_EQ(block(16, {note_on(3, 60, 0.8f), note_off(7, 60), note_on(7, 62, 0.5f)}),
             plugkit::ProcessStatus::keep_alive);
   const std::vector<Call> expected = {
       {Kind::NoteOn, continental(24), 0.8f, 3},
@@ -239,7 +222,7 @@ TEST_F(OrganPluginTest, NoteRoutingFollowsModelAndOctave) {
 }
 
 TEST_F(OrganPluginTest, RepressingAHeldNoteRestartsItsKey) {
-  block(4, {note_on(0, 60), note_on(2, 60, 0.3f)});
+  block(4, {note_on(0, 60, 0.8f), note_on(2, 60, 0.3f)});
   const std::vector<Call> expected = {
       {Kind::NoteOn, continental(24), 0.8f, 0},
       {Kind::NoteOff, continental(24), 0.0f, 2},

@@ -8,6 +8,7 @@
 #include "quarvent/organ_plugin.hpp"
 #include "quarvent/organ_voicing.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/note_events.hpp"
 
 namespace quarvent {
 namespace {
@@ -16,30 +17,10 @@ using plugkit::NoteEvent;
 
 constexpr float k_rate = 44100.0f;
 
-NoteEvent note_on(std::uint32_t at, int note, float velocity = 1.0f) {
-  NoteEvent e;
-  e.timing = at;
-  e.kind = NoteEvent::Kind::note_on;
-  e.note = static_cast<std::int16_t>(note);
-  e.velocity = velocity;
-  return e;
-}
-NoteEvent note_off(std::uint32_t at, int note) {
-  NoteEvent e = note_on(at, note, 0.0f);
-  e.kind = NoteEvent::Kind::note_off;
-  return e;
-}
-NoteEvent controller(std::uint32_t at, NoteEvent::Kind kind, float value, std::uint8_t cc = 0) {
-  NoteEvent e;
-  e.timing = at;
-  e.kind = kind;
-  e.cc = cc;
-  e.value = value;
-  return e;
-}
-NoteEvent cc(std::uint32_t at, std::uint8_t number, float value) {
-  return controller(at, NoteEvent::Kind::midi_cc, value, number);
-}
+using test_support::cc;
+using test_support::controller;
+using test_support::note_off;
+using test_support::note_on;
 
 // Amplitude of the component at hz (Hann-windowed single-bin DFT; a sine of amplitude A reads
 // about A).

@@ -1,7 +1,7 @@
 #include "clap_driver.hpp"
 
-#include "counting_allocator.hpp"
 #include "plugin_library.hpp"
+#include "support/allocation_counter.hpp"
 
 #include <clap/ext/note-ports.h>
 
@@ -224,7 +224,7 @@ BlockReport ClapDriver::process_events(std::uint32_t frames, const ClapEventList
   BlockReport report;
   clap_process_status status = CLAP_PROCESS_ERROR;
   auto task = [&] {
-    const AllocationCounter counter;
+    const test_support::AllocationCounter counter;
     recorder_.record("plugin.process", audio_thread);
     status = plugin_->process(plugin_, &process);
     report.allocations = counter.count();

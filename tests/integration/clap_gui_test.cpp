@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +22,9 @@
 #include "clap_test_host.hpp"
 #include "plugin_library.hpp"
 #include "virtual_display.hpp"
+#include "x11_host_window.hpp"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace integration {
 namespace {
@@ -77,11 +78,8 @@ class ClapGuiTest : public ::testing::Test {
   void SetUp() override {
     if (!guikit::testing::VirtualDisplay::get().available())
       GTEST_SKIP() << "no X server could be started";
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
-    parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1800, 1200, 0, 0, 0);
-    XMapWindow(display_, parent_);
-    XSync(display_, False);
+    window_.emplace();
+    ASSERT_TRUE(window_->ok());
     plugin_ = factory_->create_plugin(factory_, host_.host(), k_plugin_id);
     ASSERT_NE(plugin_, nullptr);
     ASSERT_TRUE(plugin_->init(plugin_));
@@ -93,17 +91,14 @@ class ClapGuiTest : public ::testing::Test {
   }
   void TearDown() override {
     if (plugin_) plugin_->destroy(plugin_);
-    if (display_) {
-      XDestroyWindow(display_, parent_);
-      XCloseDisplay(display_);
-    }
+    window_.reset();
   }
   bool open(double scale) {
     if (!gui_->create(plugin_, CLAP_WINDOW_API_X11, false)) return false;
     if (!gui_->set_scale(plugin_, scale)) return false;
     clap_window_t window{};
     window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent_;
+    window.x11 = window_->id();
     return gui_->set_parent(plugin_, &window) && gui_->show(plugin_);
   }
   void run_timer(int frames) {
@@ -112,32 +107,8 @@ class ClapGuiTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
   }
-  // The child window the editor opened in the host window.
-  Window child() {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display_, parent_, &root, &parent, &children, &count);
-    const Window w = count > 0 ? children[0] : 0;
-    if (children) XFree(children);
-    return w;
-  }
-  unsigned long pixel(Window w, int x, int y) {
-    XSync(display_, False);
-    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-  // Runs the timer until the pixel shows `expected` (the X server answers in its own
-  // time), at most about two seconds; gives the last value seen.
   unsigned long settled_pixel(Window w, int x, int y, unsigned long expected) {
-    unsigned long p = pixel(w, x, y);
-    for (int i = 0; i < 130 && p != expected; ++i) {
-      run_timer(1);
-      p = pixel(w, x, y);
-    }
-    return p;
+    return window_->settled_pixel(w, x, y, expected, [this] { run_timer(1); });
   }
 
   static inline PluginLibrary* library_ = nullptr;
@@ -147,8 +118,7 @@ class ClapGuiTest : public ::testing::Test {
   const clap_plugin_t* plugin_ = nullptr;
   const clap_plugin_gui_t* gui_ = nullptr;
   const clap_plugin_timer_support_t* timer_ = nullptr;
-  Display* display_ = nullptr;
-  Window parent_ = 0;
+  std::optional<X11HostWindow> window_;
 };
 
 TEST_F(ClapGuiTest, EditorOpensInTheHostWindowFollowsTheTimerAndResizes) {
@@ -166,7 +136,7 @@ TEST_F(ClapGuiTest, EditorOpensInTheHostWindowFollowsTheTimerAndResizes) {
     EXPECT_EQ(w, static_cast<std::uint32_t>(900 * scale + 0.5));
     EXPECT_EQ(h, static_cast<std::uint32_t>(580 * scale + 0.5));
     run_timer(6);
-    const Window editor = child();
+    const Window editor = window_->child();
     ASSERT_NE(editor, 0u);
     // The page background at the edge, the header band inside the panel.
     EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
@@ -185,10 +155,10 @@ TEST_F(ClapGuiTest, EditorOpensInTheHostWindowFollowsTheTimerAndResizes) {
     run_timer(6);
     EXPECT_EQ(settled_pixel(editor, static_cast<int>(w + 190), 2, 0x0A0B0Du), 0x0A0B0Du);
     XWindowAttributes attributes;
-    XGetWindowAttributes(display_, editor, &attributes);
+    XGetWindowAttributes(window_->display(), editor, &attributes);
     EXPECT_EQ(attributes.width, static_cast<int>(w + 200));
     gui_->destroy(plugin_);
-    EXPECT_EQ(child(), 0u);
+    EXPECT_EQ(window_->child(), 0u);
   }
 }
 

@@ -1,9 +1,9 @@
 // Loads the built Quarvent.clap and drives it only through its exported clap_entry.
 
 #include "clap_test_host.hpp"
-#include "counting_allocator.hpp"
 #include "plugin_library.hpp"
 #include "plugkit/param_map.hpp"
+#include "support/allocation_counter.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -463,7 +463,7 @@ TEST_F(ClapTest, CountingAllocatorSeesAllocationsInsideThePlugin) {
         *static_cast<std::uint64_t*>(stream->ctx) += size;
         return static_cast<std::int64_t>(size);
       }};
-  const AllocationCounter counter;
+  const test_support::AllocationCounter counter;
   EXPECT_TRUE(made->state->save(made->plugin(), &counting_stream));
   EXPECT_GT(written, 0U);
   EXPECT_GT(counter.count(), 0U);
@@ -530,7 +530,7 @@ TEST_F(ClapTest, ProcessesBlocksOfAnySizeWithEventsWithoutAllocating) {
     process.out_events = out.output();
     clap_process_status status = CLAP_PROCESS_ERROR;
     {
-      const AllocationCounter counter;
+      const test_support::AllocationCounter counter;
       status = p->process(p, &process);
       EXPECT_EQ(counter.count(), 0U) << "allocations inside process";
     }

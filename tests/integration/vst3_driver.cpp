@@ -1,7 +1,7 @@
 #include "vst3_driver.hpp"
 
-#include "counting_allocator.hpp"
 #include "plugin_library.hpp"
+#include "support/allocation_counter.hpp"
 
 #include <pluginterfaces/vst/ivsthostapplication.h>
 
@@ -362,7 +362,7 @@ BlockReport Vst3Driver::process_data(std::uint32_t frames, bool with_outputs, Ev
   BlockReport report;
   tresult result = kResultFalse;
   auto task = [&] {
-    const AllocationCounter counter;
+    const test_support::AllocationCounter counter;
     recorder_.record("plugin.process", audio_thread);
     result = processor->process(data);
     report.allocations = counter.count();

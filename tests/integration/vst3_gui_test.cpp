@@ -11,14 +11,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "plugin_library.hpp"
 #include "virtual_display.hpp"
+#include "x11_host_window.hpp"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace integration {
 namespace {
@@ -94,11 +95,8 @@ class Vst3GuiTest : public ::testing::Test {
   void SetUp() override {
     if (!guikit::testing::VirtualDisplay::get().available())
       GTEST_SKIP() << "no X server could be started";
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
-    parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1800, 1200, 0, 0, 0);
-    XMapWindow(display_, parent_);
-    XSync(display_, False);
+    window_.emplace();
+    ASSERT_TRUE(window_->ok());
     factory_ = reinterpret_cast<GetFactoryFn>(library_->symbol("GetPluginFactory"))();
     void* object = nullptr;
     ASSERT_EQ(factory_->createInstance(k_class_id, IComponent_iid, &object), kResultOk);
@@ -119,10 +117,7 @@ class Vst3GuiTest : public ::testing::Test {
       component_->release();
     }
     if (factory_) factory_->release();
-    if (display_) {
-      XDestroyWindow(display_, parent_);
-      XCloseDisplay(display_);
-    }
+    window_.reset();
   }
   void run_timers(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -130,31 +125,8 @@ class Vst3GuiTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
   }
-  Window child() {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display_, parent_, &root, &parent, &children, &count);
-    const Window w = count > 0 ? children[0] : 0;
-    if (children) XFree(children);
-    return w;
-  }
-  unsigned long pixel(Window w, int x, int y) {
-    XSync(display_, False);
-    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-  // Runs the timer until the pixel shows `expected` (the X server answers in its own
-  // time), at most about two seconds; gives the last value seen.
   unsigned long settled_pixel(Window w, int x, int y, unsigned long expected) {
-    unsigned long p = pixel(w, x, y);
-    for (int i = 0; i < 130 && p != expected; ++i) {
-      run_timers(1);
-      p = pixel(w, x, y);
-    }
-    return p;
+    return window_->settled_pixel(w, x, y, expected, [this] { run_timers(1); });
   }
 
   static inline PluginLibrary* library_ = nullptr;
@@ -162,8 +134,7 @@ class Vst3GuiTest : public ::testing::Test {
   IComponent* component_ = nullptr;
   IEditController* controller_ = nullptr;
   HostFrame frame_;
-  Display* display_ = nullptr;
-  Window parent_ = 0;
+  std::optional<X11HostWindow> window_;
 };
 
 TEST_F(Vst3GuiTest, EditorViewEmbedsFollowsTheRunLoopTimerAndResizes) {
@@ -181,12 +152,12 @@ TEST_F(Vst3GuiTest, EditorViewEmbedsFollowsTheRunLoopTimerAndResizes) {
   view->checkSizeConstraint(&tiny);
   EXPECT_EQ(tiny.getWidth(), 900);
   view->setFrame(&frame_);
-  ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent_), kPlatformTypeX11EmbedWindowID),
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(window_->id()), kPlatformTypeX11EmbedWindowID),
             kResultOk);
   ASSERT_EQ(frame_.timers.size(), 1u);
   EXPECT_EQ(frame_.timers[0].second, 15u);
   run_timers(6);
-  const Window editor = child();
+  const Window editor = window_->child();
   ASSERT_NE(editor, 0u);
   EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
   EXPECT_EQ(settled_pixel(editor, 300, 14, 0x111316u), 0x111316u);
@@ -195,11 +166,11 @@ TEST_F(Vst3GuiTest, EditorViewEmbedsFollowsTheRunLoopTimerAndResizes) {
   run_timers(6);
   EXPECT_EQ(settled_pixel(editor, 1090, 2, 0x0A0B0Du), 0x0A0B0Du);
   XWindowAttributes attributes;
-  XGetWindowAttributes(display_, editor, &attributes);
+  XGetWindowAttributes(window_->display(), editor, &attributes);
   EXPECT_EQ(attributes.width, 1100);
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_EQ(frame_.unregistered, 1);
-  EXPECT_EQ(child(), 0u);
+  EXPECT_EQ(window_->child(), 0u);
   view->release();
   // Released views make room for the next one.
   IPlugView* again = controller_->createView(ViewType::kEditor);
@@ -212,7 +183,7 @@ TEST_F(Vst3GuiTest, OpeningAndClosingTwentyTimes) {
     IPlugView* view = controller_->createView(ViewType::kEditor);
     ASSERT_NE(view, nullptr);
     view->setFrame(&frame_);
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent_), kPlatformTypeX11EmbedWindowID),
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(window_->id()), kPlatformTypeX11EmbedWindowID),
               kResultOk);
     run_timers(1);
     view->removed();

@@ -2,10 +2,10 @@
 // entry points.
 
 #include "clap_test_host.hpp"
-#include "counting_allocator.hpp"
 #include "plugin_library.hpp"
 #include "plugkit/param_map.hpp"
 #include "signal_measure.hpp"
+#include "support/allocation_counter.hpp"
 #include "vst3_test_host.hpp"
 
 #include <gtest/gtest.h>
@@ -550,7 +550,7 @@ TEST_F(Vst3Test, ProcessesBlocksOfAnySizeWithEventsWithoutAllocating) {
     data.processContext = &context;
     tresult result = kResultFalse;
     {
-      const AllocationCounter counter;
+      const test_support::AllocationCounter counter;
       result = made->processor->process(data);
       EXPECT_EQ(counter.count(), 0U) << "allocations inside process";
     }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "guikit/widget.hpp"
+#include "guikit/sized_widget.hpp"
 
 namespace guikit {
 
@@ -22,7 +22,7 @@ struct ButtonStyle {
 
 using ButtonStyleFn = std::function<ButtonStyle(ButtonStatus)>;
 
-class Button final : public Widget {
+class Button final : public SizedWidget<Button> {
  public:
   explicit Button(AnyElement content);
 
@@ -40,14 +40,6 @@ class Button final : public Widget {
     padding_ = p;
     return std::move(*this);
   }
-  Button&& width(Length l) && {
-    sizing_.width = l;
-    return std::move(*this);
-  }
-  Button&& height(Length l) && {
-    sizing_.height = l;
-    return std::move(*this);
-  }
   Button&& style(ButtonStyleFn f) && {
     style_ = std::move(f);
     return std::move(*this);
@@ -55,7 +47,6 @@ class Button final : public Widget {
 
   bool is_enabled() const { return on_press_.has_value(); }
 
-  Sizing size() const override { return sizing_; }
   Node layout(Tree& tree, const Limits& limits) override;
   void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override;
@@ -75,7 +66,6 @@ class Button final : public Widget {
   AnyElement content_;
   std::any on_press_;
   Padding padding_ = Padding::symmetric(5, 10);
-  Sizing sizing_;
   ButtonStyleFn style_;
 };
 

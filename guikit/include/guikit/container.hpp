@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "guikit/widget.hpp"
+#include "guikit/sized_widget.hpp"
 
 namespace guikit {
 
@@ -20,20 +20,12 @@ struct ContainerStyle {
 void draw_background(Renderer& renderer, const Rectangle& bounds, const Background& background,
                      const Border& border, const Shadow& shadow, bool snap);
 
-class Container final : public Widget {
+class Container final : public SizedWidget<Container> {
  public:
   explicit Container(AnyElement content);
 
   Container&& padding(Padding p) && {
     padding_ = p;
-    return std::move(*this);
-  }
-  Container&& width(Length l) && {
-    sizing_.width = l;
-    return std::move(*this);
-  }
-  Container&& height(Length l) && {
-    sizing_.height = l;
     return std::move(*this);
   }
   Container&& max_width(float w) && {
@@ -66,7 +58,6 @@ class Container final : public Widget {
     return std::move(*this);
   }
 
-  Sizing size() const override { return sizing_; }
   Node layout(Tree& tree, const Limits& limits) override;
   void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override;
@@ -82,7 +73,6 @@ class Container final : public Widget {
  private:
   AnyElement content_;
   Padding padding_;
-  Sizing sizing_;
   Size max_{k_unbounded, k_unbounded};
   Alignment align_x_ = Alignment::Start;
   Alignment align_y_ = Alignment::Start;

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "guikit/widget.hpp"
+#include "guikit/sized_widget.hpp"
 
 namespace guikit {
 
-class Flex final : public Widget {
+class Flex final : public SizedWidget<Flex> {
  public:
   enum class Axis : unsigned char { Horizontal, Vertical };
 
@@ -24,21 +24,12 @@ class Flex final : public Widget {
     padding_ = p;
     return std::move(*this);
   }
-  Flex&& width(Length l) && {
-    sizing_.width = l;
-    return std::move(*this);
-  }
-  Flex&& height(Length l) && {
-    sizing_.height = l;
-    return std::move(*this);
-  }
   // Alignment of the children across the axis.
   Flex&& align_items(Alignment a) && {
     align_ = a;
     return std::move(*this);
   }
 
-  Sizing size() const override { return sizing_; }
   Node layout(Tree& tree, const Limits& limits) override;
   void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override;
@@ -57,7 +48,6 @@ class Flex final : public Widget {
   std::vector<AnyElement> children_;
   float spacing_ = 0.0f;
   Padding padding_;
-  Sizing sizing_;
   Alignment align_ = Alignment::Start;
 };
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "guikit/font.hpp"
-#include "guikit/widget.hpp"
+#include "guikit/sized_widget.hpp"
 
 namespace guikit {
 
-class Label final : public Widget {
+class Label final : public SizedWidget<Label> {
  public:
   explicit Label(std::string content) : content_(std::move(content)) {}
 
@@ -24,14 +24,6 @@ class Label final : public Widget {
   }
   Label&& font(Font f) && {
     font_ = f;
-    return std::move(*this);
-  }
-  Label&& width(Length l) && {
-    sizing_.width = l;
-    return std::move(*this);
-  }
-  Label&& height(Length l) && {
-    sizing_.height = l;
     return std::move(*this);
   }
   Label&& align_x(Alignment a) && {
@@ -48,7 +40,6 @@ class Label final : public Widget {
     return std::move(*this);
   }
 
-  Sizing size() const override { return sizing_; }
   Node layout(Tree& tree, const Limits& limits) override;
   void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override;
@@ -58,7 +49,6 @@ class Label final : public Widget {
   float size_ = 16.0f;
   LineHeight line_height_;
   Font font_;
-  Sizing sizing_;
   Alignment align_x_ = Alignment::Start;
   Alignment align_y_ = Alignment::Start;
   std::optional<Color> color_;

@@ -3,22 +3,14 @@
 // rebuilds. UI thread.
 #pragma once
 
-#include "guikit/widget.hpp"
+#include "guikit/sized_widget.hpp"
 
 namespace guikit {
 
-class Scrollable final : public Widget {
+class Scrollable final : public SizedWidget<Scrollable> {
  public:
   explicit Scrollable(AnyElement content);
 
-  Scrollable&& width(Length l) && {
-    sizing_.width = l;
-    return std::move(*this);
-  }
-  Scrollable&& height(Length l) && {
-    sizing_.height = l;
-    return std::move(*this);
-  }
   // Width of the rail, of the scroller inside it, and the gap between content and rail.
   Scrollable&& scrollbar_width(float w) && {
     rail_width_ = w;
@@ -45,7 +37,6 @@ class Scrollable final : public Widget {
   // Pixels one wheel line scrolls.
   static constexpr float k_line_pixels = 60.0f;
 
-  Sizing size() const override { return sizing_; }
   Node layout(Tree& tree, const Limits& limits) override;
   void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override;
@@ -69,7 +60,6 @@ class Scrollable final : public Widget {
   };
   Bars bars(const State& s, Layout layout) const;
   AnyElement content_;
-  Sizing sizing_{Length::fill(), Length::fill()};
   float rail_width_ = 10.0f;
   float scroller_width_ = 10.0f;
   float margin_ = 0.0f;

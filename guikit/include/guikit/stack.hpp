@@ -5,26 +5,17 @@
 
 #include <vector>
 
-#include "guikit/widget.hpp"
+#include "guikit/sized_widget.hpp"
 
 namespace guikit {
 
-class Stack final : public Widget {
+class Stack final : public SizedWidget<Stack> {
  public:
   enum class Input : unsigned char { Takes, Ignores };
 
   Stack() = default;
   Stack&& push(AnyElement layer, Input input = Input::Takes) &&;
-  Stack&& width(Length l) && {
-    sizing_.width = l;
-    return std::move(*this);
-  }
-  Stack&& height(Length l) && {
-    sizing_.height = l;
-    return std::move(*this);
-  }
 
-  Sizing size() const override { return sizing_; }
   Node layout(Tree& tree, const Limits& limits) override;
   void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override;
@@ -40,7 +31,6 @@ class Stack final : public Widget {
  private:
   std::vector<AnyElement> layers_;
   std::vector<Input> inputs_;
-  Sizing sizing_;
 };
 
 }  // namespace guikit

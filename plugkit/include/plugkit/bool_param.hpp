@@ -30,7 +30,11 @@ class BoolParam final : public Param {
   ParamKind kind() const noexcept override { return ParamKind::bool_param; }
 
   // Value with host modulation. Any thread.
-  bool value() const noexcept;
+  bool value() const noexcept {
+    const bool value = value_.load(std::memory_order_relaxed);
+    const float offset = modulation_.load(std::memory_order_relaxed);
+    return offset == 0.0f ? value : to_normalized(value) + offset >= 0.5f;
+  }
   bool unmodulated_value() const noexcept { return value_.load(std::memory_order_relaxed); }
   bool default_value() const noexcept { return default_value_; }
 
@@ -50,6 +54,8 @@ class BoolParam final : public Param {
   std::optional<float> string_to_normalized_value(std::string_view text) const override;
 
  private:
+  static constexpr float to_normalized(bool value) noexcept { return value ? 1.0f : 0.0f; }
+
   bool default_value_ = false;
   ValueToString value_to_string_;
   StringToValue string_to_value_;

@@ -40,9 +40,7 @@ class FloatParam final : public Param {
 
   // Plain value with host modulation; what the audio path reads. Any thread.
   float value() const noexcept {
-    const Base base = load_base();
-    const float offset = modulation_.load(std::memory_order_relaxed);
-    return offset == 0.0f ? base.plain : modulated_plain(base.normalized, offset);
+    return value_of(load_base(), modulation_.load(std::memory_order_relaxed));
   }
   float unmodulated_value() const noexcept { return load_base().plain; }
   float default_value() const noexcept { return default_plain_; }
@@ -69,9 +67,29 @@ class FloatParam final : public Param {
 
   void prepare(float sample_rate) noexcept override;
   void request_smoother_snap() noexcept override;
+  // Counts in `counter` (release order, after the write) every later change that can move what
+  // smoothed_next returns: a value write, a modulation offset, a snap request, prepare. A reader
+  // of many parameters that loads the counter (acquire) may reuse their smoothed values while it
+  // stands and no smoother ramps. Main thread, before any other thread sees the parameter;
+  // `counter` must outlive it.
+  void count_changes_in(std::atomic<std::uint32_t>& counter) noexcept { changes_ = &counter; }
   // Audio thread: advances the smoother one sample towards value() and returns the smoothed value.
-  // Without a smoother this is value().
-  float smoothed_next() noexcept;
+  // Without a smoother this is value(). A settled smoother whose target stands, with no snap
+  // pending, returns its value without further work.
+  float smoothed_next() noexcept {
+    const Base base = load_base();
+    const float offset = modulation_.load(std::memory_order_relaxed);
+    // Zero when the target stands (the same bits, unmodulated), no ramp runs and no snap is
+    // pending: the smoother's value stays as it is.
+    const std::uint32_t pending =
+        (std::bit_cast<std::uint32_t>(base.plain) ^
+         std::bit_cast<std::uint32_t>(smoother_.target())) |
+        std::bit_cast<std::uint32_t>(offset) |
+        static_cast<std::uint32_t>(snap_requested_.load(std::memory_order_relaxed)) |
+        static_cast<std::uint32_t>(smoother_.is_smoothing());
+    if (pending == 0) return smoother_.current();
+    return advance_smoother(value_of(base, offset));
+  }
   // Audio thread: the smoother's current value without advancing it.
   float smoothed_current() const noexcept;
   const Smoother& smoother() const noexcept { return smoother_; }
@@ -91,7 +109,16 @@ class FloatParam final : public Param {
   }
   void store_base(float plain, float normalized) noexcept;
   float modulated_plain(float normalized, float offset) const noexcept;
+  // The plain value with the host's modulation offset applied.
+  float value_of(Base base, float offset) const noexcept {
+    return offset == 0.0f ? base.plain : modulated_plain(base.normalized, offset);
+  }
+  // smoothed_next's path for a pending snap, a moved target or a running ramp.
+  float advance_smoother(float target) noexcept;
   void store_plain(float plain) noexcept;
+  void count_change() noexcept {
+    if (changes_ != nullptr) changes_->fetch_add(1, std::memory_order_release);
+  }
 
   FloatRange range_;
   float default_plain_ = 0.0f;
@@ -103,6 +130,7 @@ class FloatParam final : public Param {
   std::atomic<float> modulation_{0.0f};
   std::atomic<bool> snap_requested_{false};
   Smoother smoother_;
+  std::atomic<std::uint32_t>* changes_ = nullptr;  // see count_changes_in
 };
 
 }  // namespace plugkit

@@ -32,7 +32,11 @@ class IntParam final : public Param {
   ParamKind kind() const noexcept override { return ParamKind::int_param; }
 
   // Value with host modulation. Any thread.
-  int value() const noexcept;
+  int value() const noexcept {
+    const int value = value_.load(std::memory_order_relaxed);
+    const float offset = modulation_.load(std::memory_order_relaxed);
+    return offset == 0.0f ? value : modulated(value, offset);
+  }
   int unmodulated_value() const noexcept { return value_.load(std::memory_order_relaxed); }
   int default_value() const noexcept { return default_value_; }
   const IntRange& range() const noexcept { return range_; }
@@ -55,6 +59,9 @@ class IntParam final : public Param {
   std::optional<float> string_to_normalized_value(std::string_view text) const override;
 
  private:
+  // The value moved by a non-zero normalised offset, within the range.
+  int modulated(int value, float offset) const noexcept;
+
   IntRange range_;
   int default_value_ = 0;
   ValueToString value_to_string_;

@@ -14,8 +14,10 @@ namespace quarvent {
 // expression.
 sigwork::ToneSettings build_tone_settings(const OrganParams& params, float expression) noexcept;
 
-// The Compact voicing when "model" is Compact, else the Continental's; mod_wheel is the
-// Compact's knee lever.
-sigwork::ModelVoicing build_model_voicing(const OrganParams& params, float mod_wheel) noexcept;
+// Makes `voicing` the Compact voicing when "model" is Compact, else the Continental's, with
+// the parameters' values; mod_wheel is the Compact's knee lever. A model switch starts from the
+// model's defaults; otherwise only the fields the parameters set are written.
+void update_model_voicing(const OrganParams& params, float mod_wheel,
+                          sigwork::ModelVoicing& voicing) noexcept;
 
 }  // namespace quarvent

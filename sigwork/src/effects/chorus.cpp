@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "phase_wrap.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
 #include "sigwork/dsp/random.hpp"
@@ -17,9 +18,16 @@ constexpr std::uint32_t k_right_seed = 0x85ebca6b;
 constexpr float k_tone_off_hz = 20000.0f;
 constexpr float k_max_drift_ms = 1.6f;
 
+// Voice sines by angle sum (see voice_sines) for phase steps up to this many turns. Then the
+// voice phases stay below 4 turns, and the sum lies within 1e-14 of the sine of the voice's
+// own phase (rounding of the phases and turns, sin and cos within an ulp each); the margin
+// leaves room to spare.
+constexpr float k_max_summed_step = 1.0f;
+constexpr double k_sum_margin = 0x1p-44;
+
 // 0 at phase 0, +1 at 0.25, -1 at 0.75.
 float triangle(double phase) noexcept {
-  const auto f = static_cast<float>(phase - std::floor(phase));
+  const auto f = static_cast<float>(wrap_turns(phase));
   if (f < 0.25f) return 4.0f * f;
   if (f < 0.75f) return 2.0f - 4.0f * f;
   return 4.0f * f - 4.0f;
@@ -73,30 +81,69 @@ float ChorusUnit::drift_offset(Drift& drift, float amount, float headroom) noexc
   return clamp_or_low(offset, -headroom, headroom);
 }
 
-float ChorusUnit::lfo(double phase) const noexcept {
+float ChorusUnit::lfo(double phase, float sine) const noexcept {
   if (shape_ >= 1.0f) return triangle(phase);
-  const auto sine = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
   if (shape_ <= 0.0f) return sine;
   return triangle(phase) * shape_ + (1.0f - shape_) * sine;
 }
 
+void ChorusUnit::set_voice_offsets(float phase_step) noexcept {
+  for (unsigned k = 1; k < k_max_voices; ++k) {
+    const double offset = 2.0 * std::numbers::pi * (static_cast<double>(k) * phase_step);
+    offset_cos_[k] = std::cos(offset);
+    offset_sin_[k] = std::sin(offset);
+  }
+}
+
+ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) const noexcept {
+  VoiceValues sines{};
+  const double turn = 2.0 * std::numbers::pi * lfo_phase_;
+  const double first_sin = std::sin(turn);
+  sines[0] = static_cast<float>(first_sin);
+  if (count <= 1) return sines;
+  const bool offsets_apply = std::fabs(phase_step) <= k_max_summed_step;
+  const double first_cos = std::cos(turn);
+  for (int k = 1; k < count; ++k) {
+    const auto v = static_cast<std::size_t>(k);
+    if (offsets_apply) {
+      const double sum = first_sin * offset_cos_[v] + first_cos * offset_sin_[v];
+      const auto rounded = static_cast<float>(sum);
+      if (static_cast<float>(sum - k_sum_margin) == rounded &&
+          static_cast<float>(sum + k_sum_margin) == rounded) {
+        sines[v] = rounded;
+        continue;
+      }
+    }
+    const double phase = static_cast<double>(k) * phase_step + lfo_phase_;
+    sines[v] = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+  }
+  return sines;
+}
+
 StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains& gains,
                                        const Taps& taps) const noexcept {
+  // Every tap position first: the sines are independent of the reads.
+  const int count = std::clamp<int>(voices, 1, k_max_voices);
+  VoiceValues sines{};
+  if (shape_ < 1.0f) sines = voice_sines(count, taps.phase_step);
+  VoiceValues swing{};
+  for (int k = 0; k < count; ++k) {
+    const auto v = static_cast<std::size_t>(k);
+    const double phase = static_cast<double>(k) * taps.phase_step + lfo_phase_;
+    swing[v] = lfo(phase, sines[v]) * taps.depth + taps.delay;
+  }
   if (voices <= 1) {
-    const float swing = lfo(lfo_phase_) * taps.depth + taps.delay;
-    return {line_left_.read_cubic(swing + taps.drift_left),
-            line_right_.read_cubic(swing + taps.drift_right)};
+    return {line_left_.read_cubic(swing[0] + taps.drift_left),
+            line_right_.read_cubic(swing[0] + taps.drift_right)};
   }
   StereoSample sum{};
-  const int count = std::min<int>(voices, k_max_voices);
   for (int k = 0; k < count; ++k) {
-    const double phase = static_cast<double>(k) * taps.phase_step + lfo_phase_;
-    const float swing = lfo(phase) * taps.depth + taps.delay;
+    const auto v = static_cast<std::size_t>(k);
     const bool left_line = k % 2 == 0;
-    const float tap = left_line ? line_left_.read_cubic(swing + taps.drift_left)
-                                : line_right_.read_cubic(swing + taps.drift_right);
-    sum.left += tap * gains[static_cast<std::size_t>(k)].left;
-    sum.right += tap * gains[static_cast<std::size_t>(k)].right;
+    const float tap = left_line ? line_left_.read_cubic(swing[v] + taps.drift_left)
+                                : line_right_.read_cubic(swing[v] + taps.drift_right);
+    sum.left += tap * gains[v].left;
+    sum.right += tap * gains[v].right;
   }
   return sum;
 }
@@ -106,20 +153,30 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
   line_left_.write(finite_or(in.left * input_ramp_, 0.0f));
   line_right_.write(finite_or(in.right * input_ramp_, 0.0f));
 
-  const double increment = static_cast<double>(s.chorus_rate) / sample_rate_;
-  if (std::isfinite(increment)) {
-    lfo_phase_ += increment;
-    lfo_phase_ -= std::floor(lfo_phase_);
+  if (!(s.chorus_rate == cached_rate_)) {
+    cached_rate_ = s.chorus_rate;
+    increment_ = static_cast<double>(s.chorus_rate) / sample_rate_;
+  }
+  if (std::isfinite(increment_)) {
+    lfo_phase_ = wrap_turns(lfo_phase_ + increment_);
   }
 
-  Taps taps;
-  taps.delay = sample_rate_ * finite_or(s.chorus_delay, 0.0f) / 1000.0f;
-  const float headroom_total = max_or_floor(taps.delay - 1.0f, 0.0f);
-  taps.depth =
-      min_or_ceiling(sample_rate_ * finite_or(s.chorus_depth, 0.0f) / 1000.0f, headroom_total);
-  taps.phase_step = finite_or(s.chorus_phase, 0.0f) / 360.0f;
+  const float delay_ms = finite_or(s.chorus_delay, 0.0f);
+  const float depth_ms = finite_or(s.chorus_depth, 0.0f);
+  const float phase_deg = finite_or(s.chorus_phase, 0.0f);
+  if (delay_ms != cached_delay_ || depth_ms != cached_depth_ || phase_deg != cached_phase_) {
+    cached_delay_ = delay_ms;
+    cached_depth_ = depth_ms;
+    cached_phase_ = phase_deg;
+    taps_.delay = sample_rate_ * delay_ms / 1000.0f;
+    headroom_total_ = max_or_floor(taps_.delay - 1.0f, 0.0f);
+    taps_.depth = min_or_ceiling(sample_rate_ * depth_ms / 1000.0f, headroom_total_);
+    taps_.phase_step = phase_deg / 360.0f;
+    set_voice_offsets(taps_.phase_step);
+  }
+  Taps taps = taps_;
   if (s.chorus_drift > 0.0f && std::isfinite(s.chorus_drift)) {
-    const float headroom = max_or_floor(headroom_total - taps.depth, 0.0f);
+    const float headroom = max_or_floor(headroom_total_ - taps.depth, 0.0f);
     taps.drift_left = drift_offset(drift_[0], s.chorus_drift, headroom);
     taps.drift_right = drift_offset(drift_[1], s.chorus_drift, headroom);
   }

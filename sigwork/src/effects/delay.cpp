@@ -35,8 +35,7 @@ DelayUnit::DelayUnit(float sample_rate, float max_time)
           static_cast<std::size_t>(std::ceil((k_modulation_headroom_s + max_time) * sample_rate)) +
           4),
       line_right_(line_left_.length()),
-      voice_left_(sample_rate, max_time, k_left_voice_seed),
-      voice_right_(sample_rate, max_time, k_right_voice_seed),
+      voices_(sample_rate, max_time, k_left_voice_seed, k_right_voice_seed),
       sample_rate_(sample_rate),
       max_time_(max_time),
       glide_step_(0.5f / sample_rate),
@@ -48,8 +47,7 @@ void DelayUnit::reset() noexcept {
   line_left_.clear();
   line_right_.clear();
   loop_state_ = {};
-  voice_left_.reset();
-  voice_right_.reset();
+  voices_.reset();
   wow_phase_ = 0.0f;
   flutter_phase_ = 0.0f;
   clean_running_ = true;
@@ -89,8 +87,7 @@ StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
 
   const bool voices_active = type == DelayType::Bbd || bbd_amount_ > 0.0f;
   if (voices_active && !voices_running_) {
-    voice_left_.reset();
-    voice_right_.reset();
+    voices_.reset();
   }
   voices_running_ = voices_active;
 
@@ -102,10 +99,7 @@ StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
   }
 
   StereoSample voiced{};
-  if (voices_active) {
-    voiced.left = voice_left_.process(in.left, time_, feedback, cut_.high_cut, cut_.low_cut);
-    voiced.right = voice_right_.process(in.right, time_, feedback, cut_.high_cut, cut_.low_cut);
-  }
+  if (voices_active) voiced = voices_.process(in, time_, feedback, cut_.high_cut, cut_.low_cut);
 
   const float wet_left = clean.left + (voiced.left - clean.left) * bbd_amount_;
   const float wet_right = clean.right + (voiced.right - clean.right) * bbd_amount_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 
 #include "sigwork/dsp/numeric.hpp"
@@ -28,16 +29,27 @@ constexpr float k_half_band_side[16] = {
     0.011759299f,   -0.007867805f,   0.0051064654f,  -0.0031812463f,  0.0018792506f, -0.00103572f,
     0.00051963807f, -0.00022725627f, 0.00007864987f, -0.000015030151f};
 
+constexpr std::size_t k_taps = 32;
+
 // h(d), d = samples back from the newest: symmetric about 15.5.
-constexpr std::array<float, 32> make_half_band() {
-  std::array<float, 32> taps{};
-  for (int d = 0; d < 32; ++d) {
-    const int distance = d <= 15 ? 16 - d : d - 15;
+constexpr std::array<float, k_taps> make_half_band() {
+  std::array<float, k_taps> taps{};
+  for (std::size_t d = 0; d < k_taps; ++d) {
+    const std::size_t distance = d <= 15 ? 16 - d : d - 15;
     taps[d] = k_half_band_side[distance - 1];
   }
   return taps;
 }
-constexpr std::array<float, 32> k_half_band = make_half_band();
+constexpr std::array<float, k_taps> k_half_band = make_half_band();
+
+// `start` plus the half-band filter over `newest` and the 31 values before it (`older`,
+// oldest first), summed from the newest back. The order is kept on purpose: the shaper's
+// antiderivative quotient magnifies any change of rounding in its input.
+float half_band(float start, float newest, const float* older) noexcept {
+  float sum = start + k_half_band[0] * newest;
+  for (std::size_t d = 1; d < k_taps; ++d) sum += k_half_band[d] * older[k_taps - 1 - d];
+  return sum;
+}
 
 float shape_drive(std::uint8_t shape, float drive) noexcept {
   return shape == k_soft || shape == k_hard ? drive : 1.0f + (drive - 1.0f) * 7.0f / 19.0f;
@@ -52,7 +64,22 @@ float shape_offset(std::uint8_t shape, float bias) noexcept {
 // Antiderivative of tanh up to a constant: ln cosh x.
 float soft_antiderivative(float x) noexcept {
   const float a = std::fabs(x);
+  // From 8 on ln(1 + e^-2a) lies below half a unit in the last place of a: the sum is a.
+  if (a >= 8.0f) return a;
   return a + std::log1p(std::exp(-2.0f * a));
+}
+
+// tanh with first-order antiderivative anti-aliasing: x1 the new input, x0 the previous one.
+// `integral` is ln cosh of `integral_of`; both move to x1 when ln cosh x1 is made.
+float soft_adaa(float x1, float x0, float& integral, float& integral_of) noexcept {
+  const float d = x1 - x0;
+  if (std::fabs(d) > 0.001f) {
+    const float f0 = x0 == integral_of ? integral : soft_antiderivative(x0);
+    integral = soft_antiderivative(x1);
+    integral_of = x1;
+    return (integral - f0) / d;
+  }
+  return std::tanh((x1 + x0) / 2.0f);
 }
 
 // Antiderivative of the hard clip.
@@ -76,9 +103,9 @@ float clamp_to_band(float x, float lo, float rate) noexcept {
 
 float adaa_shape(std::uint8_t shape, float x1, float x0) noexcept {
   if (shape == k_soft) {
-    const float d = x1 - x0;
-    if (std::fabs(d) > 0.001f) return (soft_antiderivative(x1) - soft_antiderivative(x0)) / d;
-    return std::tanh((x1 + x0) / 2.0f);
+    float integral = 0.0f;
+    float integral_of = std::numeric_limits<float>::quiet_NaN();
+    return soft_adaa(x1, x0, integral, integral_of);
   }
   if (shape == k_hard) {
     if (std::fabs(x1) <= 1.0f && std::fabs(x0) <= 1.0f) return (x1 + x0) / 2.0f;
@@ -95,21 +122,26 @@ float adaa_shape(std::uint8_t shape, float x1, float x0) noexcept {
 }
 
 DistortionUnit::Halves DistortionUnit::shape_halves(std::uint8_t shape, float a, float b,
-                                                    float drive, float bias,
-                                                    float& state) noexcept {
-  const float scaled = shape_drive(shape, drive);
-  const float offset = shape_offset(shape, bias);
+                                                    float scaled, float bias, float offset,
+                                                    ShaperState& state) noexcept {
   const float u1 = a * scaled + bias;
-  const float y1 = adaa_shape(shape, u1, state) - offset;
   const float u2 = b * scaled + bias;
+  if (shape == k_soft) {
+    const float y1 = soft_adaa(u1, state.input, state.soft_integral, state.integral_of);
+    const float y2 = soft_adaa(u2, u1, state.soft_integral, state.integral_of);
+    state.input = u2;
+    return {y1 - offset, y2 - offset};
+  }
+  const float y1 = adaa_shape(shape, u1, state.input) - offset;
   const float y2 = adaa_shape(shape, u2, u1) - offset;
-  state = u2;
+  state.input = u2;
   return {y1, y2};
 }
 
 void DistortionUnit::make_constants(float rate) noexcept {
   constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
   constants_.rate = rate;
+  constants_.damping = StateVariableFilter::damping(k_butterworth_res);
   constants_.tone_pole = std::exp(-two_pi * k_tone_hz / rate);
   constants_.slow = -std::expm1(-1.0f / (0.05f * rate));
   constants_.fast = -std::expm1(-1.0f / (0.005f * rate));
@@ -151,6 +183,7 @@ float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
     slow_out_ = fast_out_;
   }
   if (slow_in_ > 1e-10f && slow_out_ > 1e-10f) {
+    // ln of the amplitude ratio sqrt(in / out), kept within 0.02 .. 16.
     const float target = std::log(std::clamp(std::sqrt(slow_in_ / slow_out_), 0.02f, 16.0f));
     const float rate = target >= log_gain_ ? constants_.gain_rise : constants_.gain_fall;
     log_gain_ += std::clamp((target - log_gain_) * rate, -k_max_step, k_max_step);
@@ -158,73 +191,79 @@ float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
   return std::exp(log_gain_);
 }
 
-float DistortionUnit::process(float x_in, const FxSettings& s, float sample_rate) noexcept {
-  const float rate = max_or_floor(sample_rate, 1.0f);
-  if (!(rate == constants_.rate)) make_constants(rate);
-
-  const float x = std::isfinite(x_in) ? std::clamp(x_in, -100.0f, 100.0f) : 0.0f;
-  const float drive = std::max(finite_or(s.dist_drive, 1.0f), 1.0f);
-  const float tone = std::clamp(finite_or(s.dist_tone, 0.5f), 0.0f, 1.0f);
-  const float mix = std::clamp(finite_or(s.dist_mix, 0.0f), 0.0f, 1.0f);
-  const float bias = std::clamp(finite_or(s.dist_bias, 0.0f), -1.0f, 1.0f);
-  const float low_cut = clamp_to_band(finite_or(s.dist_low_cut, 20.0f), 20.0f, rate);
-  const float xover = clamp_to_band(finite_or(s.dist_xover, 150.0f), 20.0f, rate);
-  const float keep = std::clamp(finite_or(s.dist_keep, 0.0f), 0.0f, 1.0f);
+DistortionUnit::Frame DistortionUnit::frame(const FxSettings& s, float sample_rate) noexcept {
+  Frame f;
+  f.rate = max_or_floor(sample_rate, 1.0f);
+  f.drive = std::max(finite_or(s.dist_drive, 1.0f), 1.0f);
+  f.tone = std::clamp(finite_or(s.dist_tone, 0.5f), 0.0f, 1.0f);
+  f.mix = std::clamp(finite_or(s.dist_mix, 0.0f), 0.0f, 1.0f);
+  f.bias = std::clamp(finite_or(s.dist_bias, 0.0f), -1.0f, 1.0f);
+  f.low_cut = clamp_to_band(finite_or(s.dist_low_cut, 20.0f), 20.0f, f.rate);
+  f.xover = clamp_to_band(finite_or(s.dist_xover, 150.0f), 20.0f, f.rate);
+  f.keep = std::clamp(finite_or(s.dist_keep, 0.0f), 0.0f, 1.0f);
   const float presence_in = finite_or(s.dist_presence, 0.0f);
-  // Steps of 0.05 dB, so the shelf is redesigned only when a step is crossed.
-  const float presence =
-      presence_in > 12.0f ? 12.0f : std::round(std::max(presence_in, -12.0f) * 20.0f) / 20.0f;
+  // Steps of 0.05 dB, so the shelf is redesigned only when a step is crossed; 0 dB (off, the
+  // usual value) is a step already.
+  f.presence = presence_in == 0.0f   ? 0.0f
+               : presence_in > 12.0f ? 12.0f
+                                     : std::round(std::max(presence_in, -12.0f) * 20.0f) / 20.0f;
+  f.shape = s.dist_shape;
+  return f;
+}
 
-  if (s.dist_shape != shape_) {
+float DistortionUnit::split(float x_in, const Frame& f) noexcept {
+  if (!(f.rate == constants_.rate)) make_constants(f.rate);
+  const float x = std::isfinite(x_in) ? std::clamp(x_in, -100.0f, 100.0f) : 0.0f;
+
+  if (f.shape != shape_) {
     prev_shape_ = shape_;
-    shape_ = s.dist_shape;
-    prev_shaper_state_ = shaper_state_;
+    shape_ = f.shape;
+    prev_shaper_ = shaper_;
     shape_fade_ = 0.0f;
   }
   if (shape_fade_ < 1.0f) shape_fade_ = std::min(shape_fade_ + constants_.shape_step, 1.0f);
 
   // Low cut, then the crossover: all-passed full band and the Linkwitz-Riley lows.
-  const float k = StateVariableFilter::damping(k_butterworth_res);
-  const float h = low_cut_.step(x, low_cut, k_butterworth_res, rate).high;
-  const SvfOutputs stage1 = xover1_.step(h, xover, k_butterworth_res, rate);
+  const float k = constants_.damping;
+  const float h = low_cut_.step(x, f.low_cut, k_butterworth_res, f.rate).high;
+  const SvfOutputs stage1 = xover1_.step(h, f.xover, k_butterworth_res, f.rate);
   const float allpass = h - 2.0f * k * stage1.band;
-  const float lows = xover2_.step(stage1.low, xover, k_butterworth_res, rate).low;
-  const float shaper_in = (allpass - lows) + (1.0f - keep) * lows;
+  const float lows = xover2_.step(stage1.low, f.xover, k_butterworth_res, f.rate).low;
 
-  // Upsampling: A is the interpolated half-sample (older), B the pass-through one.
-  up_index_ = (up_index_ + 1) % k_ring;
-  up_ring_[up_index_] = shaper_in;
-  float a = 0.0f;
-  for (std::size_t d = 0; d < k_ring; ++d) {
-    a += k_half_band[d] * up_ring_[(up_index_ + k_ring - d) % k_ring];
-  }
-  a *= 2.0f;
-  const float b = up_ring_[(up_index_ + k_ring - 15) % k_ring];
+  static_assert(k_ring == k_taps);
+  index_ = (index_ + 1) % k_ring;
+  // Dry path: the same 31 samples of latency as the wet path.
+  dry_lows_[index_] = lows;
+  dry_allpass_[index_] = allpass;
+  return (allpass - lows) + (1.0f - f.keep) * lows;
+}
 
+DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) noexcept {
+  const float scaled = shape_drive(shape_, f.drive);
   if (prime_) {
     prime_ = false;
-    shaper_state_ = a * shape_drive(shape_, drive) + bias;
-    prev_shaper_state_ = shaper_state_;
+    shaper_.input = a * scaled + f.bias;
+    prev_shaper_ = shaper_;
   }
-  Halves y = shape_halves(shape_, a, b, drive, bias, shaper_state_);
+  if (shape_ != offset_shape_ || !(f.bias == offset_bias_)) {
+    offset_shape_ = shape_;
+    offset_bias_ = f.bias;
+    offset_ = shape_offset(shape_, f.bias);
+  }
+  Halves y = shape_halves(shape_, a, b, scaled, f.bias, offset_, shaper_);
   if (shape_fade_ < 1.0f) {
-    const Halves old = shape_halves(prev_shape_, a, b, drive, bias, prev_shaper_state_);
+    const Halves old = shape_halves(prev_shape_, a, b, shape_drive(prev_shape_, f.drive), f.bias,
+                                    shape_offset(prev_shape_, f.bias), prev_shaper_);
     y.first = old.first + (y.first - old.first) * shape_fade_;
     y.second = old.second + (y.second - old.second) * shape_fade_;
   }
+  return y;
+}
 
-  // Downsampling.
-  down_index_ = (down_index_ + 1) % k_ring;
-  down_first_[down_index_] = y.first;
-  down_second_[down_index_] = y.second;
-  float w = 0.5f * down_second_[(down_index_ + k_ring - 16) % k_ring];
-  for (std::size_t d = 0; d < k_ring; ++d) {
-    w += k_half_band[d] * down_first_[(down_index_ + k_ring - d) % k_ring];
-  }
-
+float DistortionUnit::finish(float w, const Frame& f) noexcept {
   tone_lp_ = normal_or_zero((1.0f - constants_.tone_pole) * w + constants_.tone_pole * tone_lp_);
-  const float toned = tone_lp_ + tone * (w - tone_lp_);
-  const float p = presence_step(toned, presence, rate);
+  const float toned = tone_lp_ + f.tone * (w - tone_lp_);
+  const float p = presence_step(toned, f.presence, f.rate);
 
   const float prev_in = finite_or(dc_prev_in_, 0.0f);
   const float prev_out = finite_or(dc_prev_out_, 0.0f);
@@ -232,18 +271,67 @@ float DistortionUnit::process(float x_in, const FxSettings& s, float sample_rate
   dc_prev_in_ = p;
   dc_prev_out_ = flush_below(wet, k_flush);
 
-  // Dry path: the same 31 samples of latency as the wet path.
-  dry_index_ = (dry_index_ + 1) % k_ring;
-  dry_lows_[dry_index_] = lows;
-  dry_allpass_[dry_index_] = allpass;
-  dry_shaper_[dry_index_] = shaper_in;
-  const std::uint32_t oldest = (dry_index_ + 1) % k_ring;
-  const float lows_d = dry_lows_[oldest];
-  const float allpass_d = dry_allpass_[oldest];
-  const float shaper_d = dry_shaper_[oldest];
+  const std::uint32_t oldest = (index_ + 1) % k_ring;
+  const float gain = level_match(up_ring_[oldest], wet);
+  return dry_allpass_[oldest] +
+         f.mix * (gain * wet + f.keep * dry_lows_[oldest] - dry_allpass_[oldest]);
+}
 
-  const float gain = level_match(shaper_d, wet);
-  return allpass_d + mix * (gain * wet + keep * lows_d - allpass_d);
+template <std::size_t N>
+std::array<float, N> DistortionUnit::run(const std::array<DistortionUnit*, N>& units,
+                                         const std::array<float, N>& x, const FxSettings& settings,
+                                         float sample_rate) noexcept {
+  const Frame f = frame(settings, sample_rate);
+  std::array<float, N> shaper_in{};
+  for (std::size_t c = 0; c < N; ++c) shaper_in[c] = units[c]->split(x[c], f);
+
+  // Upsampling: A is the interpolated half-sample (older), B the pass-through one. The
+  // channels' filter sums follow each other closely, so the processor overlaps their chains
+  // of additions. Each ring is read before the newest value goes in, so no read waits for
+  // that store.
+  std::array<float, N> a{};
+  std::array<float, N> b{};
+  for (std::size_t c = 0; c < N; ++c) {
+    const DistortionUnit& u = *units[c];
+    const float* older = &u.up_ring_[u.index_ + 1];
+    a[c] = 2.0f * half_band(0.0f, shaper_in[c], older);
+    b[c] = older[k_ring - 1 - 15];
+  }
+  std::array<Halves, N> y{};
+  for (std::size_t c = 0; c < N; ++c) {
+    DistortionUnit& u = *units[c];
+    u.up_ring_[u.index_] = shaper_in[c];
+    u.up_ring_[u.index_ + k_ring] = shaper_in[c];
+    y[c] = u.shape(a[c], b[c], f);
+  }
+
+  // Downsampling.
+  std::array<float, N> w{};
+  for (std::size_t c = 0; c < N; ++c) {
+    const DistortionUnit& u = *units[c];
+    w[c] = half_band(0.5f * u.down_second_[(u.index_ + k_ring - 16) % k_ring], y[c].first,
+                     &u.down_first_[u.index_ + 1]);
+  }
+  std::array<float, N> out{};
+  for (std::size_t c = 0; c < N; ++c) {
+    DistortionUnit& u = *units[c];
+    u.down_first_[u.index_] = y[c].first;
+    u.down_first_[u.index_ + k_ring] = y[c].first;
+    u.down_second_[u.index_] = y[c].second;
+    out[c] = u.finish(w[c], f);
+  }
+  return out;
+}
+
+float DistortionUnit::process(float x, const FxSettings& settings, float sample_rate) noexcept {
+  return run<1>({this}, {x}, settings, sample_rate)[0];
+}
+
+std::array<float, 2> DistortionUnit::process_pair(std::array<DistortionUnit, 2>& units,
+                                                  std::array<float, 2> x,
+                                                  const FxSettings& settings,
+                                                  float sample_rate) noexcept {
+  return run<2>({&units[0], &units[1]}, x, settings, sample_rate);
 }
 
 float distortion_transfer(std::uint8_t shape, float drive, float bias, float x) noexcept {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "phase_wrap.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
@@ -14,7 +15,7 @@ constexpr float k_damp_off_hz = 20000.0f;  // at or above: no damping in the fee
 constexpr float k_line_limit = 32.0f;      // bounds any feedback runaway
 
 float triangle(float x) noexcept {
-  const float f = x - std::floor(x);
+  const float f = wrap_turns(x);
   if (f < 0.25f) return 4.0f * f;
   if (f < 0.75f) return 2.0f - 4.0f * f;
   return 4.0f * f - 4.0f;
@@ -57,13 +58,20 @@ void FlangerUnit::reset() noexcept {
 
 StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept {
   const float sr = sample_rate_;
-  const double increment = static_cast<double>(s.flanger_rate) / sr;
-  if (std::isfinite(increment)) {
-    phase_ += increment;
-    phase_ -= std::floor(phase_);
+  if (!(s.flanger_rate == cached_lfo_rate_)) {
+    cached_lfo_rate_ = s.flanger_rate;
+    increment_ = static_cast<double>(s.flanger_rate) / sr;
+  }
+  if (std::isfinite(increment_)) {
+    phase_ = wrap_turns(phase_ + increment_);
+  }
+  const float phase_deg = finite_or(s.flanger_phase, 0.0f);
+  if (phase_deg != cached_phase_) {
+    cached_phase_ = phase_deg;
+    phase_offset_ = phase_deg / 360.0f;
   }
   const float p = static_cast<float>(phase_);
-  const float p_right = finite_or(s.flanger_phase, 0.0f) / 360.0f + p;
+  const float p_right = phase_offset_ + p;
 
   float v_left = 0.0f;
   float v_right = 0.0f;
@@ -73,13 +81,19 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
   } else {
     constexpr float two_pi = 2.0f * std::numbers::pi_v<float>;
     v_left = std::sin(two_pi * p);
-    v_right = std::sin(two_pi * (p_right - std::floor(p_right)));
+    v_right = std::sin(two_pi * wrap_turns(p_right));
   }
 
-  const float swing = sr * finite_or(s.flanger_depth, 0.0f) / 1000.0f;
-  const float centre = sr * finite_or(s.flanger_delay, 0.0f) / 1000.0f;
-  const float tap_left = left_.read_cubic(max_or_floor(v_left * swing + centre, 1.0f));
-  const float tap_right = right_.read_cubic(max_or_floor(v_right * swing + centre, 1.0f));
+  const float depth_ms = finite_or(s.flanger_depth, 0.0f);
+  const float delay_ms = finite_or(s.flanger_delay, 0.0f);
+  if (depth_ms != cached_depth_ || delay_ms != cached_delay_) {
+    cached_depth_ = depth_ms;
+    cached_delay_ = delay_ms;
+    swing_ = sr * depth_ms / 1000.0f;
+    centre_ = sr * delay_ms / 1000.0f;
+  }
+  const float tap_left = left_.read_cubic(max_or_floor(v_left * swing_ + centre_, 1.0f));
+  const float tap_right = right_.read_cubic(max_or_floor(v_right * swing_ + centre_, 1.0f));
 
   float feed_left = tap_left;
   float feed_right = tap_right;

@@ -55,21 +55,20 @@ HallReverb::HallReverb(float sample_rate) : depth_(sample_rate / k_inverse_depth
         scaled_delay(k_right_allpass_tuning[i], sample_rate, k_tuning_rate), k_allpass_coefficient);
   }
   const auto extra = static_cast<std::size_t>(std::ceil(sample_rate / k_inverse_depth_s));
+  std::array<double, k_lines> start_phases{};
   for (std::size_t k = 0; k < k_lines; ++k) {
-    Line& line = lines_[k];
-    line.delay = next_prime(scaled_delay(k_line_tuning[k], sample_rate, k_tuning_rate));
-    line.line = DelayLine(line.delay + extra + 4);
-    line.oscillator = ReverbOscillator(static_cast<double>(k) * std::numbers::pi / 4.0,
-                                       k_modulation_hz[k], sample_rate);
+    delays_[k] = next_prime(scaled_delay(k_line_tuning[k], sample_rate, k_tuning_rate));
+    read_offset_[k] = static_cast<float>(delays_[k] - 1);
+    lines_[k] = DelayLine(delays_[k] + extra + 4);
+    start_phases[k] = static_cast<double>(k) * std::numbers::pi / 4.0;
   }
+  oscillators_ = ReverbOscillators<k_lines>(start_phases, k_modulation_hz, sample_rate);
 }
 
 void HallReverb::clear() noexcept {
   for (ReverbAllpass& allpass : allpasses_) allpass.clear();
-  for (Line& line : lines_) {
-    line.line.clear();
-    line.state = 0.0f;
-  }
+  for (DelayLine& line : lines_) line.clear();
+  state_ = {};
 }
 
 float HallReverb::decay_time(float size) noexcept {
@@ -81,12 +80,13 @@ ReverbEngineGain HallReverb::update(float size, float damping, float sample_rate
   pole_ = reverb_damping_pole(damping, sample_rate);
   double sum_gain = 0.0;
   double sum_blend = 0.0;
-  for (Line& line : lines_) {
-    line.feedback = std::pow(10.0f, -3.0f * static_cast<float>(line.delay) / (t * sample_rate));
-    const float g2 = line.feedback * line.feedback;
-    line.blend = g2 * g2;
-    sum_gain += line.feedback;
-    sum_blend += line.blend;
+  for (std::size_t k = 0; k < k_lines; ++k) {
+    feedback_[k] = std::pow(10.0f, -3.0f * static_cast<float>(delays_[k]) / (t * sample_rate));
+    const float g2 = feedback_[k] * feedback_[k];
+    blend_[k] = g2 * g2;
+    damped_share_[k] = 1.0f - blend_[k];
+    sum_gain += feedback_[k];
+    sum_blend += blend_[k];
   }
   // The network's output carries only the recirculated part: sum of P / (1 - P), which is
   // the loop energy 1 / (1 - P) less the direct 1.
@@ -99,24 +99,34 @@ ReverbEngineGain HallReverb::update(float size, float damping, float sample_rate
 StereoSample HallReverb::process(float left, float right) noexcept {
   float diffused_left = left;
   float diffused_right = right;
-  for (std::size_t i = 0; i < 4; ++i) diffused_left = allpasses_[i].process(diffused_left);
-  for (std::size_t i = 4; i < 8; ++i) diffused_right = allpasses_[i].process(diffused_right);
+  for (std::size_t i = 0; i < 4; ++i) {
+    diffused_left = allpasses_[i].process(diffused_left);
+    diffused_right = allpasses_[i + 4].process(diffused_right);
+  }
 
+  oscillators_.advance();
+  LineValues position{};
+  for (std::size_t k = 0; k < k_lines; ++k) {
+    position[k] = oscillators_.sin()[k] * depth_ + read_offset_[k];
+  }
+  LineValues y{};
+  for (std::size_t k = 0; k < k_lines; ++k) y[k] = lines_[k].read_cubic(position[k]);
+
+  const float through = 1.0f - pole_;
   std::array<float, 8> mix{};
   for (std::size_t k = 0; k < k_lines; ++k) {
-    Line& line = lines_[k];
-    line.oscillator.advance();
-    const float y =
-        line.line.read_cubic(line.oscillator.sin() * depth_ + static_cast<float>(line.delay - 1));
-    line.state = normal_or_zero((1.0f - pole_) * y + pole_ * line.state);
-    mix[k] = ((1.0f - line.blend) * line.state + y * line.blend) * line.feedback;
+    state_[k] = normal_or_zero(through * y[k] + pole_ * state_[k]);
+    mix[k] = (damped_share_[k] * state_[k] + y[k] * blend_[k]) * feedback_[k];
   }
   hadamard(mix);
+  const float send_left = 0.5f * diffused_left;
+  const float send_right = 0.5f * diffused_right;
+  LineValues stored{};
   for (std::size_t k = 0; k < k_lines; ++k) {
     mix[k] *= k_mix_scale;
-    const float send = k < 4 ? diffused_left : diffused_right;
-    lines_[k].line.write(normal_or_zero(mix[k] + 0.5f * send));
+    stored[k] = normal_or_zero(mix[k] + (k < 4 ? send_left : send_right));
   }
+  for (std::size_t k = 0; k < k_lines; ++k) lines_[k].write(stored[k]);
   return {mix[1] * gain_, mix[2] * gain_};
 }
 

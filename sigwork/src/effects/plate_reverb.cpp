@@ -60,7 +60,7 @@ PlateReverb::PlateReverb(float sample_rate)
     : excursion_(excursion_for(sample_rate)),
       half_a_(scaled_delays(k_half_a_tuning, sample_rate), excursion_),
       half_b_(scaled_delays(k_half_b_tuning, sample_rate), excursion_),
-      oscillator_(0.0, k_modulation_hz, sample_rate) {
+      oscillator_({0.0}, {k_modulation_hz}, sample_rate) {
   for (std::size_t i = 0; i < k_diffusers; ++i) {
     diffusers_[i] = ReverbAllpass(scaled_delay(k_diffuser_tuning[i], sample_rate, k_tuning_rate),
                                   k_diffuser_coefficients[i]);
@@ -115,8 +115,8 @@ StereoSample PlateReverb::process(float x) noexcept {
 
   const float out_a = half_a_.output();
   const float out_b = half_b_.output();
-  half_a_.step(out_b * tank_.decay + u, oscillator_.sin() * excursion_, tank_);
-  half_b_.step(out_a * tank_.decay + u, oscillator_.cos() * excursion_, tank_);
+  half_a_.step(out_b * tank_.decay + u, oscillator_.sin()[0] * excursion_, tank_);
+  half_b_.step(out_a * tank_.decay + u, oscillator_.cos()[0] * excursion_, tank_);
   return out;
 }
 

@@ -5,12 +5,12 @@
 namespace sigwork {
 
 ReverbAllpass::ReverbAllpass(std::uint32_t delay, float coefficient)
-    : line_(delay + 4), delay_(delay), coefficient_(coefficient) {}
+    : line_(delay), coefficient_(coefficient) {}
 
 float ReverbAllpass::process(float in) noexcept {
-  const float d = line_.read(delay_ - 1);
+  const float d = line_.oldest();
   const float w = normal_or_zero(in + coefficient_ * d);
-  line_.write(w);
+  line_.push(w);
   return d - coefficient_ * w;
 }
 

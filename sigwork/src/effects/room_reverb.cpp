@@ -22,13 +22,11 @@ constexpr float k_output_scale = 0.0637f;
 RoomReverb::RoomReverb(float sample_rate) {
   for (std::size_t i = 0; i < k_combs; ++i) {
     const std::uint32_t n = k_comb_tuning[i % 8] + (i < 8 ? 0 : k_stereo_spread);
-    combs_[i].delay = scaled_delay(n, sample_rate, k_tuning_rate);
-    combs_[i].line = DelayLine(combs_[i].delay + 4);
+    combs_[i].line = FixedDelay(scaled_delay(n, sample_rate, k_tuning_rate));
   }
   for (std::size_t i = 0; i < k_allpasses; ++i) {
     const std::uint32_t n = k_allpass_tuning[i % 4] + (i < 4 ? 0 : k_stereo_spread);
-    allpasses_[i].delay = scaled_delay(n, sample_rate, k_tuning_rate);
-    allpasses_[i].line = DelayLine(allpasses_[i].delay + 4);
+    allpasses_[i] = FixedDelay(scaled_delay(n, sample_rate, k_tuning_rate));
   }
 }
 
@@ -37,7 +35,7 @@ void RoomReverb::clear() noexcept {
     comb.line.clear();
     comb.state = 0.0f;
   }
-  for (Allpass& allpass : allpasses_) allpass.line.clear();
+  for (FixedDelay& allpass : allpasses_) allpass.clear();
 }
 
 float RoomReverb::decay_time(float size) noexcept {
@@ -51,7 +49,8 @@ ReverbEngineGain RoomReverb::update(float size, float damping, float sample_rate
   double sum_blend = 0.0;
   for (std::size_t i = 0; i < k_combs; ++i) {
     Comb& comb = combs_[i];
-    comb.feedback = std::pow(10.0f, -3.0f * static_cast<float>(comb.delay) / (t * sample_rate));
+    comb.feedback =
+        std::pow(10.0f, -3.0f * static_cast<float>(comb.line.delay()) / (t * sample_rate));
     const float g2 = comb.feedback * comb.feedback;
     comb.blend = g2 * g2;
     if (i < 8) {
@@ -69,17 +68,17 @@ StereoSample RoomReverb::process(float x) noexcept {
   std::array<float, 2> sums{};
   for (std::size_t i = 0; i < k_combs; ++i) {
     Comb& comb = combs_[i];
-    const float y = comb.line.read(comb.delay - 1);
+    const float y = comb.line.oldest();
     comb.state = normal_or_zero((1.0f - pole_) * y + pole_ * comb.state);
-    comb.line.write(
+    comb.line.push(
         normal_or_zero((comb.state * (1.0f - comb.blend) + y * comb.blend) * comb.feedback + x));
     sums[i / 8] += y;
   }
   for (std::size_t i = 0; i < k_allpasses; ++i) {
-    Allpass& allpass = allpasses_[i];
+    FixedDelay& allpass = allpasses_[i];
     float& signal = sums[i / 4];
-    const float y = allpass.line.read(allpass.delay - 1);
-    allpass.line.write(normal_or_zero(y * 0.5f + signal));
+    const float y = allpass.oldest();
+    allpass.push(normal_or_zero(y * 0.5f + signal));
     signal = y - signal;
   }
   return {sums[0] * gain_, sums[1] * gain_};

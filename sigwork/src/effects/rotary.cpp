@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "phase_wrap.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
@@ -36,18 +37,13 @@ std::size_t line_length(float rate) {
   return length;
 }
 
-// Linear interpolation at a fractional delay (0 = the newest sample), limited to the line.
-float read_linear(const DelayLine& line, float delay) noexcept {
-  const float d = std::clamp(delay, 0.0f, static_cast<float>(line.length() - 1));
-  const auto i = static_cast<std::uint64_t>(d);
-  const float f = d - static_cast<float>(i);
-  return line.read(i) * (1.0f - f) + line.read(i + 1) * f;
-}
-
 }  // namespace
 
 RotaryUnit::RotaryUnit(float sample_rate)
-    : rate_(max_or_floor(sample_rate, k_min_rate)), bass_line_(line_length(rate_)) {
+    : rate_(max_or_floor(sample_rate, k_min_rate)),
+      high_split_(std::min(0.45f * rate_, 800.0f)),
+      low_split_(std::min(0.45f * rate_, 200.0f)),
+      bass_line_(line_length(rate_)) {
   const std::size_t length = line_length(rate_);
   horn_.line = DelayLine(length);
   horn_.radius = 0.15f;
@@ -90,58 +86,67 @@ void RotaryUnit::reset() noexcept {
 void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double rate) noexcept {
   rotor.speed += (target - rotor.speed) * coefficient;
   if (target == 0.0 && std::fabs(rotor.speed) < k_stop_speed) rotor.speed = 0.0;
-  rotor.angle += rotor.speed / rate;
-  rotor.angle -= std::floor(rotor.angle);
+  if (rotor.speed != rotor.step_speed) {
+    rotor.step_speed = rotor.speed;
+    rotor.step = rotor.speed / rate;
+  }
+  rotor.angle = wrap_turns(rotor.angle + rotor.step);
 }
 
 float RotaryUnit::read_line(const Rotor& rotor, float delay) const noexcept {
-  return rotor.cubic_reads ? rotor.line.read_cubic(delay) : read_linear(rotor.line, delay);
+  return rotor.cubic_reads ? rotor.line.read_cubic(delay) : rotor.line.read_linear(delay);
 }
 
 void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
-  const float v = std::clamp((1.0f - facing) / 2.0f, 0.0f, 1.0f) * 64.0f;
+  // facing in -1..1 puts (1 - facing) / 2 in 0..1.
+  const float v = (1.0f - facing) / 2.0f * 64.0f;
   const int i = std::min(static_cast<int>(v), 63);
   const float f = v - static_cast<float>(i);
   gain = gain_table_[i] + (gain_table_[i + 1] - gain_table_[i]) * f;
   coefficient = coefficient_table_[i] + (coefficient_table_[i + 1] - coefficient_table_[i]) * f;
 }
 
-// One source (the rotor's mouth, or its mirror image in the wall) heard at one microphone.
-float RotaryUnit::pick_up(Rotor& rotor, int state, float mx, float my, float sx, float sy,
-                          float cos_t, float sin_t, float mic_gain, bool image) const noexcept {
-  const float dx = mx - sx;
-  const float dy = my - sy;
-  const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
-  // The image faces (-cos, sin): mirrored in the wall.
-  const float facing =
-      std::clamp((image ? -dx * cos_t + dy * sin_t : dx * cos_t + dy * sin_t) / dist, -1.0f, 1.0f);
-  float gain = 0.0f;
-  float coefficient = 0.0f;
-  directivity(facing, gain, coefficient);
-  const float heard = read_line(rotor, dist * rate_ / k_speed_of_sound);
-  float& s = rotor.lowpass[state];
-  s += (heard - s) * coefficient;
-  if (std::fabs(s) < k_flush) s = 0.0f;
-  return mic_gain / dist * s * gain;
-}
-
-StereoSample RotaryUnit::rotor_step(Rotor& rotor, const MicPair& mics) const noexcept {
+template <int count>
+RotaryUnit::Aim RotaryUnit::aim(const Rotor& rotor, const MicPair& mics) const noexcept {
   const float theta = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rotor.angle);
   const float cos_t = std::cos(theta);
   const float sin_t = std::sin(theta);
   const float sx = rotor.radius * cos_t;
   const float sy = rotor.radius * sin_t;
-  float out[2] = {0.0f, 0.0f};
-  for (int mic = 0; mic < 2; ++mic) {
-    const float my = mic == 0 ? mics.y1 : -mics.y1;
-    out[mic] = pick_up(rotor, 2 * mic, mics.x, my, sx, sy, cos_t, sin_t, mics.distance, false);
-    if (rotor.reflection > 0.0f) {
-      const float image_x = 2.0f * k_wall_x - sx;
-      out[mic] += rotor.reflection * pick_up(rotor, 2 * mic + 1, mics.x, my, image_x, sy, cos_t,
-                                             sin_t, mics.distance, true);
-    }
+  const float image_x = 2.0f * k_wall_x - sx;
+  Aim aim;
+  for (int k = 0; k < count; ++k) {
+    const bool image = k >= 2;
+    const float my = k % 2 == 0 ? mics.y1 : -mics.y1;
+    const float dx = mics.x - (image ? image_x : sx);
+    const float dy = my - sy;
+    const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
+    // The image faces (-cos, sin): mirrored in the wall.
+    const float along = image ? -dx * cos_t + dy * sin_t : dx * cos_t + dy * sin_t;
+    const float facing = std::clamp(along / dist, -1.0f, 1.0f);
+    directivity(facing, aim.gain[k], aim.coefficient[k]);
+    aim.delay[k] = dist * rate_ / k_speed_of_sound;
+    aim.level[k] = mics.distance / dist;
   }
-  return {out[0], out[1]};
+  return aim;
+}
+
+template <int count>
+StereoSample RotaryUnit::hear(Rotor& rotor, const Aim& aim) const noexcept {
+  Sources heard_at{};
+  for (int k = 0; k < count; ++k) {
+    const float heard = read_line(rotor, aim.delay[k]);
+    float& s = rotor.lowpass[k];
+    s += (heard - s) * aim.coefficient[k];
+    if (std::fabs(s) < k_flush) s = 0.0f;
+    heard_at[k] = aim.level[k] * s * aim.gain[k];
+  }
+  if constexpr (count > 2) {
+    return {heard_at[0] + rotor.reflection * heard_at[2],
+            heard_at[1] + rotor.reflection * heard_at[3]};
+  } else {
+    return {heard_at[0], heard_at[1]};
+  }
 }
 
 StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept {
@@ -160,15 +165,26 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
           rate);
   }
 
+  const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
+  const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
+  if (!(distance == cached_distance_) || !(spread == cached_spread_)) {
+    cached_distance_ = distance;
+    cached_spread_ = spread;
+    const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
+    mics_ = {distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
+    bass_delay_ = rate_ * distance / k_speed_of_sound;
+  }
+  // The horn has the wall reflection (sources 2 and 3), the drum none.
+  const Aim horn_aim = aim<4>(horn_, mics_);
+  const Aim drum_aim = aim<2>(drum_, mics_);
+
   const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
 
   // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
-  const float high_split = std::min(0.45f * rate_, 800.0f);
-  const float low_split = std::min(0.45f * rate_, 200.0f);
-  const SvfOutputs first = split_high_.step(x, high_split, 0.0f, rate_);
-  const SvfOutputs second = split_low_.step(first.low, low_split, 0.0f, rate_);
+  const SvfOutputs first = split_high_.step(x, high_split_, 0.0f, rate_);
+  const SvfOutputs second = split_low_.step(first.low, low_split_, 0.0f, rate_);
   const float drum_band = first.low - 2.0f * second.band - second.low;
-  const SvfOutputs third = split_horn_.step(-first.high, low_split, 0.0f, rate_);
+  const SvfOutputs third = split_horn_.step(-first.high, low_split_, 0.0f, rate_);
   const float horn_band = third.low - third.high;
 
   float peaked = peak_.b0 * horn_band + peak_z1_;
@@ -187,14 +203,10 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
   drum_.line.write(-drum_band);
   bass_line_.write(second.low);
 
-  const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
-  const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
-  const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
-  const MicPair mics{distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
-  const StereoSample horn = rotor_step(horn_, mics);
-  const StereoSample drum = rotor_step(drum_, mics);
+  const StereoSample horn = hear<4>(horn_, horn_aim);
+  const StereoSample drum = hear<2>(drum_, drum_aim);
 
-  const float bass = read_linear(bass_line_, rate_ * distance / k_speed_of_sound);
+  const float bass = bass_line_.read_linear(bass_delay_);
 
   const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
   if (!(balance == cached_balance_)) {

@@ -76,8 +76,12 @@ FxParams::FxParams(const FxSettings& defaults, const FxOrder& default_order)
       rotary(defaults),
       slots(make_slots(default_order, std::make_index_sequence<k_effect_kind_count>{})),
       pads(make_pads(std::make_index_sequence<k_effect_kind_count>{})),
-      live_values(std::make_shared<FxLiveValues>()) {
+      live_values(std::make_shared<FxLiveValues>()),
+      smoothed_changes(std::make_shared<std::atomic<std::uint32_t>>(0)) {
   for (std::atomic<float>& value : *live_values) value.store(0.0f, std::memory_order_relaxed);
+  for_each_smoothed([this](plugkit::FloatParam& param, float FxSettings::*) {
+    param.count_changes_in(*smoothed_changes);
+  });
 }
 
 std::vector<FxKnob> FxParams::knobs_for(std::uint8_t kind) {

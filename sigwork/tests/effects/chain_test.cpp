@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
 #include "sigwork/effects/master_output.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -333,7 +333,7 @@ TEST(FxChain, SweptAndNonFiniteSettingsStayCleanWithoutAllocating) {
     FxSettings s = all_idle();
     std::size_t v = 0;
     OscBuffer scope;
-    const test::AllocationScope allocations;
+    const test_support::AllocationCounter allocations;
     for (std::size_t n = 0; n < in.size(); ++n) {
       if (n % 256 == 0) chain->update_from_params(params);
       if (n % 101 == 0) sweep(s, v);

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "sigwork/dsp/one_pole.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -294,7 +294,7 @@ TEST(ChorusUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
   const float tones[] = {20000.0f, 500.0f, 5.0f, nan, 1e9f, -inf};
   const float others[] = {0.0f, 1.0f, 0.5f, nan, -2.0f, inf};
   Noise noise;
-  test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
     if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     FxSettings s = chorus_settings(static_cast<std::uint8_t>((n / 2100) % 6));
@@ -314,6 +314,65 @@ TEST(ChorusUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
     ASSERT_TRUE(y.right == 0.0f || std::isnormal(y.right)) << n;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(ChorusUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
+  // Delay, depth and phase only place the taps: once moved, the unit sounds exactly like one
+  // that had the new value all along.
+  struct Case {
+    const char* name;
+    float FxSettings::*field;
+    float from;
+    float to;
+  };
+  const Case cases[] = {
+      {"delay", &FxSettings::chorus_delay, 12.0f, 20.0f},
+      {"depth", &FxSettings::chorus_depth, 2.0f, 6.0f},
+      {"phase", &FxSettings::chorus_phase, 90.0f, 30.0f},
+  };
+  const std::size_t moved_at = 4800;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FxSettings before = chorus_settings(4);
+    before.*c.field = c.from;
+    FxSettings after = before;
+    after.*c.field = c.to;
+    ChorusUnit moved(48000.0f);
+    ChorusUnit all_along(48000.0f);
+    Noise noise;
+    for (std::size_t n = 0; n < 2 * moved_at; ++n) {
+      const StereoSample in{noise.next(), noise.next()};
+      const StereoSample y = moved.process(in, n < moved_at ? before : after);
+      const StereoSample expected = all_along.process(in, after);
+      if (n >= moved_at) {
+        ASSERT_EQ(y, expected) << n;
+      }
+    }
+  }
+}
+
+TEST(ChorusUnit, RateMovedToZeroHoldsTheTaps) {
+  // With the LFO halted the taps stay put, so a periodic input comes out periodic.
+  const std::size_t period = 48;
+  FxSettings s = chorus_settings(4);
+  s.chorus_rate = 3.0f;
+  s.chorus_depth = 6.0f;
+  ChorusUnit unit(48000.0f);
+  std::vector<StereoSample> out;
+  for (std::size_t n = 0; n < 9600; ++n) {
+    if (n == 4800) s.chorus_rate = 0.0f;
+    const auto x =
+        static_cast<float>(std::sin(2.0 * std::numbers::pi * double(n % period) / period));
+    out.push_back(unit.process({x, 0.5f * x}, s));
+  }
+  // The taps reach back at most delay + depth = 18 ms (864 samples) into the line.
+  for (std::size_t n = 4800 + 900; n + period < out.size(); ++n)
+    ASSERT_EQ(out[n], out[n + period]) << n;
+  double moving = 0.0;
+  for (std::size_t n = 2000; n + period < 4800; ++n) {
+    moving = std::max<double>(moving, std::fabs(out[n].left - out[n + period].left));
+  }
+  EXPECT_GT(moving, 1e-3);
 }
 
 }  // namespace

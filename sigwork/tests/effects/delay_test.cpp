@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -325,7 +325,7 @@ TEST(DelayUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation)
   const float feedbacks[] = {0.5f, 0.95f, nan, -3.0f, 2.0f, inf};
   const float cuts[] = {20.0f, 5.0f, 500.0f, 30000.0f, nan, -inf, 1e9f};
   std::uint32_t noise = 1;
-  test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   for (int n = 0; n < 8 * 44100; ++n) {
     if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     FxSettings s = delay_settings(DelayType::Digital, 0.3f, 0.5f);

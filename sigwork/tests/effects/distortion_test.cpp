@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -53,6 +55,44 @@ TEST(DistortionUnit, SilenceInGivesExactSilenceOut) {
       const auto out = render(std::vector<float>(4000, 0.0f), s, 48000.0f);
       for (float y : out) ASSERT_EQ(y, 0.0f);
     }
+  }
+}
+
+TEST(DistortionUnit, ShapeOrBiasMovedOnSilenceLeavesNoOffset) {
+  // On silence the shaper rests at its value at the bias, which the unit subtracts (and
+  // keeps between samples). A shape move at a fixed bias stays exact silence; a bias move
+  // leaves only its own click, which the DC blocker then takes away.
+  struct Case {
+    std::uint8_t shape_before;
+    float bias_before;
+    std::uint8_t shape_after;
+    float bias_after;
+  };
+  const Case cases[] = {
+      {k_soft, 0.5f, k_fold, 0.5f}, {k_fold, -0.6f, k_hard, -0.6f}, {k_hard, 0.3f, k_soft, 0.3f},
+      {k_soft, 0.0f, k_soft, 0.8f}, {k_fold, 0.2f, k_fold, -0.7f},  {k_hard, -0.4f, k_fold, 0.9f},
+  };
+  const float rate = 48000.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "shape " << int(c.shape_before) << " bias " << c.bias_before << " to shape "
+                 << int(c.shape_after) << " bias " << c.bias_after);
+    DistortionUnit unit;
+    FxSettings s = distortion(c.shape_before, 8.0f);
+    s.dist_bias = c.bias_before;
+    for (int n = 0; n < 4800; ++n) ASSERT_EQ(unit.process(0.0f, s, rate), 0.0f) << n;
+    s.dist_shape = c.shape_after;
+    s.dist_bias = c.bias_after;
+    const bool same_bias = c.bias_before == c.bias_after;
+    float late = 0.0f;
+    for (int n = 0; n < 16800; ++n) {
+      const float y = unit.process(0.0f, s, rate);
+      if (same_bias) {
+        ASSERT_EQ(y, 0.0f) << n;
+      }
+      if (n >= 14400) late = std::max(late, std::fabs(y));
+    }
+    EXPECT_LT(late, 1e-10f);
   }
 }
 
@@ -283,7 +323,7 @@ TEST(DistortionUnit, SweptAndNonFiniteSettingsStayClean) {
   FxSettings s = distortion(k_soft, 5.0f);
   float* fields[] = {&s.dist_drive,   &s.dist_tone,     &s.dist_mix,   &s.dist_bias,
                      &s.dist_low_cut, &s.dist_presence, &s.dist_xover, &s.dist_keep};
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 97 == 0) {
@@ -295,6 +335,27 @@ TEST(DistortionUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y, 1))) << n << " " << y;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(DistortionUnit, PairGivesEachChannelsOwnOutput) {
+  // Two channels run together must come out exactly as two units run one by one, through
+  // shape crossfades and moving settings.
+  const auto left = test::noise(6000, 1.5f, 3);
+  const auto right = test::noise(6000, 0.7f, 11);
+  std::array<DistortionUnit, 2> pair;
+  DistortionUnit single_left;
+  DistortionUnit single_right;
+  FxSettings s = distortion(k_soft, 7.0f, 0.8f);
+  s.dist_keep = 0.3f;
+  s.dist_presence = 4.0f;
+  for (std::size_t n = 0; n < left.size(); ++n) {
+    s.dist_shape = static_cast<std::uint8_t>(n / 1500 % 3);
+    s.dist_bias = n < 3000 ? 0.0f : 0.4f;
+    const std::array<float, 2> out =
+        DistortionUnit::process_pair(pair, {left[n], right[n]}, s, 48000.0f);
+    ASSERT_EQ(out[0], single_left.process(left[n], s, 48000.0f)) << n;
+    ASSERT_EQ(out[1], single_right.process(right[n], s, 48000.0f)) << n;
+  }
 }
 
 TEST(DistortionUnit, ResetRestoresTheStartState) {

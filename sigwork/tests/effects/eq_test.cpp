@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -219,7 +219,7 @@ TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
   float* fields[] = {&s.eq_low_cut,  &s.eq_low_freq, &s.eq_low_gain,  &s.eq_mid_freq,
                      &s.eq_mid_gain, &s.eq_mid_q,    &s.eq_high_freq, &s.eq_high_gain,
                      &s.eq_high_cut, &s.eq_mix};
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 89 == 0) {

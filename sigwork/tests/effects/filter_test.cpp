@@ -4,10 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -63,6 +64,46 @@ TEST(StateVariableFilter, GainAtCutoffIsOneOverDamping) {
   }
 }
 
+TEST(StateVariableFilter, SettingsMovedWhileRunningRetuneIt) {
+  // The filter keeps its coefficients between samples: a move of any one setting must
+  // still reach them. Low-pass gain at the new cutoff is 1 / k of the new resonance.
+  struct Case {
+    float cutoff_before;
+    float res_before;
+    float rate_before;
+    float cutoff_after;
+    float res_after;
+    float rate_after;
+    double expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {1000.0f, 0.2f, 48000.0f, 1000.0f, 0.9f, 48000.0f, 5.0},
+      {1000.0f, 0.9f, 48000.0f, 1000.0f, 0.2f, 48000.0f, 1.0 / 1.6},
+      {1000.0f, 0.9f, 48000.0f, 1000.0f, nan, 48000.0f, 0.5},
+      {1000.0f, 0.5f, 48000.0f, 3000.0f, 0.5f, 48000.0f, 1.0},
+      {1000.0f, 0.5f, 44100.0f, 1000.0f, 0.5f, 48000.0f, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "to cutoff " << c.cutoff_after << " res " << c.res_after
+                                    << " rate " << c.rate_after);
+    const std::size_t before = 24000;
+    const std::size_t after = 96000;
+    const auto in = test::sine(c.cutoff_after, c.rate_after, before + after);
+    StateVariableFilter filter;
+    std::vector<float> out;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      out.push_back(n < before ? filter.process(in[n], c.cutoff_before, c.res_before, c.rate_before)
+                               : filter.process(in[n], c.cutoff_after, c.res_after, c.rate_after));
+    }
+    const std::span<const float> tail_in = std::span<const float>(in).last(after / 2);
+    const std::span<const float> tail_out = std::span<const float>(out).last(after / 2);
+    const double gain = test::tone_amplitude(tail_out, c.cutoff_after, c.rate_after) /
+                        test::tone_amplitude(tail_in, c.cutoff_after, c.rate_after);
+    EXPECT_NEAR(gain / c.expected, 1.0, 0.01);
+  }
+}
+
 TEST(StateVariableFilter, NotchNullsTheCutoffAndPassesFarAway) {
   EXPECT_LT(measured_gain(StateVariableFilter::k_notch, 1500.0, 1500.0f, 0.3f, 44100.0f), 1e-3);
   EXPECT_NEAR(measured_gain(StateVariableFilter::k_notch, 15000.0, 1500.0f, 0.3f, 44100.0f), 1.0,
@@ -98,7 +139,7 @@ TEST(StateVariableFilter, NanStateClearsOnTheNextSample) {
 TEST(StateVariableFilter, SweptAndNonFiniteSettingsStayClean) {
   const auto in = test::noise(30000);
   StateVariableFilter filter;
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 200 == 0) {

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -168,7 +169,7 @@ TEST(FlangerUnit, SweptAndNonFiniteSettingsStayClean) {
   FxSettings s = flanger(1.0f, 2.0f, 3.0f, 0.5f, 0.5f);
   float* fields[] = {&s.flanger_rate, &s.flanger_depth, &s.flanger_delay, &s.flanger_feedback,
                      &s.flanger_mix,  &s.flanger_phase, &s.flanger_damp};
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 83 == 0) {
@@ -181,6 +182,63 @@ TEST(FlangerUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y.right, 1))) << n << " " << y.right;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(FlangerUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
+  // Without feedback the lines hold the input only, so once depth, delay or phase has moved
+  // the unit sounds exactly like one that had the new value all along.
+  struct Case {
+    const char* name;
+    float FxSettings::*field;
+    float from;
+    float to;
+  };
+  const Case cases[] = {
+      {"depth", &FxSettings::flanger_depth, 2.0f, 5.0f},
+      {"delay", &FxSettings::flanger_delay, 3.0f, 9.0f},
+      {"phase", &FxSettings::flanger_phase, 180.0f, 45.0f},
+  };
+  const auto in = test::noise(9600);
+  const std::size_t moved_at = 4800;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FxSettings before = flanger(1.5f, 2.0f, 3.0f, 0.0f, 1.0f);
+    before.flanger_phase = 180.0f;
+    before.*c.field = c.from;
+    FxSettings after = before;
+    after.*c.field = c.to;
+    FlangerUnit moved(48000.0f);
+    FlangerUnit all_along(48000.0f);
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      const StereoSample y = moved.process({in[n], -in[n]}, n < moved_at ? before : after);
+      const StereoSample expected = all_along.process({in[n], -in[n]}, after);
+      if (n >= moved_at) {
+        ASSERT_EQ(y, expected) << n;
+      }
+    }
+  }
+}
+
+TEST(FlangerUnit, RateMovedToZeroHoldsTheTaps) {
+  // With the LFO halted the taps stay put, so a periodic input comes out periodic.
+  const std::size_t period = 48;
+  FxSettings s = flanger(2.0f, 3.0f, 5.0f, 0.0f, 1.0f);
+  FlangerUnit unit(48000.0f);
+  std::vector<StereoSample> out;
+  for (std::size_t n = 0; n < 9600; ++n) {
+    if (n == 4800) s.flanger_rate = 0.0f;
+    const auto x =
+        static_cast<float>(std::sin(2.0 * std::numbers::pi * double(n % period) / period));
+    out.push_back(unit.process({x, x}, s));
+  }
+  // The taps reach back at most delay + depth = 8 ms (384 samples) into the line.
+  for (std::size_t n = 4800 + 400; n + period < out.size(); ++n)
+    ASSERT_EQ(out[n], out[n + period]) << n;
+  double moving = 0.0;
+  for (std::size_t n = 1000; n + period < 4800; ++n) {
+    moving = std::max<double>(moving, std::fabs(out[n].left - out[n + period].left));
+  }
+  EXPECT_GT(moving, 1e-3);
 }
 
 }  // namespace

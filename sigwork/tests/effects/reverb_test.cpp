@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace sigwork {
 namespace {
@@ -286,7 +286,7 @@ TEST(ReverbUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
   const float values[] = {0.0f, 1.0f, 0.5f, nan, -3.0f, inf, 7.0f, 0.25f};
   const float predelays[] = {0.0f, 0.1f, nan, -1.0f, 9.0f, inf, 0.25f};
   Noise noise;
-  test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
     if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
     if (n % 256 == 0) unit.set_predelay(predelays[(n / 7000) % 7]);

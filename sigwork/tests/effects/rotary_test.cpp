@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "effects/allocation_counter.hpp"
 #include "signal_probe.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -238,7 +239,7 @@ TEST(RotaryUnit, SweptAndNonFiniteSettingsStayClean) {
   RotaryUnit unit(44100.0f);
   FxSettings s = rotary(k_fast);
   float* fields[] = {&s.rotary_distance, &s.rotary_spread, &s.rotary_balance, &s.rotary_mix};
-  const test::AllocationScope allocations;
+  const test_support::AllocationCounter allocations;
   std::size_t v = 0;
   for (std::size_t n = 0; n < in.size(); ++n) {
     if (n % 79 == 0) {
@@ -252,6 +253,42 @@ TEST(RotaryUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y.right, 1))) << n << " " << y.right;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(RotaryUnit, MicrophonesMovedMidwaySoundAsIfPlacedThereFromTheStart) {
+  // The microphone places set the travel delays and directivity only: after a move the unit
+  // follows one that had them all along, as soon as the short directivity low passes forget.
+  struct Case {
+    const char* name;
+    float FxSettings::*field;
+    float from;
+    float to;
+  };
+  const Case cases[] = {
+      {"distance", &FxSettings::rotary_distance, 0.6f, 1.5f},
+      {"spread", &FxSettings::rotary_spread, 120.0f, 30.0f},
+  };
+  const auto in = test::noise(12000);
+  const std::size_t moved_at = 4000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FxSettings before = rotary(k_fast);
+    before.*c.field = c.from;
+    FxSettings after = before;
+    after.*c.field = c.to;
+    RotaryUnit moved(44100.0f);
+    RotaryUnit all_along(44100.0f);
+    double worst = 0.0;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      const StereoSample y = moved.process({in[n], in[n]}, n < moved_at ? before : after);
+      const StereoSample expected = all_along.process({in[n], in[n]}, after);
+      if (n >= moved_at + 2000) {
+        worst = std::max<double>(worst, std::fabs(y.left - expected.left));
+        worst = std::max<double>(worst, std::fabs(y.right - expected.right));
+      }
+    }
+    EXPECT_LT(worst, 1e-6);
+  }
 }
 
 }  // namespace

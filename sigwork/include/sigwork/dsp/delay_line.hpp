@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sigwork/dsp/numeric.hpp"
+
 namespace sigwork {
 
 class DelayLine {
@@ -19,22 +21,82 @@ class DelayLine {
   void clear() noexcept;
 
   // Stores the sample at the write position and advances it (wrapping at the length).
-  void write(float sample) noexcept;
+  void write(float sample) noexcept {
+    if (length_ == 0) return;
+    buffer_[position_] = sample;
+    if (position_ < k_mirror) buffer_[position_ + length_] = sample;
+    position_ += 1;
+    if (position_ >= length_) position_ = 0;
+  }
 
   // The sample at integer delay `delay` (0 = the most recent write), taken modulo the length.
-  float read(std::uint64_t delay) const noexcept;
+  float read(std::uint64_t delay) const noexcept {
+    const std::uint64_t n = length_;
+    if (n == 0) return 0.0f;
+    // position_ < n, so position_ + n - 1 - (delay % n) lies in 0 .. 2n - 2. Most reads are
+    // within the length and skip the division.
+    const std::uint64_t wrapped = delay < n ? delay : delay % n;
+    std::uint64_t index = position_ + n - 1 - wrapped;
+    if (index >= n) index -= n;
+    return buffer_[index];
+  }
 
   // 4-point Lagrange read at a fractional delay in samples, clamped to 1 .. length - 3
   // (1 for lines of 3 samples or fewer); a NaN delay reads at 1. Exact at integer delays.
-  float read_cubic(float delay) const noexcept;
+  float read_cubic(float delay) const noexcept {
+    if (length_ <= k_mirror) return read_cubic_short();
+    const float d = min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
+    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));  // 1 .. length - 3
+    const float x = d - static_cast<float>(i);
+    // Slot of the tap at delay i + 2; the three taps after it run on into the mirror.
+    std::uint64_t first = position_ + length_ - k_mirror - i;
+    if (first >= length_) first -= length_;
+    const float* taps = buffer_.data() + first;
+    return lagrange(x, taps[3], taps[2], taps[1], taps[0]);
+  }
 
-  std::size_t length() const noexcept { return buffer_.size(); }
+  // Linear interpolation between integer delays at a fractional delay in samples, clamped to
+  // 0 .. length - 1 (a NaN delay reads at 0). Exact at integer delays.
+  float read_linear(float delay) const noexcept {
+    const float d = clamp_or_low(delay, 0.0f, linear_limit_);
+    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
+    const float f = d - static_cast<float>(i);
+    // The tap after the oldest sample (only at the limit) wraps round to the newest.
+    if (i + 1 >= length_) return read(i) * (1.0f - f) + read(i + 1) * f;
+    // Slot of the tap at delay i + 1; the tap at delay i follows it (in the mirror at the end).
+    std::uint64_t first = position_ + length_ - 2 - i;
+    if (first >= length_) first -= length_;
+    return buffer_[first + 1] * (1.0f - f) + buffer_[first] * f;
+  }
+
+  std::size_t length() const noexcept { return length_; }
   // Index of the slot the next write fills.
   std::uint64_t position() const noexcept { return position_; }
 
  private:
-  std::vector<float> buffer_;
+  // Slots 0 .. k_mirror - 1 are repeated after the last one, so that the four taps of a
+  // cubic read are contiguous.
+  static constexpr std::uint64_t k_mirror = 3;
+
+  // Lagrange weights at fraction x (0..1) of the taps at delays i - 1, i, i + 1, i + 2.
+  static float lagrange(float x, float ym1, float y0, float y1, float y2) noexcept {
+    const float wm1 = -x * (x - 1.0f) * (x - 2.0f) / 6.0f;
+    const float w0 = (x + 1.0f) * (x - 1.0f) * (x - 2.0f) / 2.0f;
+    const float w1 = -x * (x + 1.0f) * (x - 2.0f) / 2.0f;
+    const float w2 = x * (x + 1.0f) * (x - 1.0f) / 6.0f;
+    return wm1 * ym1 + w0 * y0 + w1 * y1 + w2 * y2;
+  }
+
+  // read_cubic of a line of 0 .. 3 samples: every delay clamps to 1 and the taps at delays
+  // 2 and 3 wrap round.
+  float read_cubic_short() const noexcept;
+
+  std::vector<float> buffer_;  // length_ slots and the mirror (empty for an empty line)
+  std::uint64_t length_ = 0;
   std::uint64_t position_ = 0;
+  // length_ - 3 as a float (rounded down where inexact), for lines of 4 samples or more.
+  float cubic_limit_ = 1.0f;
+  float linear_limit_ = 0.0f;  // length_ - 1 as a float (0 for an empty line)
 };
 
 }  // namespace sigwork

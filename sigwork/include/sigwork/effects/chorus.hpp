@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
@@ -54,8 +55,18 @@ class ChorusUnit {
     std::uint32_t counter = 0;
   };
 
+  using VoiceValues = std::array<float, k_max_voices>;
+
   float drift_offset(Drift& drift, float amount, float headroom) noexcept;
-  float lfo(double phase) const noexcept;
+  // The LFO at a phase (turns) whose sine, sin(2 pi phase) as a float, is `sine`.
+  float lfo(double phase, float sine) const noexcept;
+  // Turns between voice 0 and voice k (k * phase_step) as cosine and sine, for voice_sines.
+  void set_voice_offsets(float phase_step) noexcept;
+  // sin(2 pi phase) as a float for the phases of voices 0 .. count - 1 (the LFO phase plus
+  // k * phase_step), each the float of that sine itself. Voices 1 .. 3 come from the angle
+  // sum of voice 0 and their offset; a sum too close to a float rounding boundary for its
+  // error to be sure of the float is recomputed from the voice's own phase.
+  VoiceValues voice_sines(int count, float phase_step) const noexcept;
   StereoSample render_voices(std::uint8_t voices, const ChorusPanGains& gains,
                              const Taps& taps) const noexcept;
   void restart_drift() noexcept;
@@ -63,6 +74,18 @@ class ChorusUnit {
   DelayLine line_left_;
   DelayLine line_right_;
   double lfo_phase_ = 0.0;
+  // LFO increment (cycles per sample) of cached_rate_; NaN rate: none yet.
+  float cached_rate_ = std::numeric_limits<float>::quiet_NaN();
+  double increment_ = 0.0;
+  // Tap delay, depth and phase step (drift excluded) of the cached delay, depth (ms) and
+  // phase (degrees); NaN: none yet.
+  float cached_delay_ = std::numeric_limits<float>::quiet_NaN();
+  float cached_depth_ = std::numeric_limits<float>::quiet_NaN();
+  float cached_phase_ = std::numeric_limits<float>::quiet_NaN();
+  Taps taps_{};
+  std::array<double, k_max_voices> offset_cos_{};  // of set_voice_offsets; index 0 unused
+  std::array<double, k_max_voices> offset_sin_{};
+  float headroom_total_ = 0.0f;  // samples between the tap delay and a delay of 1
   float tone_left_ = 0.0f;
   float tone_right_ = 0.0f;
   float tone_cutoff_ = 20000.0f;

@@ -36,8 +36,7 @@ class DelayUnit {
 
   DelayLine line_left_;
   DelayLine line_right_;
-  BbdVoice voice_left_;
-  BbdVoice voice_right_;
+  BbdVoice voices_;
   // Left high cut, left low cut, right high cut, right low cut.
   std::array<float, 4> loop_state_{};
   float cut_low_input_ = std::numeric_limits<float>::quiet_NaN();

@@ -24,13 +24,20 @@ class DistortionUnit {
   // One sample of one channel with the distortion fields of `settings`; `sample_rate` is
   // the chain's rate. Input limited to +-100, non-finite input and settings replaced.
   float process(float x, const FxSettings& settings, float sample_rate) noexcept;
+  // `process` for a pair of channels at once (left, right): the two channels' steps are
+  // interleaved, so their long chains of dependent arithmetic overlap. Same results.
+  static std::array<float, 2> process_pair(std::array<DistortionUnit, 2>& units,
+                                           std::array<float, 2> x, const FxSettings& settings,
+                                           float sample_rate) noexcept;
 
  private:
   static constexpr std::size_t k_ring = 32;
 
-  // Coefficients that depend only on the sample rate.
+  // Coefficients that depend only on the sample rate (and the fixed damping of the low
+  // cut and crossover filters).
   struct RateConstants {
     float rate = 0.0f;  // 0: not made yet
+    float damping = 0.0f;
     float tone_pole = 0.0f;
     float slow = 0.0f;
     float fast = 0.0f;
@@ -40,27 +47,63 @@ class DistortionUnit {
     float dc_pole = 0.0f;
   };
 
-  // Two shaped half-samples of one shape; advances that shape's state.
+  // One shaper's memory: its previous input, and ln cosh (the soft shape's antiderivative)
+  // of the last input it was made for, so that each input is transformed only once.
+  struct ShaperState {
+    float input = 0.0f;
+    float soft_integral = 0.0f;
+    float integral_of = std::numeric_limits<float>::quiet_NaN();
+  };
+
+  // Two shaped half-samples of one shape; `scaled` is the drive as that shape applies it
+  // and `offset` the shape's value at the bias. Advances the shaper's state.
   struct Halves {
     float first = 0.0f;
     float second = 0.0f;
   };
-  static Halves shape_halves(std::uint8_t shape, float a, float b, float drive, float bias,
-                             float& state) noexcept;
+  static Halves shape_halves(std::uint8_t shape, float a, float b, float scaled, float bias,
+                             float offset, ShaperState& state) noexcept;
+
+  // The distortion fields of the settings for one sample, made safe once for all channels.
+  struct Frame {
+    float rate = 1.0f;
+    float drive = 1.0f;
+    float tone = 0.5f;
+    float mix = 0.0f;
+    float bias = 0.0f;
+    float low_cut = 20.0f;
+    float xover = 150.0f;
+    float keep = 0.0f;
+    float presence = 0.0f;  // dB, in 0.05 dB steps
+    std::uint8_t shape = 0;
+  };
+  static Frame frame(const FxSettings& settings, float sample_rate) noexcept;
+
+  // One sample of N channels (units[c] runs channel c): the channels go through every step
+  // together. split: low cut and crossover, returns the shaper's input; shape: the shaper
+  // on the half-samples A and B; finish: tone, presence, DC blocker, level match and mix of
+  // the downsampled shaper output w.
+  template <std::size_t N>
+  static std::array<float, N> run(const std::array<DistortionUnit*, N>& units,
+                                  const std::array<float, N>& x, const FxSettings& settings,
+                                  float sample_rate) noexcept;
+  float split(float x, const Frame& f) noexcept;
+  Halves shape(float a, float b, const Frame& f) noexcept;
+  float finish(float w, const Frame& f) noexcept;
 
   void make_constants(float rate) noexcept;
   float presence_step(float x, float presence_db, float rate) noexcept;
   float level_match(float shaper_in, float wet) noexcept;
 
+  // Shaper input and shaper output histories, each stored twice in a row so that the
+  // newest k_ring values always lie contiguous (the half-band filters read them unwrapped).
+  std::array<float, 2 * k_ring> up_ring_{};
+  std::array<float, 2 * k_ring> down_first_{};
+  std::array<float, k_ring> down_second_{};
   std::array<float, k_ring> dry_lows_{};
   std::array<float, k_ring> dry_allpass_{};
-  std::array<float, k_ring> dry_shaper_{};
-  std::uint32_t dry_index_ = 0;
-  std::array<float, k_ring> up_ring_{};
-  std::uint32_t up_index_ = 0;
-  std::array<float, k_ring> down_first_{};
-  std::array<float, k_ring> down_second_{};
-  std::uint32_t down_index_ = 0;
+  // Slot of the newest value in every ring above.
+  std::uint32_t index_ = 0;
 
   float shelf_gain_ = std::numeric_limits<float>::quiet_NaN();
   float shelf_rate_ = std::numeric_limits<float>::quiet_NaN();
@@ -74,12 +117,17 @@ class DistortionUnit {
   StateVariableFilter xover1_{};
   StateVariableFilter xover2_{};
 
-  float shaper_state_ = 0.0f;
-  float prev_shaper_state_ = 0.0f;
+  ShaperState shaper_{};
+  ShaperState prev_shaper_{};
   float shape_fade_ = 1.0f;  // 1: no crossfade running
   std::uint8_t shape_ = 0;
   std::uint8_t prev_shape_ = 0;
   bool prime_ = true;
+
+  // The current shape's value at the bias, for offset_shape_ and offset_bias_.
+  float offset_ = 0.0f;
+  float offset_bias_ = std::numeric_limits<float>::quiet_NaN();
+  std::uint8_t offset_shape_ = 0;
 
   float tone_lp_ = 0.0f;
 

@@ -2,6 +2,8 @@
 // Resonant two-pole state-variable filter (topology-preserving, trapezoidal): one
 // channel of the Filter effect and a building block of the other units. Audio thread.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -33,7 +35,8 @@ class StateVariableFilter {
   // One sample; cutoff in Hz (kept in 20 .. 0.45 * rate, NaN keeps the last one),
   // resonance 0..0.99 (damping k = 2 * (1 - resonance), NaN counts as 0). A state
   // that went non-finite is cleared before the step; tiny states flush to 0.
-  SvfOutputs step(float x, float cutoff, float resonance, float sample_rate) noexcept;
+  // Inline: the distortion and rotary units run several of these per sample.
+  inline SvfOutputs step(float x, float cutoff, float resonance, float sample_rate) noexcept;
   // `step` and the output that the mode selects.
   float process(float x, float cutoff, float resonance, float sample_rate) noexcept;
 
@@ -41,13 +44,52 @@ class StateVariableFilter {
   static float damping(float resonance) noexcept;
 
  private:
+  // Below this both integrators are flushed to exact zero (no subnormal decay tails).
+  static constexpr float k_flush = 1e-24f;
+  static constexpr float k_min_cutoff = 20.0f;
+
+  // Makes the coefficients for a cutoff fc (already kept in range), rate fs and resonance;
+  // the tangent is made again only when fc or fs changed.
+  void retune(float fc, float fs, float resonance) noexcept;
+
   float ic1_ = 0.0f;
   float ic2_ = 0.0f;
   float blend_ = 0.0f;
+  // Coefficients of the last cutoff, rate and resonance.
   float cached_cutoff_ = std::numeric_limits<float>::quiet_NaN();
   float cached_rate_ = std::numeric_limits<float>::quiet_NaN();
+  float cached_resonance_ = std::numeric_limits<float>::quiet_NaN();
   float g_ = 0.0f;
+  float k_ = 0.0f;
+  float a1_ = 0.0f;
+  float a2_ = 0.0f;
+  float a3_ = 0.0f;
   std::uint8_t mode_ = k_low_pass;
 };
+
+SvfOutputs StateVariableFilter::step(float x, float cutoff, float resonance,
+                                     float sample_rate) noexcept {
+  if (!std::isfinite(ic1_) || !std::isfinite(ic2_)) {
+    reset();
+  }
+  const float fs = std::isnan(sample_rate) ? 1.0f : std::max(sample_rate, 1.0f);
+  // min(max(...)) rather than clamp: at a rate below 44.4 Hz the top lies below 20 Hz.
+  const float wanted = !std::isnan(cutoff)           ? cutoff
+                       : !std::isnan(cached_cutoff_) ? cached_cutoff_
+                                                     : 0.45f * fs;
+  const float fc = std::min(std::max(wanted, k_min_cutoff), 0.45f * fs);
+  if (!(fc == cached_cutoff_) || !(fs == cached_rate_) || !(resonance == cached_resonance_)) {
+    retune(fc, fs, resonance);
+  }
+  const float u3 = x - ic2_;
+  const float u1 = a1_ * ic1_ + a2_ * u3;
+  const float u2 = ic2_ + a2_ * ic1_ + a3_ * u3;
+  ic1_ = 2.0f * u1 - ic1_;
+  ic2_ = 2.0f * u2 - ic2_;
+  if (std::fabs(ic1_) < k_flush && std::fabs(ic2_) < k_flush) {
+    reset();
+  }
+  return {u2, u1, x - k_ * u1 - u2};
+}
 
 }  // namespace sigwork

@@ -34,24 +34,25 @@ class HallReverb {
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
   static float decay_time(float size) noexcept;
   // Nominal delay of network line `index` in samples.
-  std::uint32_t line_delay(std::size_t index) const noexcept { return lines_[index].delay; }
-  std::size_t line_length(std::size_t index) const noexcept { return lines_[index].line.length(); }
+  std::uint32_t line_delay(std::size_t index) const noexcept { return delays_[index]; }
+  std::size_t line_length(std::size_t index) const noexcept { return lines_[index].length(); }
   std::uint32_t allpass_delay(std::size_t index) const noexcept {
     return allpasses_[index].delay();
   }
 
  private:
-  struct Line {
-    DelayLine line;
-    std::uint32_t delay = 2;
-    float state = 0.0f;
-    float feedback = 0.0f;
-    float blend = 0.0f;  // feedback^4: how much of the undamped signal returns
-    ReverbOscillator oscillator;
-  };
+  using LineValues = std::array<float, k_lines>;
 
   std::array<ReverbAllpass, k_allpasses> allpasses_;
-  std::array<Line, k_lines> lines_;
+  // The network lines side by side, so that the per-line arithmetic runs as vectors.
+  std::array<DelayLine, k_lines> lines_;
+  std::array<std::uint32_t, k_lines> delays_{};
+  LineValues read_offset_{};  // delay - 1: the unmodulated read position
+  LineValues state_{};        // damping low pass
+  LineValues feedback_{};
+  LineValues blend_{};  // feedback^4: how much of the undamped signal returns
+  LineValues damped_share_{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};  // 1 - blend
+  ReverbOscillators<k_lines> oscillators_;
   float depth_ = 0.0f;
   float pole_ = 0.0f;
   float gain_ = 0.0f;

@@ -61,7 +61,7 @@ class PlateReverb {
   PlateTankHalf half_a_;
   PlateTankHalf half_b_;
   PlateTankCoefficients tank_{};
-  ReverbOscillator oscillator_;
+  ReverbOscillators<1> oscillator_;
   std::array<Tap, k_taps_per_side> left_taps_{};
   std::array<Tap, k_taps_per_side> right_taps_{};
   float gain_ = 0.0f;

@@ -4,25 +4,26 @@
 
 #include <cstdint>
 
-#include "sigwork/dsp/delay_line.hpp"
+#include "sigwork/effects/fixed_delay.hpp"
 
 namespace sigwork {
 
 class ReverbAllpass {
  public:
-  ReverbAllpass() = default;
-  // Allocates a line for a delay of at least 2 samples; k is the coefficient.
+  // A 2-sample allpass with coefficient 0, a placeholder for a built one.
+  ReverbAllpass() : ReverbAllpass(2, 0.0f) {}
+  // Allocates the line for a delay of `delay` samples (the engines give at least 2); k is
+  // the coefficient.
   ReverbAllpass(std::uint32_t delay, float coefficient);
 
   void clear() noexcept { line_.clear(); }
   // A stored value that is not a normal number is stored as 0.
   float process(float in) noexcept;
 
-  std::uint32_t delay() const noexcept { return delay_; }
+  std::uint32_t delay() const noexcept { return line_.delay(); }
 
  private:
-  DelayLine line_;
-  std::uint32_t delay_ = 2;
+  FixedDelay line_;
   float coefficient_ = 0.0f;
 };
 

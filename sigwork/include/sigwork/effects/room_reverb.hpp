@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/fixed_delay.hpp"
 #include "sigwork/effects/reverb_engine_gain.hpp"
 
 namespace sigwork {
@@ -32,24 +32,20 @@ class RoomReverb {
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
   static float decay_time(float size) noexcept;
-  std::uint32_t comb_delay(std::size_t index) const noexcept { return combs_[index].delay; }
-  std::uint32_t allpass_delay(std::size_t index) const noexcept { return allpasses_[index].delay; }
+  std::uint32_t comb_delay(std::size_t index) const noexcept { return combs_[index].line.delay(); }
+  std::uint32_t allpass_delay(std::size_t index) const noexcept {
+    return allpasses_[index].delay();
+  }
 
  private:
   struct Comb {
-    DelayLine line;
-    std::uint32_t delay = 2;
+    FixedDelay line;
     float state = 0.0f;
     float feedback = 0.0f;
     float blend = 0.0f;  // feedback^4: how much of the undamped signal returns
   };
-  struct Allpass {
-    DelayLine line;
-    std::uint32_t delay = 2;
-  };
-
   std::array<Comb, k_combs> combs_;
-  std::array<Allpass, k_allpasses> allpasses_;
+  std::array<FixedDelay, k_allpasses> allpasses_;
   float pole_ = 0.0f;
   float gain_ = 0.0f;
 };

@@ -4,6 +4,7 @@
 // and a wall reflection). Audio thread (built on the thread that builds the chain).
 
 #include <array>
+#include <limits>
 
 #include "sigwork/dsp/biquad_design.hpp"
 #include "sigwork/dsp/delay_line.hpp"
@@ -32,17 +33,24 @@ class RotaryUnit {
   static constexpr int k_table_size = 65;
   using Table = std::array<float, k_table_size>;
 
+  // Sources one rotor can sound from: its mouth heard at microphones 1 and 2, then its mirror
+  // image in the wall heard at microphones 1 and 2.
+  static constexpr int k_sources = 4;
+  using Sources = std::array<float, k_sources>;
+
   struct Rotor {
     DelayLine line;
-    double angle = 0.0;  // turns
-    double speed = 0.0;  // turns per second
+    double angle = 0.0;       // turns
+    double speed = 0.0;       // turns per second
+    double step_speed = 0.0;  // the speed that `step` belongs to
+    double step = 0.0;        // turns per sample at step_speed
     double accelerate = 0.0;
     double decelerate = 0.0;
     double brake = 0.0;
     float radius = 0.0f;      // m
-    float reflection = 0.0f;  // 0: no wall reflection
+    float reflection = 0.0f;  // level of the wall image; only the horn has one
     bool cubic_reads = false;
-    std::array<float, 4> lowpass{};  // mic 1 direct, mic 1 reflection, mic 2 ...
+    Sources lowpass{};  // per source, in the order of Sources
   };
 
   struct MicPair {
@@ -51,15 +59,30 @@ class RotaryUnit {
     float distance = 0.0f;
   };
 
+  // How each source of a rotor reaches the microphones at the rotor's present angle: travel
+  // delay (samples), distance level, directivity gain and low-pass coefficient.
+  struct Aim {
+    Sources delay{};
+    Sources level{};
+    Sources gain{};
+    Sources coefficient{};
+  };
+
   static void glide(Rotor& rotor, double target, double coefficient, double rate) noexcept;
   float read_line(const Rotor& rotor, float delay) const noexcept;
-  // Directivity gain and low-pass coefficient for a facing cosine.
+  // Directivity gain and low-pass coefficient for a facing cosine (-1..1).
   void directivity(float facing, float& gain, float& coefficient) const noexcept;
-  float pick_up(Rotor& rotor, int state, float mx, float my, float sx, float sy, float cos_t,
-                float sin_t, float mic_gain, bool image) const noexcept;
-  StereoSample rotor_step(Rotor& rotor, const MicPair& mics) const noexcept;
+  // Aim of the first `count` sources (2: the mouth only, 4: with the image). Depends on the
+  // rotor angle and the microphones only, so it is worked out before the lines are written.
+  template <int count>
+  Aim aim(const Rotor& rotor, const MicPair& mics) const noexcept;
+  // The microphone pair's signals of one rotor, from its aim, once its line holds this sample.
+  template <int count>
+  StereoSample hear(Rotor& rotor, const Aim& aim) const noexcept;
 
   float rate_ = 8000.0f;
+  float high_split_ = 800.0f;  // Hz
+  float low_split_ = 200.0f;   // Hz
   Table gain_table_{};
   Table coefficient_table_{};
   Rotor horn_{};
@@ -72,6 +95,12 @@ class RotaryUnit {
   float peak_z1_ = 0.0f;
   float peak_z2_ = 0.0f;
   StateVariableFilter horn_lowpass_{};
+  // Microphone places and the bass travel delay (samples) for the distance and spread below;
+  // NaN until the first sample computes them.
+  float cached_distance_ = std::numeric_limits<float>::quiet_NaN();
+  float cached_spread_ = std::numeric_limits<float>::quiet_NaN();
+  MicPair mics_{};
+  float bass_delay_ = 0.0f;
   float cached_balance_ = 0.0f;
   float horn_gain_ = 1.0f;
   float drum_gain_ = 1.0f;

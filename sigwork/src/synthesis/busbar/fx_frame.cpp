@@ -1,6 +1,8 @@
 #include "sigwork/synthesis/busbar/fx_frame.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "sigwork/dsp/tempo_sync.hpp"
@@ -50,11 +52,19 @@ ModDestination destination_of(const ModSlotParams& slot) noexcept {
   return static_cast<ModDestination>(index);
 }
 
-// A synced value from a sync parameter; a stored index outside 1..12 is the free rate.
-std::optional<float> synced_rate(const plugkit::EnumParam& sync, float tempo) noexcept {
+// Replaces `rate` by the synced rate of the sync parameter's division; a stored index outside
+// 1..12 keeps the free rate.
+void apply_synced_rate(const plugkit::EnumParam& sync, float tempo, float& rate) noexcept {
   const int index = sync.index();
-  if (index < 1 || index > 12) return std::nullopt;
-  return synced_rate_hz(static_cast<std::uint8_t>(index), tempo);
+  if (index < 1 || index > 12) return;
+  if (const auto synced = synced_rate_hz(static_cast<std::uint8_t>(index), tempo)) rate = *synced;
+}
+
+// Zeroes every offset. Most samples find them zero already and skip the stores.
+void clear_offsets(ModOffsetArray& offsets) noexcept {
+  std::uint32_t bits = 0;
+  for (const float offset : offsets) bits |= std::bit_cast<std::uint32_t>(offset);
+  if (bits != 0) offsets.fill(0.0f);
 }
 
 template <typename E>
@@ -62,58 +72,25 @@ std::uint8_t mode_byte(const plugkit::EnumParam& param) noexcept {
   return to_byte(enum_from_index<E>(param.index()));
 }
 
-// Every setting at its smoothed (float) or current (mode) value, advancing the smoothers.
-FxSettings smoothed_settings(FxParams& fx) noexcept {
+// The smoothed settings, advancing every smoother, recorded for reuse when all settled.
+FxSettings advance_smoothers(FxParams& fx, std::uint32_t changes) noexcept {
   FxSettings s;
-  s.dist_drive = fx.dist.drive.smoothed_next();
-  s.dist_tone = fx.dist.tone.smoothed_next();
-  s.dist_mix = fx.dist.mix.smoothed_next();
-  s.dist_bias = fx.dist.bias.smoothed_next();
-  s.dist_low_cut = fx.dist.lcut.smoothed_next();
-  s.dist_presence = fx.dist.pres.smoothed_next();
-  s.dist_xover = fx.dist.xover.smoothed_next();
-  s.dist_keep = fx.dist.keep.smoothed_next();
-  s.chorus_rate = fx.chorus.rate.smoothed_next();
-  s.chorus_depth = fx.chorus.depth.smoothed_next();
-  s.chorus_delay = fx.chorus.delay.smoothed_next();
-  s.chorus_mix = fx.chorus.mix.smoothed_next();
-  s.chorus_spread = fx.chorus.spread.smoothed_next();
-  s.chorus_phase = fx.chorus.phase.smoothed_next();
-  s.chorus_tone = fx.chorus.tone.smoothed_next();
-  s.chorus_drift = fx.chorus.drift.smoothed_next();
-  s.delay_time = fx.delay.time.smoothed_next();
-  s.delay_feedback = fx.delay.fb.smoothed_next();
-  s.delay_mix = fx.delay.mix.smoothed_next();
-  s.delay_low_cut = fx.delay.lcut.smoothed_next();
-  s.delay_high_cut = fx.delay.hcut.smoothed_next();
-  s.reverb_size = fx.reverb.size.smoothed_next();
-  s.reverb_damp = fx.reverb.damp.smoothed_next();
-  s.reverb_width = fx.reverb.width.smoothed_next();
-  s.reverb_mix = fx.reverb.mix.smoothed_next();
-  s.flanger_rate = fx.flanger.rate.smoothed_next();
-  s.flanger_depth = fx.flanger.depth.smoothed_next();
-  s.flanger_delay = fx.flanger.delay.smoothed_next();
-  s.flanger_feedback = fx.flanger.fb.smoothed_next();
-  s.flanger_mix = fx.flanger.mix.smoothed_next();
-  s.flanger_phase = fx.flanger.phase.smoothed_next();
-  s.flanger_damp = fx.flanger.damp.smoothed_next();
-  s.fxfilter_cutoff = fx.filter.cutoff.smoothed_next();
-  s.fxfilter_res = fx.filter.res.smoothed_next();
-  s.fxfilter_mix = fx.filter.mix.smoothed_next();
-  s.eq_low_cut = fx.eq.lcut.smoothed_next();
-  s.eq_low_freq = fx.eq.lfreq.smoothed_next();
-  s.eq_low_gain = fx.eq.lgain.smoothed_next();
-  s.eq_mid_freq = fx.eq.mfreq.smoothed_next();
-  s.eq_mid_gain = fx.eq.mgain.smoothed_next();
-  s.eq_mid_q = fx.eq.mq.smoothed_next();
-  s.eq_high_freq = fx.eq.hfreq.smoothed_next();
-  s.eq_high_gain = fx.eq.hgain.smoothed_next();
-  s.eq_high_cut = fx.eq.hcut.smoothed_next();
-  s.eq_mix = fx.eq.mix.smoothed_next();
-  s.rotary_distance = fx.rotary.dist.smoothed_next();
-  s.rotary_spread = fx.rotary.spread.smoothed_next();
-  s.rotary_balance = fx.rotary.bal.smoothed_next();
-  s.rotary_mix = fx.rotary.mix.smoothed_next();
+  bool ramping = false;
+  fx.for_each_smoothed([&s, &ramping](plugkit::FloatParam& param, float FxSettings::*field) {
+    s.*field = param.smoothed_next();
+    ramping = ramping || param.smoother().is_smoothing();
+  });
+  fx.settled = {s, changes, !ramping};
+  return s;
+}
+
+// Every setting at its smoothed (float) or current (mode) value, advancing the smoothers. While
+// no smoothed parameter has changed since a sample that left them all settled, their values
+// are that sample's: advancing settled smoothers with standing targets changes nothing.
+FxSettings smoothed_settings(FxParams& fx) noexcept {
+  const std::uint32_t changes = fx.smoothed_changes->load(std::memory_order_acquire);
+  FxSettings s = fx.settled.valid && fx.settled.changes == changes ? fx.settled.settings
+                                                                   : advance_smoothers(fx, changes);
   s.rotary_speed = mode_byte<RotarySpeed>(fx.rotary.speed);
   s.rotary_brake = fx.rotary.brake.value();
   s.chorus_voices = static_cast<std::uint8_t>(fx.chorus.voices.value());
@@ -166,20 +143,23 @@ FxSettings modulated_fx_settings(FxParams& fx, ModMatrixParams& mod, const ModSo
   std::array<float, k_mod_slot_count> amounts{};
   for (std::size_t i = 0; i < k_mod_slot_count; ++i) amounts[i] = mod.slots[i].amt.smoothed_next();
 
-  if (const auto rate = synced_rate(fx.chorus.sync, tempo)) s.chorus_rate = *rate;
-  if (const auto rate = synced_rate(fx.flanger.sync, tempo)) s.flanger_rate = *rate;
+  apply_synced_rate(fx.chorus.sync, tempo, s.chorus_rate);
+  apply_synced_rate(fx.flanger.sync, tempo, s.flanger_rate);
   if (const auto time = fx.delay.synced_time(tempo)) s.delay_time = *time;
 
-  offsets.fill(0.0f);
+  clear_offsets(offsets);
   std::array<int, 3> switch_count{};  // by destination 0, 1 (speed), 2 (brake)
+  bool any_offset = false;
   for (std::size_t i = 0; i < k_mod_slot_count; ++i) {
     const ModSlotParams& slot = mod.slots[i];
     const float value = route_contribution(slot, amounts[i], sources);
     if (value == 0.0f) continue;  // a skipped route, or one whose source reads 0
     const std::uint8_t d = to_byte(destination_of(slot));
     offsets[d] += value;
+    any_offset = true;
     if (d < switch_count.size() && value >= k_switch_threshold) ++switch_count[d];
   }
+  if (!any_offset) return s;  // every offset is 0: nothing switches and no field moves
 
   if (switch_count[to_byte(ModDestination::FxRotarySpeed)] % 2 == 1) {
     const auto speed = static_cast<RotarySpeed>(s.rotary_speed);

@@ -57,6 +57,9 @@ void OrganEngine::release_all_keys(const KeyContactSettings& settings) noexcept 
 }
 
 void OrganEngine::apply_tone_settings(const ToneSettings& wanted) noexcept {
+  // The same request as last time (NaNs never compare equal) would change nothing.
+  if (tone_cache_ && wanted == tone_wanted_) return;
+  tone_wanted_ = wanted;
   ToneSettings s = wanted;
   for (float& cents : s.note_detune) cents = finite_or(cents, 0.0f);
   s.octave_tone = finite_or(s.octave_tone, 0.0f);
@@ -100,12 +103,19 @@ float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing
   const float organ = compact ? compact_.render(std::get<CompactVoicing>(voicing), outputs)
                               : continental_.render(std::get<ContinentalVoicing>(voicing), outputs);
 
-  const float target = std::isfinite(swell_input)
-                           ? std::pow(10.0f, (1.0f - std::clamp(swell_input, 0.0f, 1.0f)) *
-                                                 -k_swell_range_db / 20.0f)
-                           : 1.0f;
-  swell_level_ += (target - swell_level_) * swell_coef_;
+  swell_level_ += (swell_target(swell_input) - swell_level_) * swell_coef_;
   return organ * swell_level_;
+}
+
+float OrganEngine::swell_target(float swell_input) noexcept {
+  if (swell_input != swell_input_) {
+    swell_input_ = swell_input;
+    swell_target_ = std::isfinite(swell_input)
+                        ? std::pow(10.0f, (1.0f - std::clamp(swell_input, 0.0f, 1.0f)) *
+                                              -k_swell_range_db / 20.0f)
+                        : 1.0f;
+  }
+  return swell_target_;
 }
 
 StereoSample OrganEngine::render_sample(OrganRenderIo& io) noexcept {

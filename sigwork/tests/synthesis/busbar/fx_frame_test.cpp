@@ -186,6 +186,53 @@ TEST_F(FxFrame, SyncedRatesAndTimeFollowTheTempo) {
   EXPECT_EQ(run(1).chorus_rate, fx.chorus.rate.value());
 }
 
+TEST_F(FxFrame, ChangesAfterSettledSamplesStillTakeEffect) {
+  struct Case {
+    const char* label;
+    plugkit::FloatParam& param;
+    float FxSettings::*field;
+    void (*change)(plugkit::FloatParam&);
+    bool snaps;
+  };
+  const Case cases[] = {
+      {"value", fx.delay.mix, &FxSettings::delay_mix,
+       [](plugkit::FloatParam& p) { p.set_value(0.7f); }, false},
+      {"modulation offset", fx.eq.mgain, &FxSettings::eq_mid_gain,
+       [](plugkit::FloatParam& p) { p.set_modulation_offset(0.1f); }, false},
+      {"snapped value", fx.filter.cutoff, &FxSettings::fxfilter_cutoff,
+       [](plugkit::FloatParam& p) {
+         p.set_value(p.value() * 0.5f);
+         p.request_smoother_snap();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const float before = run(100).*c.field;
+    c.change(c.param);
+    const float first = run(1).*c.field;
+    if (c.snaps) {
+      EXPECT_EQ(first, c.param.value());
+    } else {
+      EXPECT_NE(first, before);
+      EXPECT_LT(std::fabs(first - c.param.value()), std::fabs(before - c.param.value()));
+    }
+    EXPECT_EQ(run(20000).*c.field, c.param.value());
+  }
+}
+
+TEST_F(FxFrame, AMovedSetStillSeesChanges) {
+  FxParams moved(std::move(fx));
+  const auto mix = [&] {
+    update_mod_sources(pedal, controllers, sources);
+    return modulated_fx_settings(moved, mod, sources, 120.0f, offsets).reverb_mix;
+  };
+  for (int i = 0; i < 100; ++i) mix();
+  moved.reverb.mix.set_value(0.9f);
+  moved.reverb.mix.request_smoother_snap();
+  EXPECT_EQ(mix(), 0.9f);
+}
+
 TEST_F(FxFrame, OnlyModWheelAndPedalsCarryValues) {
   controllers = {0.3f, true, true};
   run(4000);

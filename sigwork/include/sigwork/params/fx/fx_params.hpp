@@ -72,6 +72,11 @@ class FxParams {
   // free rate) and the reverb pre-delay. Editor thread (allocates).
   std::vector<ParamWrite> unstored_default_writes();
 
+  // Calls fn(param, field) for every float effect parameter the render smooths, with the
+  // FxSettings field it feeds. Any thread (the calls decide what they touch).
+  template <typename Fn>
+  void for_each_smoothed(Fn&& fn);
+
   FilterParams filter;
   DistortionParams dist;
   ChorusParams chorus;
@@ -83,6 +88,72 @@ class FxParams {
   std::array<FxSlotParams, k_effect_kind_count> slots;
   std::array<FxPadParams, k_effect_kind_count> pads;  // by EffectKind
   std::shared_ptr<FxLiveValues> live_values;
+
+  // Counts every change of the smoothed parameters (see plugkit::FloatParam::count_changes_in);
+  // shared so that it stays where the parameters point when the set is moved. Any thread.
+  std::shared_ptr<std::atomic<std::uint32_t>> smoothed_changes;
+
+  // The smoothed values of the last sample that left every smoother settled, with the change
+  // count they were read at: valid while the count stands. Audio thread only.
+  struct SettledSmoothing {
+    FxSettings settings;
+    std::uint32_t changes = 0;
+    bool valid = false;
+  };
+  SettledSmoothing settled;
 };
+
+template <typename Fn>
+void FxParams::for_each_smoothed(Fn&& fn) {
+  fn(dist.drive, &FxSettings::dist_drive);
+  fn(dist.tone, &FxSettings::dist_tone);
+  fn(dist.mix, &FxSettings::dist_mix);
+  fn(dist.bias, &FxSettings::dist_bias);
+  fn(dist.lcut, &FxSettings::dist_low_cut);
+  fn(dist.pres, &FxSettings::dist_presence);
+  fn(dist.xover, &FxSettings::dist_xover);
+  fn(dist.keep, &FxSettings::dist_keep);
+  fn(chorus.rate, &FxSettings::chorus_rate);
+  fn(chorus.depth, &FxSettings::chorus_depth);
+  fn(chorus.delay, &FxSettings::chorus_delay);
+  fn(chorus.mix, &FxSettings::chorus_mix);
+  fn(chorus.spread, &FxSettings::chorus_spread);
+  fn(chorus.phase, &FxSettings::chorus_phase);
+  fn(chorus.tone, &FxSettings::chorus_tone);
+  fn(chorus.drift, &FxSettings::chorus_drift);
+  fn(delay.time, &FxSettings::delay_time);
+  fn(delay.fb, &FxSettings::delay_feedback);
+  fn(delay.mix, &FxSettings::delay_mix);
+  fn(delay.lcut, &FxSettings::delay_low_cut);
+  fn(delay.hcut, &FxSettings::delay_high_cut);
+  fn(reverb.size, &FxSettings::reverb_size);
+  fn(reverb.damp, &FxSettings::reverb_damp);
+  fn(reverb.width, &FxSettings::reverb_width);
+  fn(reverb.mix, &FxSettings::reverb_mix);
+  fn(flanger.rate, &FxSettings::flanger_rate);
+  fn(flanger.depth, &FxSettings::flanger_depth);
+  fn(flanger.delay, &FxSettings::flanger_delay);
+  fn(flanger.fb, &FxSettings::flanger_feedback);
+  fn(flanger.mix, &FxSettings::flanger_mix);
+  fn(flanger.phase, &FxSettings::flanger_phase);
+  fn(flanger.damp, &FxSettings::flanger_damp);
+  fn(filter.cutoff, &FxSettings::fxfilter_cutoff);
+  fn(filter.res, &FxSettings::fxfilter_res);
+  fn(filter.mix, &FxSettings::fxfilter_mix);
+  fn(eq.lcut, &FxSettings::eq_low_cut);
+  fn(eq.lfreq, &FxSettings::eq_low_freq);
+  fn(eq.lgain, &FxSettings::eq_low_gain);
+  fn(eq.mfreq, &FxSettings::eq_mid_freq);
+  fn(eq.mgain, &FxSettings::eq_mid_gain);
+  fn(eq.mq, &FxSettings::eq_mid_q);
+  fn(eq.hfreq, &FxSettings::eq_high_freq);
+  fn(eq.hgain, &FxSettings::eq_high_gain);
+  fn(eq.hcut, &FxSettings::eq_high_cut);
+  fn(eq.mix, &FxSettings::eq_mix);
+  fn(rotary.dist, &FxSettings::rotary_distance);
+  fn(rotary.spread, &FxSettings::rotary_spread);
+  fn(rotary.bal, &FxSettings::rotary_balance);
+  fn(rotary.mix, &FxSettings::rotary_mix);
+}
 
 }  // namespace sigwork

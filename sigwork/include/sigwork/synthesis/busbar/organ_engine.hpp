@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include <plugkit/float_param.hpp>
@@ -88,14 +89,19 @@ class OrganEngine {
  private:
   void apply_tone_settings(const ToneSettings& settings) noexcept;
   void switch_model(OrganModel wanted) noexcept;
+  // The swell's gain for the expression (linear; not finite: 1), kept while the input stands.
+  float swell_target(float swell_input) noexcept;
 
   ToneGenerator tone_;
   ContinentalEngine continental_;
   CompactEngine compact_;
   std::optional<ToneSettings> tone_cache_;  // empty until the first render
+  ToneSettings tone_wanted_;                // the request behind tone_cache_, as passed
   Vibrato vibrato_;
   float swell_level_ = 1.0f;
-  float swell_coef_ = 0.0f;  // 5 ms
+  float swell_coef_ = 0.0f;                                      // 5 ms
+  float swell_input_ = std::numeric_limits<float>::quiet_NaN();  // NaN: no target yet
+  float swell_target_ = 1.0f;
   std::optional<OrganModel> model_;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // Counts heap allocations made on the calling thread while a counter is alive, through
-// replaced global operator new. Test executables only.
+// replaced global operator new; a plug-in binary loaded by a test host that exports these
+// (ENABLE_EXPORTS) allocates through them too. Test executables only.
 
 #include <cstddef>
 
-namespace quarvent::test_support {
+namespace test_support {
 
 class AllocationCounter {
  public:
@@ -20,4 +21,4 @@ class AllocationCounter {
   std::size_t start_ = 0;
 };
 
-}  // namespace quarvent::test_support
+}  // namespace test_support

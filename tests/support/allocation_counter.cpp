@@ -90,7 +90,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
   std::free(p);
 }
 
-namespace quarvent::test_support {
+namespace test_support {
 
 AllocationCounter::AllocationCounter() noexcept : start_(t_allocations) {}
 AllocationCounter::~AllocationCounter() = default;
@@ -99,4 +99,4 @@ std::size_t AllocationCounter::count() const noexcept {
   return t_allocations - start_;
 }
 
-}  // namespace quarvent::test_support
+}  // namespace test_support

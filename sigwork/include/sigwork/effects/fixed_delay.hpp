@@ -1,0 +1,42 @@
+#pragma once
+// Delay of a fixed whole number of samples, a ring exactly that long: each step reads the
+// sample stored `delay` steps ago and stores the new one in its place. Made (allocated) on
+// the thread that builds a unit; stepped on the audio thread.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sigwork {
+
+class FixedDelay {
+ public:
+  // A delay of one sample.
+  FixedDelay() : FixedDelay(1) {}
+  // A zeroed ring for a delay of `delay` samples (0 counts as 1); allocates once, here.
+  explicit FixedDelay(std::uint32_t delay) : buffer_(std::max<std::uint32_t>(delay, 1), 0.0f) {}
+
+  void clear() noexcept {
+    std::fill(buffer_.begin(), buffer_.end(), 0.0f);
+    index_ = 0;
+  }
+
+  // The sample stored `delay` steps ago (0 until that many steps have been taken).
+  float oldest() const noexcept { return buffer_[index_]; }
+
+  // Stores the sample in the oldest one's place and moves on one step.
+  void push(float sample) noexcept {
+    buffer_[index_] = sample;
+    index_ += 1;
+    if (index_ == buffer_.size()) index_ = 0;
+  }
+
+  std::uint32_t delay() const noexcept { return static_cast<std::uint32_t>(buffer_.size()); }
+
+ private:
+  std::vector<float> buffer_;
+  std::size_t index_ = 0;
+};
+
+}  // namespace sigwork

@@ -1,0 +1,48 @@
+#include "x11_host_window.hpp"
+
+#include <X11/Xutil.h>
+
+namespace integration {
+
+X11HostWindow::X11HostWindow() : display_(XOpenDisplay(nullptr)) {
+  if (!display_) return;
+  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1800, 1200, 0, 0, 0);
+  XMapWindow(display_, window_);
+  XSync(display_, False);
+}
+
+X11HostWindow::~X11HostWindow() {
+  if (!display_) return;
+  XDestroyWindow(display_, window_);
+  XCloseDisplay(display_);
+}
+
+Window X11HostWindow::child() const {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display_, window_, &root, &parent, &children, &count);
+  const Window w = count > 0 ? children[0] : 0;
+  if (children) XFree(children);
+  return w;
+}
+
+unsigned long X11HostWindow::pixel(Window w, int x, int y) const {
+  XSync(display_, False);
+  XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return p;
+}
+
+unsigned long X11HostWindow::settled_pixel(Window w, int x, int y, unsigned long expected,
+                                           const std::function<void()>& advance) const {
+  unsigned long p = pixel(w, x, y);
+  for (int i = 0; i < 130 && p != expected; ++i) {
+    advance();
+    p = pixel(w, x, y);
+  }
+  return p;
+}
+
+}  // namespace integration

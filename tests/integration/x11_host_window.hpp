@@ -1,0 +1,37 @@
+// The host's own top-level X window that an editor embeds into, with pixel read-back from
+// the X server. Test thread only.
+#pragma once
+
+#include <functional>
+
+#include <X11/Xlib.h>
+
+namespace integration {
+
+class X11HostWindow {
+ public:
+  // Opens the display and maps an 1800 x 1200 window; `ok()` is false without a display.
+  X11HostWindow();
+  ~X11HostWindow();
+  X11HostWindow(const X11HostWindow&) = delete;
+  X11HostWindow& operator=(const X11HostWindow&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  Display* display() const { return display_; }
+  Window id() const { return window_; }
+
+  // The first child window (the embedded editor), or 0 when there is none.
+  Window child() const;
+  // The RGB value at (x, y) in `w` after the server has taken every request sent so far.
+  unsigned long pixel(Window w, int x, int y) const;
+  // Calls `advance` (one frame of the host's timer) until the pixel shows `expected`, since
+  // the X server answers in its own time, at most about two seconds; gives the last value.
+  unsigned long settled_pixel(Window w, int x, int y, unsigned long expected,
+                              const std::function<void()>& advance) const;
+
+ private:
+  Display* display_ = nullptr;
+  Window window_ = 0;
+};
+
+}  // namespace integration
