@@ -276,7 +276,7 @@ TEST(CompactEngine, ReadsOnlyItsToneOctaves) {
       engine->bass().keys().press_key(row, 1.0f, k_contact);
     }
   }
-  const CompactVoicing v = compact_voicing({0, 1, 2, 3, 4, 5, 6});
+  const CompactVoicing v = compact_voicing({1, 2, 3, 4, 5, 6, 7});
   for (int n = 0; n < 4000; ++n) {
     all.tick(0.0f);
     some.tick(0.0f);
