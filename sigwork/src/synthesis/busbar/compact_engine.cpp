@@ -91,6 +91,21 @@ void CompactEngine::reset() noexcept {
   key_load_gain_ = 1.0f;
 }
 
+std::pair<std::size_t, std::size_t> CompactEngine::tone_octaves() const noexcept {
+  // Output 1 + 12 * octave + semitone; output 0 belongs to no octave.
+  std::size_t lowest = VoiceBank::k_generators;
+  std::size_t end = 0;
+  for (const VoiceBank* bank : {&manual_, &bass_.keys()}) {
+    const auto [first, last] = bank->fed_generators();
+    if (first == last) continue;
+    lowest = std::min(lowest, first);
+    end = std::max(end, last);
+  }
+  if (end <= 1) return {0, 0};
+  const std::size_t semitones = ToneGenerator::k_semitones;
+  return {(std::max<std::size_t>(lowest, 1) - 1) / semitones, (end - 2) / semitones + 1};
+}
+
 void CompactEngine::release_all(const KeyContactSettings& settings) noexcept {
   manual_.release_all_keys(settings);
   bass_.keys().release_all_keys(settings);

@@ -15,6 +15,11 @@ void ReedBandFilter::reset() noexcept {
 
 float ReedBandFilter::process(float input, float centre_hz, float q, float shift,
                               float sample_rate) noexcept {
+  // Silence into a band at rest gives exact silence and leaves it at rest; only a NaN rate
+  // (NaN coefficients) would not. The coefficient cache catches up on the next sound.
+  if (input == 0.0f && state1_ == 0.0f && state2_ == 0.0f && !std::isnan(sample_rate)) {
+    return 0.0f;
+  }
   const float qq = std::isfinite(q) ? std::clamp(q, 0.5f, 10.0f) : 1.0f;
   const float rate = std::max(sample_rate, 1.0f);
   float f = 1000.0f;

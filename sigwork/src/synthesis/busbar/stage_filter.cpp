@@ -142,7 +142,15 @@ void StageFilter::clear() noexcept {
 
 double StageFilter::process(double x) noexcept {
   if (!std::isfinite(x)) x = 0.0;
+  // Silence into a ladder at rest gives exact silence and leaves it at rest.
+  if (x == 0.0 && at_rest()) return 0.0;
   return sections_ == 3 ? solve<3>(x) : solve<2>(x);
+}
+
+bool StageFilter::at_rest() const noexcept {
+  // Entries beyond the sections in use stay 0.
+  return history_[0] == 0.0 && history_[1] == 0.0 && history_[2] == 0.0 && node_v_[0] == 0.0 &&
+         node_v_[1] == 0.0 && node_v_[2] == 0.0;
 }
 
 template <std::size_t Sections>

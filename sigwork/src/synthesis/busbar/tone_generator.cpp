@@ -166,6 +166,7 @@ void ToneGenerator::set_note_detune(const std::array<float, k_semitones>& cents)
 
 void ToneGenerator::update_pulse_thresholds(float pulse, float spread) noexcept {
   if (!std::isfinite(pulse) || !std::isfinite(spread)) return;
+  complete_outputs();
   const float n = static_cast<float>(std::max<std::size_t>(octave_count_, 2) - 1);
   for (std::size_t o = 0; o < k_max_octaves; ++o) {
     const float w = std::clamp(pulse + (static_cast<float>(o) / n - 0.5f) * spread, 0.05f, 0.95f);
@@ -191,9 +192,14 @@ void ToneGenerator::update_tracking_coefficients(float amount) noexcept {
     track_amount_ = 0.0f;
     return;
   }
-  if (!tracking_on_) track_state_ = outputs_;
+  if (!tracking_on_) {
+    // The low pass starts from every output of the last tick, including octaves outside the
+    // range.
+    complete_outputs();
+    tracking_on_ = true;
+    track_state_ = outputs_;
+  }
   track_amount_ = std::clamp(amount, 0.001f, 1000.0f);
-  tracking_on_ = true;
   compute_tracking_coefficients();
 }
 
@@ -228,6 +234,7 @@ ToneGenerator::StepTable ToneGenerator::step_table(const OctaveTable& table) {
 }
 
 void ToneGenerator::rebuild_tables() {
+  complete_outputs();
   const double band_limit = std::min(0.45 * sample_rate_, 20000.0);
   const double headroom = (1.0 + static_cast<double>(max_deviation_)) * k_table_headroom;
   tables_ = build_octave_wavetables(*this, 0, octave_count_, band_limit, headroom);
@@ -237,14 +244,26 @@ void ToneGenerator::rebuild_tables() {
   update_increments();
 }
 
-void ToneGenerator::tick(float deviation) noexcept {
-  for (std::size_t j = 0; j < k_semitones; ++j) {
-    const float bend = static_cast<float>(increments_[j]) * deviation;
-    const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
-    phases_[j] += increments_[j] + delta;
-  }
+void ToneGenerator::set_octave_range(std::size_t first, std::size_t end) noexcept {
+  complete_outputs();
+  first_octave_ = std::min(first, k_max_octaves);
+  end_octave_ = std::clamp(end, first_octave_, k_max_octaves);
+}
+
+bool ToneGenerator::computes_octave(std::size_t octave) const noexcept {
+  return tracking_on_ || (octave >= first_octave_ && octave < end_octave_);
+}
+
+void ToneGenerator::complete_outputs() noexcept {
+  if (!outputs_pending_) return;
+  compute_octaves(false);
+  outputs_pending_ = false;
+}
+
+void ToneGenerator::compute_octaves(bool computed) noexcept {
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
+    if (computes_octave(o) != computed) continue;
     const StepTable& table = step_tables_[o];
     const TableStep* steps = table.steps.data();
     const std::uint32_t shift = table.shift;
@@ -265,6 +284,16 @@ void ToneGenerator::tick(float deviation) noexcept {
       out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
     }
   }
+}
+
+void ToneGenerator::tick(float deviation) noexcept {
+  for (std::size_t j = 0; j < k_semitones; ++j) {
+    const float bend = static_cast<float>(increments_[j]) * deviation;
+    const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
+    phases_[j] += increments_[j] + delta;
+  }
+  compute_octaves(true);
+  outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
   if (tracking_on_) {
     for (std::size_t i = 0; i < k_outputs; ++i) {
       track_state_[i] += (outputs_[i] - track_state_[i]) * track_coef_[i];

@@ -84,7 +84,8 @@ class LanePlanner {
 // 4 * Groups busbar sums at once into out: lane k of group c adds
 // levels[(r * Groups + c) * 4 + k] * tone[generators[r * Groups + c]] for rows r ascending.
 // The lanes are independent IEEE sums, so a vectorising compiler computes each exactly as
-// this loop states it.
+// this loop states it. A cell left out (or a padding step) would only have added a level-0
+// product, +-0, which leaves a sum that starts at +0 unchanged.
 template <std::size_t Groups>
 void sum_lanes(const float* levels, const std::uint8_t* generators, std::size_t rows,
                std::span<const float> tone, float* out) noexcept {
@@ -170,6 +171,14 @@ void VoiceBank::build_lane_groups() {
   for (std::size_t b = 0; b < busbars; ++b) {
     for (std::size_t g = 0; g < k_generators; ++g)
       fed[b][g] = tap_ranges_[b * k_generators + g].count != 0;
+  }
+  GeneratorSet any;
+  for (const GeneratorSet& set : fed) any |= set;
+  fed_range_ = {0, 0};
+  for (std::size_t g = 0; g < k_generators; ++g) {
+    if (!any[g]) continue;
+    if (fed_range_.second == 0) fed_range_.first = g;
+    fed_range_.second = g + 1;
   }
   // Busbars over the same generators share a group, so that its lanes work at every step.
   const LanePlanner plan(fed, k_lanes);

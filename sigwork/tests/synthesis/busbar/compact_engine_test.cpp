@@ -257,6 +257,33 @@ TEST(CompactEngine, BassLowPassCornerMovedMidNoteTakesEffect) {
   EXPECT_NEAR(to_db(after / wanted), 0.0, 0.05);
 }
 
+TEST(CompactEngine, ReadsOnlyItsToneOctaves) {
+  // Every manual and bass key down, all voice tabs: the engine fed from a generator computing
+  // only tone_octaves() renders the same samples as from a full one.
+  CompactEngine full(test::k_probe_rate);
+  CompactEngine part(test::k_probe_rate);
+  const auto [first, end] = part.tone_octaves();
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(end, 8u);
+  ToneGenerator all(test::k_probe_rate, k_organ_tone_config, k_organ_tone_seed);
+  ToneGenerator some(test::k_probe_rate, k_organ_tone_config, k_organ_tone_seed);
+  some.set_octave_range(first, end);
+  for (CompactEngine* engine : {&full, &part}) {
+    for (std::size_t row = 0; row < engine->manual().keys(); ++row) {
+      engine->manual().press_key(row, 1.0f, k_contact);
+    }
+    for (std::size_t row = 0; row < ManualBass::k_keys; ++row) {
+      engine->bass().keys().press_key(row, 1.0f, k_contact);
+    }
+  }
+  const CompactVoicing v = compact_voicing({1, 2, 3, 4, 5, 6, 7});
+  for (int n = 0; n < 4000; ++n) {
+    all.tick(0.0f);
+    some.tick(0.0f);
+    ASSERT_EQ(part.render(v, some.outputs()), full.render(v, all.outputs())) << "sample " << n;
+  }
+}
+
 TEST(CompactEngine, BassLevelChangeGlides) {
   OrganProbe probe;
   CompactVoicing v = compact_voicing({});

@@ -276,6 +276,46 @@ TEST(ToneGenerator, KeyTrackedLowPassFollowsEachNote) {
   EXPECT_EQ(gen->outputs(), raw->outputs());
 }
 
+TEST(ToneGenerator, OctaveRangeComputesItsOctavesAsTheFullGenerator) {
+  // Outputs inside the range match a full generator bit for bit; once the key-tracked low
+  // pass is on (here with a pulse change in the same step, as a model change brings), every
+  // output matches again, including its start.
+  auto full = make_generator(48000.0f);
+  auto part = make_generator(48000.0f);
+  part->set_octave_range(2, 6);
+  const auto compare = [&](bool all) {
+    for (std::size_t i = 0; i < ToneGenerator::k_outputs; ++i) {
+      const bool inside = i >= 1 + 12 * 2 && i < 1 + 12 * 6;
+      if (all || inside) {
+        ASSERT_EQ(part->outputs()[i], full->outputs()[i]) << "output " << i;
+      }
+    }
+  };
+  for (int n = 0; n < 300; ++n) {
+    const float deviation = 0.01f * static_cast<float>(n % 7);
+    full->tick(deviation);
+    part->tick(deviation);
+    compare(false);
+  }
+  for (ToneGenerator* gen : {full.get(), part.get()}) {
+    gen->update_pulse_thresholds(0.3f, 0.2f);
+    gen->update_tracking_coefficients(2.7f);
+  }
+  for (int n = 0; n < 300; ++n) {
+    full->tick(0.0f);
+    part->tick(0.0f);
+    compare(true);
+  }
+  full->update_tracking_coefficients(0.0f);
+  part->update_tracking_coefficients(0.0f);
+  part->set_octave_range(0, 9);
+  for (int n = 0; n < 10; ++n) {
+    full->tick(0.0f);
+    part->tick(0.0f);
+    compare(true);
+  }
+}
+
 TEST(KeyDividerOctave, MapsMidiNotesToOutputs) {
   struct Case {
     std::int32_t note;

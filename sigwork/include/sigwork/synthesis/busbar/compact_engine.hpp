@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/manual_bass.hpp"
@@ -46,6 +47,9 @@ class CompactEngine {
   const VoiceBank& manual() const noexcept { return manual_; }
   ManualBass& bass() noexcept { return bass_; }
   const ManualBass& bass() const noexcept { return bass_; }
+  // The tone generator octaves (first, end) that the manual and the bass read; the others
+  // need not be computed while this model plays.
+  std::pair<std::size_t, std::size_t> tone_octaves() const noexcept;
   // Releases every key that is down: the manual's rows ascending, then the bass's.
   void release_all(const KeyContactSettings& settings) noexcept;
 

@@ -60,6 +60,8 @@ class StageFilter {
 
  private:
   StageFilter(std::size_t sections, double sample_rate) noexcept;
+  // True while every history current and node voltage is 0.
+  bool at_rest() const noexcept;
   // process() for a finite input on a ladder of `Sections` sections (2 or 3).
   template <std::size_t Sections>
   double solve(double x) noexcept;

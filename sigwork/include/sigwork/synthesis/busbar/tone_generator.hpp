@@ -68,6 +68,12 @@ class ToneGenerator {
   // Rebuilds every octave table for the current sample rate (allocates; not audio thread).
   void rebuild_tables();
 
+  // Octaves first..end-1 (clamped to 0..9) are the ones a caller reads: while the key-tracked
+  // low pass is off, tick() computes only their outputs and the others keep values of an
+  // earlier sample (the low pass follows every output, so while it is on all are computed,
+  // from the same start as without a range). Default: every octave.
+  void set_octave_range(std::size_t first, std::size_t end) noexcept;
+
   // Advances the oscillators by one sample with the vibrato deviation (a fraction of the
   // frequency, already bounded by the caller) and computes the outputs.
   void tick(float deviation) noexcept;
@@ -111,6 +117,13 @@ class ToneGenerator {
     float frac_scale = 0.0f;
   };
   static StepTable step_table(const OctaveTable& table);
+  bool computes_octave(std::size_t octave) const noexcept;
+  // The untracked outputs from the current phases of the octaves that computes_octave() says
+  // `computed` of.
+  void compute_octaves(bool computed) noexcept;
+  // Fills in the octaves the last tick left out, as it would have computed them (called
+  // before anything they depend on changes, or before they are read).
+  void complete_outputs() noexcept;
 
   std::vector<OctaveTable> tables_;
   std::vector<StepTable> step_tables_;  // one per entry of tables_
@@ -128,6 +141,9 @@ class ToneGenerator {
   std::array<std::uint32_t, k_max_octaves> pulse_threshold_{};
   float track_amount_ = 0.0f;
   bool tracking_on_ = false;
+  std::size_t first_octave_ = 0;
+  std::size_t end_octave_ = k_max_octaves;
+  bool outputs_pending_ = false;  // the last tick left octaves out of the range uncomputed
 };
 
 // Octave tables o = first_octave .. end_octave - 1 for the generator's lowest frequency:

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sigwork/synthesis/busbar/key_contact.hpp"
@@ -103,6 +104,8 @@ class VoiceBank {
   std::uint32_t held_count() const noexcept { return held_count_; }
   std::size_t active_count() const noexcept { return active_len_; }
   std::uint32_t rng_state() const noexcept { return rng_state_; }
+  // The tone generator outputs that some contact feeds: lowest .. end - 1 (0, 0 for none).
+  std::pair<std::size_t, std::size_t> fed_generators() const noexcept { return fed_range_; }
   // The level of one busbar cell; 0 for a cell that no contact feeds.
   float busbar_level(std::size_t busbar, std::size_t generator) const noexcept;
 
@@ -145,6 +148,7 @@ class VoiceBank {
   std::vector<std::uint8_t> step_generators_;
   // k_lanes levels per entry of step_generators_; padding entries stay 0.
   std::vector<float> step_levels_;
+  std::pair<std::size_t, std::size_t> fed_range_{0, 0};
   std::vector<std::uint32_t> cell_slots_;  // busbars x 112: index in step_levels_ or k_no_slot
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
