@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <variant>
 
 #include "sigwork/dsp/numeric.hpp"
@@ -87,6 +88,13 @@ void OrganEngine::switch_model(OrganModel wanted) noexcept {
     } else {
       compact_.reset();
     }
+  }
+  if (!model_ || *model_ != wanted) {
+    // The Continental reads every octave; the Compact fewer.
+    const auto [first, end] = wanted == OrganModel::Compact ? compact_.tone_octaves()
+                                                            : std::pair<std::size_t, std::size_t>{
+                                                                  0, ToneGenerator::k_max_octaves};
+    tone_.set_octave_range(first, end);
   }
   model_ = wanted;
 }
