@@ -9,8 +9,7 @@ JOBS="${QUARVENT_JOBS:-$(nproc)}"
 
 run_suite() {
   local dir="$1"; shift
-  # -O2 with line tables only: quick to build on two cores, and GCC 12 reports false
-  # string overlaps (-Wrestrict) at -O3.
+  # -O2 with line tables only: quick to build on two cores.
   cmake -S "$ROOT" -B "$dir" -G Ninja -DQUARVENT_BUILD_TESTS=ON -DQUARVENT_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
   cmake --build "$dir" -j "$JOBS"

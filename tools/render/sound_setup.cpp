@@ -27,8 +27,9 @@ std::variant<std::vector<TimedEvent>, std::string> preset_events(const std::stri
   const auto& ids = sigwork::k_preset_ids;
   const auto found = std::find(ids.begin(), ids.end(), preset_id);
   if (found == ids.end()) {
-    std::string message = "unknown preset id: " + preset_id + "; valid ids:";
-    for (std::string_view id : ids) message += " " + std::string(id);
+    std::string message = "unknown preset id: ";
+    message.append(preset_id).append("; valid ids:");
+    for (std::string_view id : ids) message.append(" ").append(id);
     return message;
   }
   const auto index = static_cast<std::uint8_t>(found - ids.begin());

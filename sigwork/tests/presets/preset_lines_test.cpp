@@ -50,7 +50,7 @@ TEST(PresetLines, ReportsTheFirstFault) {
   };
   const Case cases[] = {
       {"", "empty preset"},
-      {"\n" + with_header(""), "bad header: expected quarvent-preset v1, got "},
+      {std::string("\n").append(with_header("")), "bad header: expected quarvent-preset v1, got "},
       {"quarvent-preset v2\n", "bad header: expected quarvent-preset v1, got quarvent-preset v2"},
       {with_header("slider1 = 8\nslider1 8\n"), "line 3: expected `key = value`"},
       {with_header("\n# note\n\nslider2 8\nbroken\n"), "line 5: expected `key = value`"},
