@@ -320,13 +320,7 @@ TEST(ChorusUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
 TEST(ChorusUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
   // Delay, depth and phase only place the taps: once moved, the unit sounds exactly like one
   // that had the new value all along.
-  struct Case {
-    const char* name;
-    float FxSettings::*field;
-    float from;
-    float to;
-  };
-  const Case cases[] = {
+  const test::SettingMove moves[] = {
       {"delay", &FxSettings::chorus_delay, 12.0f, 20.0f},
       {"depth", &FxSettings::chorus_depth, 2.0f, 6.0f},
       {"phase", &FxSettings::chorus_phase, 90.0f, 30.0f},
@@ -335,15 +329,11 @@ TEST(ChorusUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
   Noise noise;
   std::vector<StereoSample> in(2 * moved_at);
   for (StereoSample& x : in) x = {noise.next(), noise.next()};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FxSettings before = chorus_settings(4);
-    before.*c.field = c.from;
-    FxSettings after = before;
-    after.*c.field = c.to;
-    EXPECT_EQ(
-        test::difference_after_move<ChorusUnit>(48000.0f, before, after, in, moved_at, moved_at),
-        0.0);
+  for (const test::SettingMove& move : moves) {
+    SCOPED_TRACE(move.name);
+    EXPECT_EQ(test::difference_after_move<ChorusUnit>(48000.0f, chorus_settings(4), move, in,
+                                                      moved_at, moved_at),
+              0.0);
   }
 }
 

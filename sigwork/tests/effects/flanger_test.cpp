@@ -188,13 +188,7 @@ TEST(FlangerUnit, SweptAndNonFiniteSettingsStayClean) {
 TEST(FlangerUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
   // Without feedback the lines hold the input only, so once depth, delay or phase has moved
   // the unit sounds exactly like one that had the new value all along.
-  struct Case {
-    const char* name;
-    float FxSettings::*field;
-    float from;
-    float to;
-  };
-  const Case cases[] = {
+  const test::SettingMove moves[] = {
       {"depth", &FxSettings::flanger_depth, 2.0f, 5.0f},
       {"delay", &FxSettings::flanger_delay, 3.0f, 9.0f},
       {"phase", &FxSettings::flanger_phase, 180.0f, 45.0f},
@@ -202,15 +196,12 @@ TEST(FlangerUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {
   std::vector<StereoSample> in;
   for (float x : test::noise(9600)) in.push_back({x, -x});
   const std::size_t moved_at = 4800;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FxSettings before = flanger(1.5f, 2.0f, 3.0f, 0.0f, 1.0f);
-    before.flanger_phase = 180.0f;
-    before.*c.field = c.from;
-    FxSettings after = before;
-    after.*c.field = c.to;
+  FxSettings base = flanger(1.5f, 2.0f, 3.0f, 0.0f, 1.0f);
+  base.flanger_phase = 180.0f;
+  for (const test::SettingMove& move : moves) {
+    SCOPED_TRACE(move.name);
     EXPECT_EQ(
-        test::difference_after_move<FlangerUnit>(48000.0f, before, after, in, moved_at, moved_at),
+        test::difference_after_move<FlangerUnit>(48000.0f, base, move, in, moved_at, moved_at),
         0.0);
   }
 }

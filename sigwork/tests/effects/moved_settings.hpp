@@ -14,12 +14,25 @@
 
 namespace sigwork::test {
 
-// The largest sample difference, from `compare_from` on, between a unit given `before` until
-// `moved_at` and `after` from then on, and a unit given `after` from the start.
+// One setting moved from one value to another while the unit runs.
+struct SettingMove {
+  const char* name;
+  float FxSettings::*field;
+  float from;
+  float to;
+};
+
+// The largest sample difference, from `compare_from` on, between a unit given `base` with the
+// setting at `move.from` until `moved_at` and at `move.to` from then on, and a unit given
+// `move.to` from the start.
 template <class Unit>
-double difference_after_move(float rate, const FxSettings& before, const FxSettings& after,
+double difference_after_move(float rate, const FxSettings& base, const SettingMove& move,
                              std::span<const StereoSample> in, std::size_t moved_at,
                              std::size_t compare_from) {
+  FxSettings before = base;
+  before.*move.field = move.from;
+  FxSettings after = base;
+  after.*move.field = move.to;
   Unit moved(rate);
   Unit all_along(rate);
   double worst = 0.0;

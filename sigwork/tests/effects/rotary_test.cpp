@@ -259,26 +259,16 @@ TEST(RotaryUnit, SweptAndNonFiniteSettingsStayClean) {
 TEST(RotaryUnit, MicrophonesMovedMidwaySoundAsIfPlacedThereFromTheStart) {
   // The microphone places set the travel delays and directivity only: after a move the unit
   // follows one that had them all along, as soon as the short directivity low passes forget.
-  struct Case {
-    const char* name;
-    float FxSettings::*field;
-    float from;
-    float to;
-  };
-  const Case cases[] = {
+  const test::SettingMove moves[] = {
       {"distance", &FxSettings::rotary_distance, 0.6f, 1.5f},
       {"spread", &FxSettings::rotary_spread, 120.0f, 30.0f},
   };
   std::vector<StereoSample> in;
   for (float x : test::noise(12000)) in.push_back({x, x});
   const std::size_t moved_at = 4000;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FxSettings before = rotary(k_fast);
-    before.*c.field = c.from;
-    FxSettings after = before;
-    after.*c.field = c.to;
-    EXPECT_LT(test::difference_after_move<RotaryUnit>(44100.0f, before, after, in, moved_at,
+  for (const test::SettingMove& move : moves) {
+    SCOPED_TRACE(move.name);
+    EXPECT_LT(test::difference_after_move<RotaryUnit>(44100.0f, rotary(k_fast), move, in, moved_at,
                                                       moved_at + 2000),
               1e-6);
   }
