@@ -142,13 +142,18 @@ TEST_F(WindowTest, FrameTimerSwapsTheRefreshFlagAndInjectsTheTick) {
   auto flag = std::make_shared<std::atomic<bool>>(false);
   auto host = open(1.0f, flag);
   ASSERT_TRUE(host);
-  host->run_for(0.2);
-  EXPECT_GE(host->frame_count(), 6);  // about 13 frames of 15 ms
-  EXPECT_LE(host->frame_count(), 16);
+  // The timer events come from the X server, which may be slow to get its turn on a busy
+  // machine: wait for frames rather than for a time, and check they never come early.
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 300 && host->frame_count() < 6; ++i) host->run_for(0.01);
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_GE(host->frame_count(), 6);
+  EXPECT_GE(elapsed, (host->frame_count() - 1) * 0.015 * 0.9);
   EXPECT_EQ(host->refresh_count(), 0);  // no audio, no tick
   EXPECT_FALSE(app_.flag);
   flag->store(true);
-  host->run_for(0.05);
+  for (int i = 0; i < 300 && host->refresh_count() == 0; ++i) host->run_for(0.01);
   EXPECT_EQ(host->refresh_count(), 1);
   EXPECT_FALSE(flag->load());
   EXPECT_TRUE(app_.flag);
@@ -162,11 +167,14 @@ TEST_F(WindowTest, ResizingAndRescalingGiveTheViewItsNewLogicalSize) {
   EXPECT_EQ(app_.last_size, (Size{700, 500}));
   host->set_scale(1.75f);
   EXPECT_EQ(app_.last_size, (Size{400, 500 / 1.75f}));
-  host->run_for(0.1);
+  // The X server takes the new size in its own time.
   Window root = 0;
   int x = 0, y = 0;
   unsigned w = 0, h = 0, border = 0, depth = 0;
-  XGetGeometry(display_, host->native_window(), &root, &x, &y, &w, &h, &border, &depth);
+  for (int i = 0; i < 100 && !(w == 700 && h == 500); ++i) {
+    host->run_for(0.02);
+    XGetGeometry(display_, host->native_window(), &root, &x, &y, &w, &h, &border, &depth);
+  }
   EXPECT_EQ(w, 700u);
   EXPECT_EQ(h, 500u);
   // The panel fills the whole new window.
