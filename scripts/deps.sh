@@ -10,7 +10,8 @@ APT_PACKAGES=(
   libx11-dev libxext-dev libxcursor-dev libxrandr-dev libxfixes-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libsmf-dev libfftw3-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick libxtst-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
