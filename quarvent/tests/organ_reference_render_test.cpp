@@ -63,14 +63,15 @@ void all_effects_on(sigwork::FxParams& fx, const Case& c) {
   fx.rotary.speed.set_index(c.rotary_speed);
 }
 
-// Chord, melody, a release into the tails and a mod wheel move, at odd sample times.
+// Chord, melody, a release into the tails, a mod wheel move and a key pressed once every other
+// has come to rest, at odd sample times.
 std::vector<plugkit::NoteEvent> phrase(int lowest) {
   return {note_on(0, lowest + 12),           note_on(37, lowest + 16, 0.7f),
           note_on(90, lowest + 19, 0.9f),    cc(4000, 1, 0.8f),
           note_on(9001, lowest + 31),        note_off(15000, lowest + 31),
           note_on(15500, lowest + 28, 0.5f), note_off(26000, lowest + 12),
           note_off(26000, lowest + 16),      note_off(26001, lowest + 19),
-          note_off(30000, lowest + 28)};
+          note_off(30000, lowest + 28),      note_on(40000, lowest + 24)};
 }
 
 std::vector<float> strided_render(const Case& c) {

@@ -50,6 +50,8 @@ class CompactEngine {
   // The tone generator octaves (first, end) that the manual and the bass read; the others
   // need not be computed while this model plays.
   std::pair<std::size_t, std::size_t> tone_octaves() const noexcept;
+  // Whether the next render reads the tone generator's outputs.
+  bool reads_tone() const noexcept { return manual_.reads_tone() || bass_.keys().reads_tone(); }
   // Releases every key that is down: the manual's rows ascending, then the bass's.
   void release_all(const KeyContactSettings& settings) noexcept;
 

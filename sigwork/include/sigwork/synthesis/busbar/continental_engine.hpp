@@ -46,6 +46,8 @@ class ContinentalEngine {
 
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }
+  // Whether the next render reads the tone generator's outputs.
+  bool reads_tone() const noexcept { return manual_.reads_tone(); }
   float key_load() const noexcept { return key_load_gain_; }
 
  private:
