@@ -41,6 +41,8 @@ struct ContinentalVoicing {
   float flute_gain_db = 19.0f;  // make-up of the flute voice
   float low_cut_hz = 0.0f;      // output high pass; below 20 bypassed
   float key_load_amount = 0.4f;
+
+  bool operator==(const ContinentalVoicing&) const = default;
 };
 
 // One resonant band of the Compact's reed voices.
