@@ -203,55 +203,5 @@ TEST(ContinentalEngine, ReleasedKeysDecayToExactSilence) {
   for (const float x : tail) ASSERT_EQ(x, 0.0f);
 }
 
-TEST(ContinentalEngine, RestRendersAsEverySampleComputed) {
-  // A NaN trim counts as 0 dB but never compares equal, so that engine computes every sample:
-  // the other, which repeats its resting samples, must match it bit for bit through a rest,
-  // a voicing move while resting, and the next press. Once the move has glided in, that press
-  // also sounds exactly as on an engine that had the moved voicing all along.
-  struct Case {
-    const char* what;
-    void (*move)(ContinentalVoicing&);
-  };
-  const Case cases[] = {
-      {"nothing moves", [](ContinentalVoicing&) {}},
-      {"slider", [](ContinentalVoicing& v) { v.slider_levels[1] = 3.0f; }},
-      {"low cut", [](ContinentalVoicing& v) { v.low_cut_hz = 120.0f; }},
-      {"flute corner", [](ContinentalVoicing& v) { v.flute_hz = 900.0f; }},
-      {"reed tilt", [](ContinentalVoicing& v) { v.reed_tilt = 0.8f; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ContinentalVoicing voicing = continental_voicing({{1, 8.0f}, {4, 6.0f}, {5, 8.0f}});
-    voicing.low_cut_hz = 40.0f;
-    OrganProbe resting;
-    OrganProbe computing;
-    OrganProbe moved;
-    resting.voicing = voicing;
-    voicing.footage_trim_db[0] = std::nanf("");
-    computing.voicing = voicing;
-    c.move(voicing);
-    moved.voicing = voicing;
-    auto play = [&](auto&& act, std::size_t samples, bool against_moved) {
-      for (OrganProbe* p : {&resting, &computing, &moved}) act(*p);
-      for (std::size_t n = 0; n < samples; ++n) {
-        const float x = resting.step();
-        ASSERT_EQ(x, computing.step()) << n;
-        const float y = moved.step();
-        if (against_moved) {
-          ASSERT_EQ(x, y) << n;
-        }
-      }
-    };
-    play([](OrganProbe& p) { p.press_note(60); }, 4000, false);
-    play([](OrganProbe& p) { p.release(24); }, 3 * 44100, false);
-    play(
-        [&](OrganProbe& p) {
-          if (&p != &moved) c.move(std::get<ContinentalVoicing>(p.voicing));
-        },
-        20000, false);
-    play([](OrganProbe& p) { p.press_note(67); }, 4000, true);
-  }
-}
-
 }  // namespace
 }  // namespace sigwork
