@@ -35,7 +35,7 @@ struct Scenario {
 
 // Keys of a released scenario are held this long, then their tails get this long to die.
 constexpr float k_hold_seconds = 0.5f;
-constexpr float k_tail_seconds = 20.0f;
+constexpr float k_tail_seconds = 30.0f;
 
 void set_effects(quarvent::OrganParams& params, Effects effects) {
   if (effects == Effects::init) return;  // the parameters' defaults are the Init sound
