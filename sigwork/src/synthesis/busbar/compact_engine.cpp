@@ -163,8 +163,10 @@ void CompactEngine::update_gains(const CompactVoicing& v) noexcept {
 float CompactEngine::render(const CompactVoicing& v,
                             std::span<const float, VoiceBank::k_generators> tone) noexcept {
   // Same state, same voicing and no tone read: the same sample again.
-  if (resting_ && !reads_tone() && v == rest_voicing_) return rest_output_;
-  const Glides before = glides();
+  const bool may_rest = !reads_tone();
+  if (resting_ && may_rest && v == rest_voicing_) return rest_output_;
+  // Only a sample that starts without a key down or moving can find the state unchanged.
+  const Glides before = may_rest ? glides() : Glides{};
   update_ladders(v.c_round);
   update_gains(v);
 
@@ -235,7 +237,7 @@ float CompactEngine::render(const CompactVoicing& v,
   const float result = level * (key_load_gain_ * (flute + reeds) + bass_out);
   // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
   // hold what this voicing gives, so an unchanged voicing leaves them too.
-  resting_ = !manual_.reads_tone() && filters_at_rest() && glides() == before;
+  resting_ = may_rest && filters_at_rest() && glides() == before;
   if (resting_) {
     rest_voicing_ = v;
     rest_output_ = result;

@@ -183,8 +183,10 @@ void ContinentalEngine::update_gain_targets(const ContinentalVoicing& v) noexcep
 float ContinentalEngine::render(const ContinentalVoicing& v,
                                 std::span<const float, VoiceBank::k_generators> tone) noexcept {
   // Same state, same voicing and no tone read: the same sample again.
-  if (resting_ && !manual_.reads_tone() && v == rest_voicing_) return rest_output_;
-  const Glides before = glides();
+  const bool may_rest = !manual_.reads_tone();
+  if (resting_ && may_rest && v == rest_voicing_) return rest_output_;
+  // Only a sample that starts without a key down or moving can find the state unchanged.
+  const Glides before = may_rest ? glides() : Glides{};
   apply_flute_hz(v.flute_hz);
 
   manual_.advance_contacts(dt_);
@@ -220,7 +222,7 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   const float result = low_cut(out, v.low_cut_hz);
   // The caches (gain targets, flute components, low cut coefficients, key load) hold what
   // this voicing gives, so an unchanged voicing leaves them too.
-  resting_ = !manual_.reads_tone() && flute_stage_.at_rest() && glides() == before;
+  resting_ = may_rest && flute_stage_.at_rest() && glides() == before;
   if (resting_) {
     rest_voicing_ = v;
     rest_output_ = result;
