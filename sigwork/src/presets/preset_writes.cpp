@@ -16,7 +16,7 @@ constexpr std::size_t k_list_capacity = 64;
 constexpr float k_difference = 1e-4f;
 
 ParamWrite bool_write(plugkit::BoolParam& param, bool on) {
-  return {param, on ? 1.0f : 0.0f};
+  return {param, on ? 1.0 : 0.0};
 }
 
 ParamWrite enum_write(plugkit::EnumParam& param, int index) {
@@ -62,7 +62,7 @@ std::optional<EffectKind> routed_effect(ModDestination target) {
 }
 
 // The value the parameter would take from `normalized`, normalised again.
-float reached_normalized(const plugkit::ParamRef& param, float normalized) {
+double reached_normalized(const plugkit::ParamRef& param, double normalized) {
   switch (param.kind()) {
     case plugkit::ParamKind::float_param: {
       const plugkit::FloatParam& p = *param.as_float();
@@ -79,7 +79,7 @@ float reached_normalized(const plugkit::ParamRef& param, float normalized) {
     case plugkit::ParamKind::bool_param:
       break;
   }
-  return normalized >= 0.5f ? 1.0f : 0.0f;
+  return normalized >= 0.5 ? 1.0 : 0.0;
 }
 
 }  // namespace
@@ -151,8 +151,8 @@ bool param_writes_differ(const std::vector<ParamWrite>& writes) {
   for (const ParamWrite& write : writes) {
     // A NaN write is dropped when applied, so it can never make a difference.
     if (std::isnan(write.value)) continue;
-    const float target = reached_normalized(write.parameter, write.value);
-    const float current = write.parameter->normalized_value();
+    const double target = reached_normalized(write.parameter, write.value);
+    const double current = write.parameter->normalized_value();
     if (std::fabs(current - target) > k_difference) return true;
   }
   return false;

@@ -67,7 +67,7 @@ TEST_F(PresetWritesTest, GarageListIsExact) {
   FxParams& fx = organ_.fx;
   struct Expected {
     plugkit::Param* param;
-    float value;
+    double value;
   };
   std::vector<Expected> expected{
       {&organ_.model, 0.0f},
