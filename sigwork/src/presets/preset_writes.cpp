@@ -4,6 +4,7 @@
 #include "sigwork/params/matrix/mod_enums.hpp"
 #include "sigwork/presets/fx_section.hpp"
 #include "sigwork/presets/preset.hpp"
+#include "sigwork/presets/preset_gain.hpp"
 
 #include <cmath>
 #include <optional>
@@ -25,11 +26,6 @@ ParamWrite enum_write(plugkit::EnumParam& param, int index) {
 
 ParamWrite int_write(plugkit::IntParam& param, int value) {
   return {param, param.preview_normalized(value)};
-}
-
-// 10^(dB / 20) above -100 dB, else silence (NaN included).
-float linear_gain(float gain_db) {
-  return gain_db > -100.0f ? std::pow(10.0f, gain_db * 0.05f) : 0.0f;
 }
 
 ParamWrite section_write(FxParams& fx, const FxSectionKey& entry, const FxSettings& settings) {
@@ -136,7 +132,7 @@ std::vector<ParamWrite> param_writes(const PresetSound& sound, const SoundParams
   }
   writes.push_back(bool_write(*params.vib_on, sound.vibrato));
   writes.push_back(float_param_write(*params.click, sound.click));
-  writes.push_back(float_param_write(*params.gain, linear_gain(sound.gain_db)));
+  writes.push_back(float_param_write(*params.gain, gain_from_db(sound.gain_db)));
 
   const std::array<ModRoute, 2> routes{params.mod_matrix->slots[0].route(),
                                        params.mod_matrix->slots[1].route()};

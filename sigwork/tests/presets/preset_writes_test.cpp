@@ -364,6 +364,16 @@ TEST_F(PresetWritesTest, EveryPresetCopiesAndPastesBackToItsSound) {
   }
 }
 
+TEST_F(PresetWritesTest, CopyRightAfterApplyingGivesThePresetsOwnNumbers) {
+  for (std::uint8_t p = 0; p < k_preset_count; ++p) {
+    SCOPED_TRACE(fmt_preset(Preset(p)));
+    apply_preset(0);
+    apply_preset(16);
+    apply_preset(p);
+    EXPECT_EQ(copy(), format_preset_text(Preset(p).sound()));
+  }
+}
+
 TEST_F(PresetWritesTest, CopyReportsAClipboardFailure) {
   testing::MemoryClipboard clipboard;
   clipboard.failure = "no owner";
