@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,42 @@ std::string expected_text(const ParamRow& row, float v) {
   if (id == "fx_delay_time") return fixed(v, 3) + unit;
   if (id == "fx_reverb_pre") return fixed(v * 1000.0, 0) + unit;
   return fixed(v, 2) + unit;
+}
+
+// A number a player may type for `row`, in the units and at most the precision its text shows,
+// and the plain value it stands for.
+struct Typed {
+  std::string text;
+  float plain = 0.0f;
+};
+
+Typed typed_number(const ParamRow& row, std::mt19937& random) {
+  const std::string_view id = row.id;
+  const double v = std::uniform_real_distribution<double>(row.min, row.max)(random);
+  if (id == "gain") {
+    const std::string db = fixed(std::uniform_real_distribution<double>(-60.0, 12.0)(random), 2);
+    return {db, static_cast<float>(std::pow(10.0, std::stod(db) / 20.0))};
+  }
+  if (id == "fx_reverb_pre") {
+    const std::string ms = fixed(v * 1000.0, 0);
+    return {ms, static_cast<float>(std::stod(ms) / 1000.0)};
+  }
+  const std::string probe = expected_text(row, static_cast<float>(v));
+  int decimals = 0;
+  if (id == "low_cut") {
+    decimals = static_cast<int>(random() % 4);
+  } else if (const std::size_t point = probe.find('.');
+             point != std::string::npos && probe.find("kHz") == std::string::npos) {
+    decimals = static_cast<int>(probe.find_first_not_of("0123456789", point + 1) - point - 1);
+  }
+  std::string text = fixed(v, decimals);
+  // Whole hertz shown in kHz: none halfway between two shown tenths.
+  if (probe.find("kHz") != std::string::npos && std::stoi(text) % 100 == 50) {
+    text = std::to_string(std::stoi(text) - 1);
+  }
+  const float plain =
+      std::clamp(std::stof(text), static_cast<float>(row.min), static_cast<float>(row.max));
+  return {std::move(text), plain};
 }
 
 // Whether a text names a number (texts such as "Off" stand for a whole range).
@@ -154,6 +191,26 @@ TEST_P(ConformanceValues, TypedNumbersAreStoredAndShownAsTyped) {
     EXPECT_EQ(driver->value(info->id), *value);
     EXPECT_EQ(driver->text(info->id, driver->value(info->id)), c.shown);
     EXPECT_EQ(stored(*driver, c.id), c.stored);
+  }
+}
+
+TEST_P(ConformanceValues, EveryTypedNumberShowsAsItsOwnText) {
+  const auto driver = make();
+  std::mt19937 random(5);
+  for (const auto& [row, info] : float_params(*driver)) {
+    SCOPED_TRACE(row->id);
+    int failures = 0;
+    for (int i = 0; i < 200 && failures < 3; ++i) {
+      const Typed typed = typed_number(*row, random);
+      const std::optional<double> value = driver->parse(info.id, typed.text);
+      ASSERT_TRUE(value.has_value()) << typed.text;
+      const std::string shown = driver->text(info.id, *value).value_or("");
+      if (shown != expected_text(*row, typed.plain)) {
+        ADD_FAILURE() << "'" << typed.text << "' shows as '" << shown << "', not '"
+                      << expected_text(*row, typed.plain) << "'";
+        ++failures;
+      }
+    }
   }
 }
 
