@@ -92,7 +92,8 @@ Typed typed_number(const ParamRow& row, std::mt19937& random) {
     decimals = static_cast<int>(random() % 4);
   } else if (const std::size_t point = probe.find('.');
              point != std::string::npos && probe.find("kHz") == std::string::npos) {
-    decimals = static_cast<int>(probe.find_first_not_of("0123456789", point + 1) - point - 1);
+    const std::size_t end = probe.find_first_not_of("0123456789", point + 1);
+    decimals = static_cast<int>((end == std::string::npos ? probe.size() : end) - point - 1);
   }
   std::string text = fixed(v, decimals);
   // Whole hertz shown in kHz: none halfway between two shown tenths.
