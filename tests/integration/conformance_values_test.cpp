@@ -150,8 +150,8 @@ TEST_P(ConformanceValues, DefaultsReadAsTheDefaultNumbers) {
     SCOPED_TRACE(c.name);
     const std::optional<ParamInfo> info = driver->param_named(c.name);
     ASSERT_TRUE(info.has_value());
-    EXPECT_EQ(driver->text(info->id, info->default_value), c.text);
-    EXPECT_EQ(driver->text(info->id, driver->value(info->id)), c.text);
+    EXPECT_EQ(driver->text(info->id, info->default_value), std::string(c.text));
+    EXPECT_EQ(driver->text(info->id, driver->value(info->id)), std::string(c.text));
   }
   for (const auto& [row, info] : float_params(*driver)) {
     SCOPED_TRACE(row->id);
@@ -190,7 +190,7 @@ TEST_P(ConformanceValues, TypedNumbersAreStoredAndShownAsTyped) {
     const HostEvent event = param_value(0, info->id, *value);
     driver->flush({&event, 1});
     EXPECT_EQ(driver->value(info->id), *value);
-    EXPECT_EQ(driver->text(info->id, driver->value(info->id)), c.shown);
+    EXPECT_EQ(driver->text(info->id, driver->value(info->id)), std::string(c.shown));
     EXPECT_EQ(stored(*driver, c.id), c.stored);
   }
 }
