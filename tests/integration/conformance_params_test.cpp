@@ -25,7 +25,7 @@ double at_fraction(const ParamInfo& info, double fraction) {
   return info.min_value + std::round((v - info.min_value) / step) * step;
 }
 
-// VST3 values pass through single precision.
+// Values pass through the plug-in's single-precision plain values.
 double tolerance(const ParamInfo& info) {
   return 1e-6 * (info.max_value - info.min_value);
 }

@@ -34,8 +34,9 @@ class Param {
   bool is_automatable() const noexcept;
   bool is_hidden() const noexcept { return has_flag(flags_, ParamFlags::hidden); }
 
-  // The normalised value without host modulation, 0..1: the double-precision image of the stored
-  // value, so that a host handing it back sets exactly that value again. Any thread.
+  // The normalised value without host modulation, 0..1: the host's own value when it set one,
+  // else the double-precision image of the stored value; handed back, it sets exactly that value
+  // again. Any thread.
   virtual double normalized_value() const noexcept = 0;
   // The normalised value with the host's modulation offset, clamped to 0..1. Any thread.
   virtual double modulated_normalized_value() const noexcept = 0;
