@@ -1,0 +1,57 @@
+#include "faceplate/widgets/drag_handles.hpp"
+
+namespace faceplate {
+
+std::optional<std::size_t> nearest_handle(std::span<const guikit::Point> points,
+                                          guikit::Point pointer) {
+  std::optional<std::size_t> best;
+  float best_distance = k_handle_hit_radius;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const float d = points[i].distance(pointer);
+    // A NaN distance fails both comparisons; strict `<` keeps the lower index on a tie.
+    if (!(d <= k_handle_hit_radius)) continue;
+    if (!best || d < best_distance) {
+      best = i;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Event& event,
+                                        guikit::Cursor cursor, const guikit::Rectangle& bounds,
+                                        std::span<const guikit::Point> points) {
+  using Kind = HandleEvent::Kind;
+  if (event.is_left_release()) {
+    if (!state.dragging) return std::nullopt;
+    const std::size_t i = *state.dragging;
+    state.dragging.reset();
+    return HandleEvent{Kind::Released, i, {}};
+  }
+  if (!cursor.is_available()) return std::nullopt;
+  const guikit::Point p = cursor.position();
+
+  if (event.is_left_press()) {
+    if (!cursor.is_over(bounds)) return std::nullopt;
+    const std::optional<std::size_t> hit = nearest_handle(points, p);
+    if (!hit) return std::nullopt;
+    state.last_click = guikit::Click::make(p, event.button, event.time, state.last_click);
+    if (state.last_click->kind() == guikit::Click::Kind::Double) {
+      return HandleEvent{Kind::DoubleClicked, *hit, {}};
+    }
+    state.dragging = *hit;
+    return HandleEvent{Kind::Pressed, *hit, {}};
+  }
+
+  if (event.kind == guikit::EventKind::CursorMoved) {
+    if (state.dragging) return HandleEvent{Kind::Dragged, *state.dragging, p};
+    std::optional<std::size_t> hover;
+    if (cursor.is_over(bounds)) hover = nearest_handle(points, p);
+    if (hover == state.hovered) return std::nullopt;
+    state.hovered = hover;
+    return HandleEvent{Kind::HoverChanged, 0, {}};
+  }
+  return std::nullopt;
+}
+
+}  // namespace faceplate
