@@ -22,7 +22,13 @@ std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Ev
                                         guikit::Cursor cursor, const guikit::Rectangle& bounds,
                                         std::span<const guikit::Point> points) {
   using Kind = HandleEvent::Kind;
-  if (event.is_left_release()) {
+  using guikit::EventKind;
+  // A finger acts as the left button, at the position its event carries.
+  const bool finger = event.is_finger();
+  if (finger) cursor = guikit::Cursor::available(event.position);
+  const bool release = event.is_left_release() || event.kind == EventKind::FingerLifted ||
+                       event.kind == EventKind::FingerLost;
+  if (release) {
     if (!state.dragging) return std::nullopt;
     const std::size_t i = *state.dragging;
     state.dragging.reset();
@@ -31,11 +37,12 @@ std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Ev
   if (!cursor.is_available()) return std::nullopt;
   const guikit::Point p = cursor.position();
 
-  if (event.is_left_press()) {
+  if (event.is_left_press() || event.kind == EventKind::FingerPressed) {
     if (!cursor.is_over(bounds)) return std::nullopt;
     const std::optional<std::size_t> hit = nearest_handle(points, p);
     if (!hit) return std::nullopt;
-    state.last_click = guikit::Click::make(p, event.button, event.time, state.last_click);
+    state.last_click =
+        guikit::Click::make(p, guikit::MouseButton::Left, event.time, state.last_click);
     if (state.last_click->kind() == guikit::Click::Kind::Double) {
       return HandleEvent{Kind::DoubleClicked, *hit, {}};
     }
@@ -43,8 +50,10 @@ std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Ev
     return HandleEvent{Kind::Pressed, *hit, {}};
   }
 
-  if (event.kind == guikit::EventKind::CursorMoved) {
+  if (event.kind == EventKind::CursorMoved || event.kind == EventKind::FingerMoved) {
     if (state.dragging) return HandleEvent{Kind::Dragged, *state.dragging, p};
+    // A finger hovers over nothing.
+    if (finger) return std::nullopt;
     std::optional<std::size_t> hover;
     if (cursor.is_over(bounds)) hover = nearest_handle(points, p);
     if (hover == state.hovered) return std::nullopt;
@@ -52,6 +61,12 @@ std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Ev
     return HandleEvent{Kind::HoverChanged, 0, {}};
   }
   return std::nullopt;
+}
+
+guikit::Interaction handle_interaction(const HandleDragState& state) {
+  if (state.dragging) return guikit::Interaction::Grabbing;
+  if (state.hovered) return guikit::Interaction::Grab;
+  return guikit::Interaction::None;
 }
 
 }  // namespace faceplate

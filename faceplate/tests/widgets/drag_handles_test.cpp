@@ -196,5 +196,34 @@ TEST(DragHandles, HoverChangesOnlyWhenTheHoveredHandleChanges) {
   }
 }
 
+TEST(DragHandles, AFingerDragsLikeTheLeftButton) {
+  struct Case {
+    const char* name;
+    guikit::EventKind end;
+  };
+  const Case cases[] = {
+      {"lifted", guikit::EventKind::FingerLifted},
+      {"lost", guikit::EventKind::FingerLost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Driver d({{150, 150}});
+    // The finger's own position counts, whatever the mouse pointer does.
+    const auto pressed = d.send(Event::finger_pressed(1, {151, 150}), Cursor::unavailable());
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->kind, Kind::Pressed);
+    const auto dragged = d.send(Event::finger_moved(1, {190, 130}), Cursor::unavailable());
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->kind, Kind::Dragged);
+    EXPECT_EQ(dragged->position, (Point{190, 130}));
+    const auto ended = d.send(Event::touch(c.end, 1, {190, 130}), Cursor::unavailable());
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->kind, Kind::Released);
+    // Without a drag a finger moving over a handle hovers nothing.
+    EXPECT_FALSE(d.send(Event::finger_moved(1, {150, 150}), Cursor::unavailable()));
+    EXPECT_FALSE(d.state.hovered);
+  }
+}
+
 }  // namespace
 }  // namespace faceplate

@@ -44,9 +44,14 @@ std::optional<std::size_t> nearest_handle(std::span<const guikit::Point> points,
 // Runs one event through the state machine. `points` are the handle centres in window
 // coordinates, in index order. A press hits a handle only while the pointer is over
 // `bounds`; a left release ends a drag even when the pointer position is unavailable, so
-// every Pressed meets its Released.
+// every Pressed meets its Released. A finger counts as the left button (pressed, moved,
+// lifted or lost), at its event's position, and hovers nothing.
 std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Event& event,
                                         guikit::Cursor cursor, const guikit::Rectangle& bounds,
                                         std::span<const guikit::Point> points);
+
+// The pointer shape over a draggable graph view: grabbing while a handle is dragged, grab
+// while one is hovered, else no preference.
+guikit::Interaction handle_interaction(const HandleDragState& state);
 
 }  // namespace faceplate
