@@ -92,6 +92,42 @@ std::vector<DelayTaps::HandlePoint> DelayTaps::handles(const Geometry& g) const 
   return points;
 }
 
+std::vector<DelayTaps::EchoBar> DelayTaps::echo_bars(const Geometry& g) const {
+  const GraphFrame& f = g.frame;
+  // The narrower the loop band, the faster the repeats shift towards the blue.
+  float shift = 0.12f;
+  if (g.loop_filter && high_cut_param) {
+    const float band =
+        std::log(high_cut_param->value() / sigwork::max_or_floor(low_cut_param->value(), 20.0f)) /
+        std::log(1000.0f);
+    shift += 0.5f * sigwork::clamp_or_low(1.0f - band, 0.0f, 1.0f);
+  }
+
+  const float step = sigwork::max_or_floor(time, 0.001f) / g.span * f.pw;
+  const float fb = echo_feedback(feedback);
+  std::vector<EchoBar> bars;
+  float level = 1.0f;
+  for (int j = 0; j < k_max_bars; ++j) {
+    const float x = f.x0 + step * static_cast<float>(j);
+    const float m = level_fraction(level);
+    if (!(level > 0.0f) || x > f.right() || m <= 0.0f) break;
+    guikit::Color c = theme::TEXT_MUTED;
+    if (j > 0) {
+      const float u = std::clamp(0.4f * static_cast<float>(j) * shift, 0.0f, 1.0f);
+      c = mix_color(color, k_graph_blue, u).with_alpha(0.35f + 0.65f * m);
+    }
+    bars.push_back({x, bar_height(g.echo_height, m), c});
+    level *= fb;
+  }
+  return bars;
+}
+
+std::vector<guikit::Point> DelayTaps::handle_points(const Geometry& g) const {
+  std::vector<guikit::Point> centers;
+  for (const HandlePoint& p : handles(g)) centers.push_back(p.center);
+  return centers;
+}
+
 guikit::Element<ParamMessage> DelayTaps::into_element() && {
   return guikit::Element<ParamMessage>(std::move(*this));
 }
@@ -123,32 +159,14 @@ void DelayTaps::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit
   }
   fill_rect(r, {f.x0, yb - 1.0f, f.pw, 1.0f}, k_grid_strong);
 
-  float shift = 0.12f;
-  if (g.loop_filter && high_cut_param) {
-    const float band =
-        std::log(high_cut_param->value() / sigwork::max_or_floor(low_cut_param->value(), 20.0f)) /
-        std::log(1000.0f);
-    shift += 0.5f * sigwork::clamp_or_low(1.0f - band, 0.0f, 1.0f);
-  }
-
-  const float step = sigwork::max_or_floor(time, 0.001f) / g.span * f.pw;
-  const float fb = echo_feedback(feedback);
   std::vector<guikit::Point> echoes;
-  float level = 1.0f;
-  for (int j = 0; j < k_max_bars; ++j) {
-    const float x = f.x0 + step * static_cast<float>(j);
-    const float m = level_fraction(level);
-    if (!(level > 0.0f) || x > f.right() || m <= 0.0f) break;
-    guikit::Color c = theme::TEXT_MUTED;
-    if (j > 0) {
-      const float u = std::clamp(0.4f * static_cast<float>(j) * shift, 0.0f, 1.0f);
-      c = mix_color(color, k_graph_blue, u).with_alpha(0.35f + 0.65f * m);
-    }
-    const float h = bar_height(d, m);
-    fill_rounded(r, {x - 1.5f, yb - h, 3.0f, h}, 1.5f, c);
-    fill_dot(r, x, yb - h, 3.0f, c);
-    if (j > 0) echoes.push_back({x, yb - h});
-    level *= fb;
+  const std::vector<EchoBar> bars = echo_bars(g);
+  for (std::size_t j = 0; j < bars.size(); ++j) {
+    const EchoBar& bar = bars[j];
+    fill_rounded(r, {bar.x - 1.5f, yb - bar.height, 3.0f, bar.height}, 1.5f, bar.color);
+    fill_dot(r, bar.x, yb - bar.height, 3.0f, bar.color);
+    // The repeats, not the dry sound, are joined by a line.
+    if (j > 0) echoes.push_back({bar.x, yb - bar.height});
   }
   if (echoes.size() >= 2) stroke_polyline(r, std::move(echoes), 1.0f, color.with_alpha(0.5f));
 
@@ -186,9 +204,9 @@ void DelayTaps::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit
     }
   }
 
-  const std::vector<HandlePoint> points = handles(g);
+  const std::vector<guikit::Point> points = handle_points(g);
   for (std::size_t k = 0; k < points.size(); ++k) {
-    draw_drag_handle(r, points[k].center, state.dragging == k || state.hovered == k, color);
+    draw_drag_handle(r, points[k], state.dragging == k || state.hovered == k, color);
   }
 }
 
@@ -199,9 +217,8 @@ void DelayTaps::update(guikit::Tree& tree, const guikit::Event& event, guikit::L
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = geometry(bounds);
   const std::vector<HandlePoint> points = handles(g);
-  std::vector<guikit::Point> centers;
-  for (const HandlePoint& p : points) centers.push_back(p.center);
-  const std::optional<HandleEvent> result = drag_handles(state, event, cursor, bounds, centers);
+  const std::optional<HandleEvent> result =
+      drag_handles(state, event, cursor, bounds, handle_points(g));
   if (!result) return;
   shell.request_redraw();
   if (result->kind == HandleEvent::Kind::HoverChanged || result->index >= points.size()) return;

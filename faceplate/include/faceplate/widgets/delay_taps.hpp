@@ -42,6 +42,19 @@ class DelayTaps final : public GraphView {
   };
   Geometry geometry(const guikit::Rectangle& bounds) const;
 
+  // One bar of the echo pane: the dry sound first, then the repeats.
+  struct EchoBar {
+    float x = 0.0f;
+    float height = 1.0f;
+    guikit::Color color;
+  };
+  // The bars from the dry sound on, until the level falls to nothing, a bar would lie past
+  // the pane's right edge or k_max_bars are drawn.
+  std::vector<EchoBar> echo_bars(const Geometry& g) const;
+  // The handle centres in index order: the echo point (with a time parameter), then the low-
+  // and high-cut points (with the loop filter).
+  std::vector<guikit::Point> handle_points(const Geometry& g) const;
+
   guikit::Element<ParamMessage> into_element() &&;
 
   guikit::TreeTag tag() const override;
