@@ -10,7 +10,6 @@
 
 #include "faceplate/param_message.hpp"
 #include "faceplate/widgets/graph_view.hpp"
-#include "guikit/widget.hpp"
 
 namespace faceplate {
 
