@@ -133,16 +133,16 @@ guikit::Element<ParamMessage> DelayTaps::into_element() && {
 }
 
 guikit::TreeTag DelayTaps::tag() const {
-  return guikit::TreeTag::of<DelayTaps>();
+  return guikit::TreeTag::of<State>();
 }
 
 guikit::TreeState DelayTaps::state() const {
-  return guikit::TreeState::make<HandleDragState>();
+  return guikit::TreeState::make<State>();
 }
 
 void DelayTaps::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
                      guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
-  const HandleDragState& state = tree.get<HandleDragState>();
+  const HandleDragState& state = tree.get<State>().drag;
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = geometry(bounds);
   const GraphFrame& f = g.frame;
@@ -210,70 +210,73 @@ void DelayTaps::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit
   }
 }
 
+std::array<plugkit::FloatParam*, 2> DelayTaps::handle_params(Handle handle) const {
+  switch (handle) {
+    case Handle::Echo:
+      return {time_param, feedback_param};
+    case Handle::LowCut:
+      return {low_cut_param, nullptr};
+    case Handle::HighCut:
+      break;
+  }
+  return {high_cut_param, nullptr};
+}
+
 void DelayTaps::update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout layout,
                        guikit::Cursor cursor, guikit::Shell& shell, const guikit::Rectangle&) {
-  if (!interactive()) return;
-  HandleDragState& state = tree.get<HandleDragState>();
+  State& state = tree.get<State>();
+  // A running drag ends even when the view has become display-only meanwhile.
+  if (!interactive() && !state.drag.dragging) return;
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = geometry(bounds);
   const std::vector<HandlePoint> points = handles(g);
+  std::vector<guikit::Point> centers;
+  for (const HandlePoint& p : points) centers.push_back(p.center);
   const std::optional<HandleEvent> result =
-      drag_handles(state, event, cursor, bounds, handle_points(g));
+      drag_handles(state.drag, event, cursor, bounds, centers);
   if (!result) return;
   shell.request_redraw();
-  if (result->kind == HandleEvent::Kind::HoverChanged || result->index >= points.size()) return;
-
-  // The parameters of the handle, in gesture order.
-  plugkit::FloatParam* params[2] = {nullptr, nullptr};
-  const Handle handle = points[result->index].handle;
-  switch (handle) {
-    case Handle::Echo:
-      params[0] = time_param;
-      params[1] = feedback_param;
-      break;
-    case Handle::LowCut:
-      params[0] = low_cut_param;
-      break;
-    case Handle::HighCut:
-      params[0] = high_cut_param;
-      break;
-  }
   MessageList& list = shell.messages();
   switch (result->kind) {
+    case HandleEvent::Kind::HoverChanged:
+      return;
     case HandleEvent::Kind::Pressed:
-      for (plugkit::FloatParam* p : params) {
+      state.dragged = points[result->index].handle;
+      state.params = handle_params(state.dragged);
+      for (plugkit::FloatParam* p : state.params) {
         if (p) list.emplace_back(ParamMessage::begin(*p));
       }
       break;
     case HandleEvent::Kind::DoubleClicked:
-      for (plugkit::FloatParam* p : params) {
+      for (plugkit::FloatParam* p : handle_params(points[result->index].handle)) {
         if (p) reset_to_default(list, *p);
       }
       break;
     case HandleEvent::Kind::Dragged: {
+      plugkit::FloatParam* first = state.params[0];
+      if (!first) break;
       const GraphFrame& f = g.frame;
       const float u = (result->position.x - f.x0) / f.pw;
-      if (handle == Handle::Echo) {
-        const float t = std::max(u * g.span, 0.0f);
-        set_param_if_changed(list, *time_param, time_param->range().normalize(t));
-        if (feedback_param) {
+      if (state.dragged == Handle::Echo) {
+        const float t = std::max(u * std::max(top_value(*first), k_min_span), 0.0f);
+        set_param_if_changed(list, *first, first->range().normalize(t));
+        if (plugkit::FloatParam* fb_param = state.params[1]) {
           const float v =
               std::clamp((g.baseline - result->position.y) / (0.9f * g.echo_height), 0.0f, 1.0f);
           const float fb = std::pow(10.0f, (v - 1.0f) * k_level_range_db / 20.0f);
-          set_param_if_changed(list, *feedback_param, feedback_param->range().normalize(fb));
+          set_param_if_changed(list, *fb_param, fb_param->range().normalize(fb));
         }
       } else {
         const float hz = axis_to_freq(std::clamp(u, 0.0f, 1.0f));
-        set_param_if_changed(list, *params[0], params[0]->range().normalize(hz));
+        set_param_if_changed(list, *first, first->range().normalize(hz));
       }
       break;
     }
     case HandleEvent::Kind::Released:
-      for (plugkit::FloatParam* p : params) {
+      for (plugkit::FloatParam* p : state.params) {
         if (p) list.emplace_back(ParamMessage::end(*p));
       }
-      break;
-    case HandleEvent::Kind::HoverChanged:
+      state.params = {};
       break;
   }
   shell.capture_event();
@@ -281,8 +284,9 @@ void DelayTaps::update(guikit::Tree& tree, const guikit::Event& event, guikit::L
 
 guikit::Interaction DelayTaps::mouse_interaction(const guikit::Tree& tree, guikit::Layout,
                                                  guikit::Cursor, const guikit::Rectangle&) const {
-  if (!interactive()) return guikit::Interaction::None;
-  return handle_interaction(tree.get<HandleDragState>());
+  const HandleDragState& state = tree.get<State>().drag;
+  if (!interactive() && !state.dragging) return guikit::Interaction::None;
+  return handle_interaction(state);
 }
 
 }  // namespace faceplate

@@ -188,5 +188,27 @@ TEST_F(DelayTapsTest, WholeSecondsAreBrighterThanQuarters) {
   EXPECT_NEAR(line(28 + 40), (theme::SURFACE.b + well) / 2, 1.5f / 255);         // 0.25 s
 }
 
+TEST_F(DelayTapsTest, DragEndsOnItsOwnParametersWhenTheDelayBecomesSynced) {
+  bool synced = false;
+  testing::WidgetFixture<> f([&] { return view(0.4f, 0.5f, synced).into_element(); }, k_bounds);
+  const DelayTaps probe = view(0.4f, 0.5f);
+  const guikit::Point echo = probe.handle_points(probe.geometry(k_bounds))[0];
+  f.press(echo.x, echo.y);
+  synced = true;  // automation selects a tempo division mid-drag: the echo point goes
+  f.rebuild();
+  f.move(echo.x + 30, echo.y);
+  f.release();
+  const auto got = gestures(f.messages());
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(got[0], begin(fx.delay.time));
+  EXPECT_EQ(got[1], begin(fx.delay.fb));
+  EXPECT_EQ(got[got.size() - 2], end(fx.delay.time));
+  EXPECT_EQ(got.back(), end(fx.delay.fb));
+  for (const ParamMessage& m : f.messages()) {
+    EXPECT_NE(m.param.get(), &fx.delay.lcut);
+    EXPECT_NE(m.param.get(), &fx.delay.hcut);
+  }
+}
+
 }  // namespace
 }  // namespace faceplate

@@ -5,6 +5,7 @@
 // high cut. Drawn from the values and parameters the panel hands over. UI thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -55,6 +56,16 @@ class DelayTaps final : public GraphView {
   // and high-cut points (with the loop filter).
   std::vector<guikit::Point> handle_points(const Geometry& g) const;
 
+  enum class Handle { Echo, LowCut, HighCut };
+
+  struct State {
+    HandleDragState drag;
+    // What the running drag edits, kept from its press: the handle list may change under a
+    // drag (the delay becomes tempo-synced), and the gesture must end where it began.
+    Handle dragged = Handle::Echo;
+    std::array<plugkit::FloatParam*, 2> params{};
+  };
+
   guikit::Element<ParamMessage> into_element() &&;
 
   guikit::TreeTag tag() const override;
@@ -70,12 +81,13 @@ class DelayTaps final : public GraphView {
                                         const guikit::Rectangle& viewport) const override;
 
  private:
-  enum class Handle { Echo, LowCut, HighCut };
   struct HandlePoint {
     Handle handle;
     guikit::Point center;
   };
   std::vector<HandlePoint> handles(const Geometry& g) const;
+  // The parameters a handle edits, in gesture order (the second may be null).
+  std::array<plugkit::FloatParam*, 2> handle_params(Handle handle) const;
   bool interactive() const { return time_param != nullptr || low_cut_param != nullptr; }
 };
 
