@@ -34,6 +34,12 @@ std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Ev
     state.dragging.reset();
     return HandleEvent{Kind::Released, i, {}};
   }
+  // The pointer left the window: no move follows that could end the hover.
+  if (event.kind == EventKind::CursorLeft && !state.dragging) {
+    if (!state.hovered) return std::nullopt;
+    state.hovered.reset();
+    return HandleEvent{Kind::HoverChanged, 0, {}};
+  }
   if (!cursor.is_available()) return std::nullopt;
   const guikit::Point p = cursor.position();
 

@@ -225,5 +225,19 @@ TEST(DragHandles, AFingerDragsLikeTheLeftButton) {
   }
 }
 
+TEST(DragHandles, LeavingTheWindowEndsTheHoverButNotADrag) {
+  Driver d({{150, 150}});
+  ASSERT_TRUE(d.move({150, 150}));
+  const auto left = d.send(Event::simple(guikit::EventKind::CursorLeft), Cursor::unavailable());
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->kind, Kind::HoverChanged);
+  EXPECT_FALSE(d.state.hovered);
+  EXPECT_FALSE(d.send(Event::simple(guikit::EventKind::CursorLeft), Cursor::unavailable()));
+
+  ASSERT_TRUE(d.press({150, 150}));
+  EXPECT_FALSE(d.send(Event::simple(guikit::EventKind::CursorLeft), Cursor::available({150, 150})));
+  EXPECT_EQ(d.state.dragging, 0u);
+}
+
 }  // namespace
 }  // namespace faceplate

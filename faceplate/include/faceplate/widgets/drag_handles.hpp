@@ -45,7 +45,8 @@ std::optional<std::size_t> nearest_handle(std::span<const guikit::Point> points,
 // coordinates, in index order. A press hits a handle only while the pointer is over
 // `bounds`; a left release ends a drag even when the pointer position is unavailable, so
 // every Pressed meets its Released. A finger counts as the left button (pressed, moved,
-// lifted or lost), at its event's position, and hovers nothing.
+// lifted or lost), at its event's position, and hovers nothing. The hover ends when the
+// pointer leaves the window.
 std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Event& event,
                                         guikit::Cursor cursor, const guikit::Rectangle& bounds,
                                         std::span<const guikit::Point> points);
