@@ -236,5 +236,22 @@ TEST(GraphViews, NonFiniteInputsDrawNothingStrayAndLeaveTheFrame) {
   }
 }
 
+TEST(GraphViews, PlotInsetIsEightLogicalPixelsAtEveryScale) {
+  // The EQ curve's +12 dB grid line runs exactly across the plot: 8 logical pixels in.
+  for (float device : {1.0f, 1.75f}) {
+    for (float ui : {1.0f, 1.75f}) {
+      SCOPED_TRACE(::testing::Message() << device << " " << ui);
+      const Image image = draw_view(k_views[0], Values::Init, device, ui);
+      const float line = k_bounds.y + 8 + 0.25f * (k_bounds.height - 16);
+      const auto blue = [&](float x) { return testing::pixel_at(image, device, x, line).b; };
+      const float well = theme::PANEL_BG.b;
+      EXPECT_GT(blue(k_bounds.x + 8.6f), well + 0.02f);
+      EXPECT_NEAR(blue(k_bounds.x + 7.0f), well, 2.0f / 255);
+      EXPECT_GT(blue(k_bounds.right() - 8.6f), well + 0.02f);
+      EXPECT_NEAR(blue(k_bounds.right() - 7.0f), well, 2.0f / 255);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace faceplate
