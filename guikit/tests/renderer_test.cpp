@@ -256,15 +256,18 @@ TEST(Renderer, CachedGeometryLandsOnWholeDevicePixelsAtAnyPosition) {
     Point position;
   };
   // Logical positions whose device position is fractional, and one that is whole.
-  const Case cases[] = {{1.0f, {10.5f, 10.25f}}, {1.75f, {3, 3}}, {1.75f, {5.5f, 2.2f}},
-                        {1.75f, {4, 4}}};
+  const Case cases[] = {
+      {1.0f, {10.5f, 10.25f}}, {1.75f, {3, 3}}, {1.75f, {5.5f, 2.2f}}, {1.75f, {4, 4}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.position.x << ", "
-                                    << c.position.y);
+    SCOPED_TRACE(testing::Message()
+                 << "scale " << c.scale << " at " << c.position.x << ", " << c.position.y);
     Cache cache;
     // 8 logical pixels are whole device pixels at both scales (8 and 14).
     const Image image = render_offscreen({30, 30}, c.scale, [&](Renderer& r) {
-      r.draw_geometry(cache.draw(r, {8, 8}, [](Frame& f) { f.fill_rectangle({0, 0, 8, 8}, k_red); }),
+      r.draw_geometry(cache.draw(r, {8, 8},
+                                 [](Frame& f) {
+                                   f.fill_rectangle({0, 0, 8, 8}, k_red);
+                                 }),
                       c.position);
     });
     int soft = 0, solid = 0;
