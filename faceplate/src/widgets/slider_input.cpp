@@ -1,0 +1,118 @@
+#include "slider_input.hpp"
+
+#include "faceplate/param_gestures.hpp"
+#include "faceplate/param_message.hpp"
+#include "faceplate/slider_drag.hpp"
+
+namespace faceplate {
+
+namespace {
+
+using guikit::Event;
+using guikit::EventKind;
+using guikit::Point;
+
+void end_drag(SliderState& s, plugkit::FloatParam& param, MessageList& list) {
+  if (!s.dragging) return;
+  list.emplace_back(ParamMessage::end(param));
+  s.gesture.close();
+  s.dragging = false;
+  s.cursor.reset();  // shows a hidden cursor
+}
+
+void set_hovered(SliderState& s, bool over, guikit::Shell& shell) {
+  if (s.hovered == over) return;
+  s.hovered = over;
+  shell.request_redraw();
+}
+
+void press(SliderState& s, plugkit::FloatParam& param, const SliderTrack& track, Point at,
+           bool mouse, guikit::Shell& shell) {
+  MessageList& list = shell.messages();
+  s.last_click = guikit::Click::make(at, guikit::MouseButton::Left, shell.now(), s.last_click);
+  if (s.modifiers.ctrl() || s.last_click->kind() == guikit::Click::Kind::Double) {
+    reset_to_default(list, param);
+  } else {
+    press_slider(s, list, param, shell.cursor(),
+                 {at, track.value_at(at), s.modifiers.shift(), mouse});
+    s.gesture.open(param);
+  }
+  shell.capture_event();
+  shell.request_redraw();
+}
+
+void move(SliderState& s, plugkit::FloatParam& param, const SliderTrack& track, Point at,
+          bool mouse, guikit::Shell& shell) {
+  set_hovered(s, track.bounds.contains(at), shell);
+  if (!s.dragging) return;
+  const SliderPointer pointer{at, track.value_at(at), s.modifiers.shift(), mouse};
+  if (track.direction != 0.0f) {
+    drag_slider_value(s, shell.messages(), param, shell.cursor(), pointer, track.length,
+                      track.direction);
+  } else {
+    drag_slider_value(s, shell.messages(), param, shell.cursor(), pointer, track.length);
+  }
+  shell.capture_event();
+  shell.request_redraw();
+}
+
+void release(SliderState& s, plugkit::FloatParam& param, bool over, guikit::Shell& shell) {
+  if (!s.dragging) return;
+  end_drag(s, param, shell.messages());
+  s.hovered = over;
+  shell.capture_event();
+  shell.request_redraw();
+}
+
+}  // namespace
+
+void update_slider(SliderState& s, plugkit::FloatParam& param, bool disabled,
+                   const SliderTrack& track, const Event& event, guikit::Cursor cursor,
+                   guikit::Shell& shell) {
+  if (disabled) {
+    end_drag(s, param, shell.messages());
+    set_hovered(s, false, shell);
+    return;
+  }
+  switch (event.kind) {
+    case EventKind::ButtonPressed:
+      if (event.button == guikit::MouseButton::Left && cursor.is_over(track.bounds))
+        press(s, param, track, cursor.position(), true, shell);
+      break;
+    case EventKind::FingerPressed:
+      if (track.bounds.contains(event.position))
+        press(s, param, track, event.position, false, shell);
+      break;
+    case EventKind::CursorMoved:
+      move(s, param, track, cursor.position(), true, shell);
+      break;
+    case EventKind::FingerMoved:
+      move(s, param, track, event.position, false, shell);
+      break;
+    case EventKind::ButtonReleased:
+      if (event.button == guikit::MouseButton::Left)
+        release(s, param, cursor.is_over(track.bounds), shell);
+      break;
+    case EventKind::FingerLifted:
+    case EventKind::FingerLost:
+      release(s, param, track.bounds.contains(event.position), shell);
+      break;
+    case EventKind::ModifiersChanged:
+      s.modifiers = event.modifiers;
+      // Releasing Shift ends the fine phase; the plain drag goes on from its value.
+      end_slider_drag(s, track.value_at(cursor.position()), s.modifiers.shift());
+      break;
+    default:
+      break;
+  }
+}
+
+guikit::Interaction slider_interaction(const SliderState& s, bool disabled,
+                                       const guikit::Rectangle& bounds, guikit::Cursor cursor) {
+  if (disabled) return guikit::Interaction::None;
+  if (s.cursor && s.cursor->mode() == DragCursor::Mode::Hidden) return guikit::Interaction::Hidden;
+  if (s.dragging || cursor.is_over(bounds)) return guikit::Interaction::Pointer;
+  return guikit::Interaction::None;
+}
+
+}  // namespace faceplate
