@@ -57,8 +57,10 @@ struct XyPadState {
   float drag_x = 0.0f;  // normalised
   float drag_y = 0.0f;
   bool hovered = false;
-  GestureGuard x_gesture;
+  // Members go in reverse order: so declared, an abandoned drag ends x, then y, as a
+  // release does.
   GestureGuard y_gesture;
+  GestureGuard x_gesture;
 };
 
 }  // namespace faceplate
