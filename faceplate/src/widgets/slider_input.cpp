@@ -41,9 +41,9 @@ void press(SliderState& s, plugkit::FloatParam& param, const SliderTrack& track,
   shell.request_redraw();
 }
 
-void move(SliderState& s, plugkit::FloatParam& param, const SliderTrack& track, Point at,
+void move(SliderState& s, plugkit::FloatParam& param, const SliderTrack& track, Point at, bool over,
           bool mouse, guikit::Shell& shell) {
-  set_hovered(s, track.bounds.contains(at), shell);
+  set_hovered(s, over, shell);
   if (!s.dragging) return;
   const SliderPointer pointer{at, track.value_at(at), s.modifiers.shift(), mouse};
   if (track.direction != 0.0f) {
@@ -84,10 +84,10 @@ void update_slider(SliderState& s, plugkit::FloatParam& param, bool disabled,
         press(s, param, track, event.position, false, shell);
       break;
     case EventKind::CursorMoved:
-      move(s, param, track, cursor.position(), true, shell);
+      move(s, param, track, cursor.position(), cursor.is_over(track.bounds), true, shell);
       break;
     case EventKind::FingerMoved:
-      move(s, param, track, event.position, false, shell);
+      move(s, param, track, event.position, track.bounds.contains(event.position), false, shell);
       break;
     case EventKind::ButtonReleased:
       if (event.button == guikit::MouseButton::Left)
