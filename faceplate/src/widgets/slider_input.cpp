@@ -2,7 +2,10 @@
 
 #include "faceplate/param_gestures.hpp"
 #include "faceplate/param_message.hpp"
+#include "faceplate/pointer_input.hpp"
 #include "faceplate/slider_drag.hpp"
+
+#include <optional>
 
 namespace faceplate {
 
@@ -74,36 +77,19 @@ void update_slider(SliderState& s, plugkit::FloatParam& param, bool disabled,
     set_hovered(s, false, shell);
     return;
   }
-  switch (event.kind) {
-    case EventKind::ButtonPressed:
-      if (event.button == guikit::MouseButton::Left && cursor.is_over(track.bounds))
-        press(s, param, track, cursor.position(), true, shell);
-      break;
-    case EventKind::FingerPressed:
-      if (track.bounds.contains(event.position))
-        press(s, param, track, event.position, false, shell);
-      break;
-    case EventKind::CursorMoved:
-      move(s, param, track, cursor.position(), cursor.is_over(track.bounds), true, shell);
-      break;
-    case EventKind::FingerMoved:
-      move(s, param, track, event.position, track.bounds.contains(event.position), false, shell);
-      break;
-    case EventKind::ButtonReleased:
-      if (event.button == guikit::MouseButton::Left)
-        release(s, param, cursor.is_over(track.bounds), shell);
-      break;
-    case EventKind::FingerLifted:
-    case EventKind::FingerLost:
-      release(s, param, track.bounds.contains(event.position), shell);
-      break;
-    case EventKind::ModifiersChanged:
-      s.modifiers = event.modifiers;
-      // Releasing Shift ends the fine phase; the plain drag goes on from its value.
-      end_slider_drag(s, track.value_at(cursor.position()), s.modifiers.shift());
-      break;
-    default:
-      break;
+  const std::optional<Point> at = event_pointer(event, cursor);
+  const bool over = at && track.bounds.contains(*at);
+  const bool mouse = !event.is_finger();
+  if (is_press_over(event, cursor, track.bounds)) {
+    press(s, param, track, *at, mouse, shell);
+  } else if (is_release(event)) {
+    release(s, param, over, shell);
+  } else if (event.kind == EventKind::CursorMoved || event.kind == EventKind::FingerMoved) {
+    move(s, param, track, at.value_or(Point{}), over, mouse, shell);
+  } else if (event.kind == EventKind::ModifiersChanged) {
+    s.modifiers = event.modifiers;
+    // Releasing Shift ends the fine phase; the plain drag goes on from its value.
+    end_slider_drag(s, track.value_at(cursor.position()), s.modifiers.shift());
   }
 }
 
