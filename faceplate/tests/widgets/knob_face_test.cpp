@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -129,11 +130,62 @@ TEST(KnobFace, PointerBodyAndShadowShowHoverDragAndDisabled) {
   }
 }
 
-TEST(KnobFace, DisabledKnobIgnoresHoverDrawsNoOverlayAndAHintLabel) {
+// Every inked pixel of the caption row (under the face) has one colour: `color`. Returns
+// the width the ink spans.
+float expect_caption(const FaceProbe& face, const guikit::Image& image, Color color) {
+  int inked = 0;
+  float left = 1e6f, right = -1e6f;
+  for (float y = 18 + 3; y < 18 + 18; y += 0.5f) {
+    for (float x = -24; x < 24; x += 0.5f) {
+      const Color c = face.at(image, x, y);
+      if (c.a < 0.5f) continue;
+      ++inked;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      expect_color(c.with_alpha(1), color, 3.0f / 255);
+    }
+  }
+  EXPECT_GT(inked, 10);
+  return right - left;
+}
+
+TEST(KnobFace, CaptionShowsTheLabelOrTheValueInTheColourOfItsState) {
+  struct Case {
+    const char* name;
+    bool label;
+    bool hovered;
+    bool dragging;
+    bool disabled;
+    Color color;
+  };
+  const Case cases[] = {
+      {"label", true, false, false, false, theme::TEXT_MUTED},
+      {"value on hover", true, true, false, false, theme::TEXT},
+      {"value while dragging", true, true, true, false, theme::ACCENT},
+      {"disabled label", true, true, false, true, theme::HINT},
+      {"shown value", false, false, false, false, theme::TEXT},
+      {"shown value dragging", false, false, true, false, theme::ACCENT},
+      {"shown value disabled", false, false, false, true, theme::HINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaceProbe face;
+    // A long label, far wider than the value text ("0.50" or so).
+    if (c.label) face.knob.label = "Resonance";
+    face.knob.show_value = !c.label;
+    face.knob.disabled = c.disabled;
+    face.state().hovered = c.hovered;
+    if (c.dragging) face.state().drag = DragCursor::start(nullptr, {0, 0}, false);
+    const float width = expect_caption(face, face.render(), c.color);
+    const bool shows_label = c.label && (c.disabled || !c.hovered);
+    EXPECT_EQ(width > 36, shows_label) << width;
+  }
+}
+
+TEST(KnobFace, DisabledKnobIgnoresHoverAndDrawsNoOverlay) {
   FaceProbe face;
   face.knob.disabled = true;
   face.knob.outline = true;
-  face.knob.label = "Rate";
   const guikit::Image still = face.render();
   face.state().hovered = true;
   face.state().ring_hovered = true;
@@ -142,18 +194,6 @@ TEST(KnobFace, DisabledKnobIgnoresHoverDrawsNoOverlayAndAHintLabel) {
     for (int x = 0; x < still.width(); ++x) ASSERT_EQ(still.pixel(x, y), hovered.pixel(x, y));
   // The outline circle (radius 17.5) is the overlay's; it is missing.
   EXPECT_EQ(face.at(still, 17.5f, 0).a, 0.0f);
-  // Every inked pixel of the caption row is the hint colour.
-  int inked = 0;
-  for (float y = 18 + 3; y < 18 + 18; y += 0.5f) {
-    for (float x = -24; x < 24; x += 0.5f) {
-      const Color c = face.at(still, x, y);
-      if (c.a < 0.5f) continue;
-      ++inked;
-      expect_color(c.with_alpha(1), theme::HINT, 3.0f / 255);
-    }
-  }
-  EXPECT_GT(inked, 10);
-
   face.knob.disabled = false;
   face.tree.reset();
   expect_color(face.at(face.render(), 17.5f, 0), theme::ACCENT, 0.03f);
