@@ -118,6 +118,23 @@ TEST_F(KnobTest, ThreeHundredPixelsUpCoverTheRangeAndShiftAFifthOfIt) {
   }
 }
 
+TEST_F(KnobTest, TempoKnobDragPublishesOneSetPerDivisionReached) {
+  tempo = true;
+  sync.set_index(0);
+  ui.rebuild();
+  ui.press(k_cx, k_cy);
+  for (int i = 0; i < 60; ++i) drag_by(0, -5);  // 300 pixels: the whole range
+  ui.release();
+  const std::vector<ParamMessage> messages = ui.take_messages();
+  int sets = 0;
+  for (const ParamMessage& m : messages) {
+    sets += m.kind == ParamMessage::Kind::Set;
+    EXPECT_EQ(m.param.kind(), plugkit::ParamKind::enum_param);
+  }
+  EXPECT_EQ(sets, 12);
+  EXPECT_EQ(sync.unmodulated_index(), 12);
+}
+
 TEST_F(KnobTest, CtrlPressResetsAtOnceAndStartsNoDrag) {
   struct Case {
     float start;
