@@ -1,13 +1,13 @@
 #include "vst3_plugin.hpp"
 
 #include "abi_guard.hpp"
-#include "vst3_view.hpp"
 #include "denormal_guard.hpp"
 #include "plugkit/formatters.hpp"
 #include "plugkit/log.hpp"
 #include "plugkit/state.hpp"
 #include "utf16.hpp"
 #include "vst3_iids.hpp"
+#include "vst3_view.hpp"
 
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
@@ -76,7 +76,8 @@ Vst3Plugin::Vst3Plugin(const PluginDefinition& definition)
       params_(plugin_->params()),
       table_(params_->param_map()),
       editor_(plugin_->editor()) {
-  gui_context_ = std::make_shared<HostGuiContext>(table_, [this] { send_gestures(); });
+  gui_context_ =
+      std::make_shared<HostGuiContext>(table_, k_host_api_vst3, [this] { send_gestures(); });
   build_units();
   for (int c = 0; c < midi_controller_count; ++c) {
     if (table_.index_of(midi_param_base + static_cast<ParamID>(c))) {
@@ -459,7 +460,8 @@ tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
 }
 
 IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString name) {
-  if (!editor_ || view_open_ || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+  if (!editor_ || view_open_ || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0)
+    return nullptr;
   return guarded("vst3 createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
     view_open_ = true;
     return new Vst3View(*editor_, gui_context_, [this] { view_open_ = false; });

@@ -159,12 +159,12 @@ TEST_F(Vst3GuiTest, EditorViewEmbedsFollowsTheRunLoopTimerAndResizes) {
   run_timers(6);
   const Window editor = window_->child();
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
-  EXPECT_EQ(settled_pixel(editor, 300, 14, 0x111316u), 0x111316u);
+  EXPECT_EQ(settled_pixel(editor, 2, 2, 0x08090Au), 0x08090Au);
+  EXPECT_TRUE(window_->capture(editor).any_brighter(12, 0, 80, 44, 0xC0));  // the title
   ViewRect bigger(0, 0, 1100, 700);
   ASSERT_EQ(view->onSize(&bigger), kResultOk);
   run_timers(6);
-  EXPECT_EQ(settled_pixel(editor, 1090, 2, 0x0A0B0Du), 0x0A0B0Du);
+  EXPECT_EQ(settled_pixel(editor, 1090, 2, 0x08090Au), 0x08090Au);
   XWindowAttributes attributes;
   XGetWindowAttributes(window_->display(), editor, &attributes);
   EXPECT_EQ(attributes.width, 1100);

@@ -98,6 +98,7 @@ class RecordingGuiContext : public plugkit::GuiContext {
     float value;
   };
 
+  std::uint32_t host_api() const override { return plugkit::k_host_api_clap; }
   void begin_set_parameter(plugkit::ParamRef param) override {
     calls.push_back({Call::begin, param.get(), 0.0f});
   }
