@@ -103,6 +103,8 @@ class Frame {
   float scale_;
   Size size_;
   bool owns_context_ = false;
+  // False for a frame placed at a position that is not finite: it draws nothing.
+  bool usable_ = true;
 };
 
 // Pixels of a drawn frame at one device scale; shared cheaply.
