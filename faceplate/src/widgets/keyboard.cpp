@@ -1,5 +1,7 @@
 #include "faceplate/widgets/keyboard.hpp"
 
+#include "faceplate/theme.hpp"
+
 #include <guikit/font.hpp>
 #include <guikit/renderer.hpp>
 
@@ -17,7 +19,6 @@ using guikit::Radius;
 using guikit::Rectangle;
 
 constexpr float k_top_to_bottom = 3.14159265f;
-constexpr Color k_trough = Color::rgb8(0x0E, 0x0F, 0x11);
 constexpr Color k_zone_text{0.08f, 0.09f, 0.10f, 1.0f};
 
 constexpr Color k_key_side{0.62f, 0.65f, 0.69f, 1.0f};
@@ -199,7 +200,7 @@ void Keyboard::draw(const guikit::Tree& tree, guikit::Renderer& renderer, const 
       cursor.is_available() ? keys.key_at(cursor.position().x, cursor.position().y) : std::nullopt;
   const bool labels = keys.white_width() >= k_min_label_width && b.height >= k_min_label_height;
 
-  renderer.fill_quad(quad(b, {0.0f, 0.0f, 3.0f, 3.0f}), k_trough);
+  renderer.fill_quad(quad(b, {0.0f, 0.0f, 3.0f, 3.0f}), theme::TROUGH);
   draw_white_keys(keys, s, renderer, hover, labels);
   renderer.fill_quad(quad({b.x, b.y, b.width, 7.0f}, {}),
                      vertical(Color{0, 0, 0, 0.45f}, guikit::k_transparent));
@@ -250,7 +251,7 @@ void Keyboard::draw_black_keys(const KeyboardLayout& keys, const State& s,
     const Rectangle r = keys.key_rect(note);
     const bool lit = held_[note] || (s.pressed && s.pressed_note == note);
     renderer.fill_quad(quad({r.x - 1.0f, b.y, r.width + 2.0f, r.height + 1.0f}, bottom_radii(3)),
-                       k_trough);
+                       theme::TROUGH);
     renderer.fill_quad(quad(r, bottom_radii(2.5f)),
                        lit ? vertical(scaled(accent_, 0.35f), scaled(accent_, 0.5f))
                            : vertical(look.black_top, look.black_bottom));

@@ -1,5 +1,8 @@
 #include "faceplate/widgets/scope.hpp"
 
+#include "faceplate/paint.hpp"
+#include "faceplate/theme.hpp"
+
 #include <guikit/renderer.hpp>
 
 #include <algorithm>
@@ -10,7 +13,6 @@ namespace faceplate {
 
 namespace {
 
-constexpr guikit::Color k_centre_line = guikit::Color::rgb8(0x1C, 0x1F, 0x23);
 constexpr float k_inset = 8.0f;  // the plot inside the well; not scaled
 
 }  // namespace
@@ -22,14 +24,13 @@ guikit::Node Scope::layout(guikit::Tree&, const guikit::Limits& limits) {
 void Scope::draw(const guikit::Tree&, guikit::Renderer& renderer, const guikit::DrawStyle&,
                  guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const guikit::Rectangle b = layout.bounds();
+  draw_graph_well(renderer, b);
   const float x0 = b.x + k_inset;
   const float y0 = b.y + k_inset;
   const float pw = std::max(b.width - 2 * k_inset, 1.0f);
   const float ph = std::max(b.height - 2 * k_inset, 1.0f);
   const float yc = y0 + ph / 2.0f;
-  guikit::Quad line;
-  line.bounds = {x0, yc - 0.5f, pw, 1.0f};
-  renderer.fill_quad(line, k_centre_line);
+  fill_rect(renderer, {x0, yc - 0.5f, pw, 1.0f}, theme::SURFACE);
   if (!ring_) return;
 
   constexpr std::size_t k_samples = sigwork::OscBuffer::k_window;
@@ -60,9 +61,7 @@ void Scope::draw(const guikit::Tree&, guikit::Renderer& renderer, const guikit::
     }
     const float y1 = std::min(top, previous_bottom);
     const float y2 = std::max(bottom, previous_top);
-    guikit::Quad column;
-    column.bounds = {x0 + static_cast<float>(i), y1, 1.0f, std::max(y2 - y1, 1.5f)};
-    renderer.fill_quad(column, color_);
+    fill_rect(renderer, {x0 + static_cast<float>(i), y1, 1.0f, std::max(y2 - y1, 1.5f)}, color_);
     previous_top = top;
     previous_bottom = bottom;
   }

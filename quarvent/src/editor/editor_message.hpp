@@ -5,6 +5,7 @@
 
 #include "editor/editor_page.hpp"
 
+#include <faceplate/param_message.hpp>
 #include <faceplate/shell/shell_message.hpp>
 
 #include <cstdint>
@@ -17,6 +18,9 @@ namespace message {
 struct Shell {
   faceplate::ShellMessage message;
 };
+struct Param {
+  faceplate::ParamMessage message;
+};
 struct SelectPage {
   EditorPage page = k_organ_page;
 };
@@ -28,11 +32,17 @@ struct SelectModel {
 
 }  // namespace message
 
-using EditorMessage = std::variant<message::Shell, message::SelectPage, message::CopyPreset,
-                                   message::PastePreset, message::SelectModel>;
+// The variant index is the message's tag (Shell = 0 ... SelectModel = 5); the effects
+// rack's and the modulation page's messages join with their pages.
+using EditorMessage = std::variant<message::Shell, message::Param, message::SelectPage,
+                                   message::CopyPreset, message::PastePreset,
+                                   message::SelectModel>;
 
 inline EditorMessage wrap_shell_message(faceplate::ShellMessage m) {
   return message::Shell{std::move(m)};
+}
+inline EditorMessage wrap_param_message(faceplate::ParamMessage m) {
+  return message::Param{m};
 }
 inline EditorMessage select_page_message(EditorPage page) {
   return message::SelectPage{page};

@@ -82,7 +82,11 @@ guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
   using Task = guikit::Task<EditorMessage>;
   return std::visit(Overloaded{
                         [&](message::Shell& m) { return update_shell(std::move(m.message)); },
-                        [&](const message::SelectPage& m) {
+                        [&](const message::Param& m) {
+            param_gesture(m.message);
+            return Task::none();
+          },
+          [&](const message::SelectPage& m) {
                           page_ = m.page;
                           mod_page_.hovered_slot.reset();
                           mod_page_.hovered_target = 255;
@@ -217,6 +221,14 @@ void QuarventGui::paste_preset() {
 void QuarventGui::select_model(std::uint8_t model) {
   plugkit::EnumParam& param = params().model;
   apply_writes({{param, param.preview_normalized(model)}});
+}
+
+void QuarventGui::param_gesture(const faceplate::ParamMessage& m) {
+  using Kind = faceplate::ParamMessage::Kind;
+  const auto open = std::find(open_gestures_.begin(), open_gestures_.end(), m.param);
+  if (m.kind == Kind::Begin && open == open_gestures_.end()) open_gestures_.push_back(m.param);
+  if (m.kind == Kind::End && open != open_gestures_.end()) open_gestures_.erase(open);
+  faceplate::apply_param_message(*shell_state_.link.context, m);
 }
 
 void QuarventGui::push_note(std::uint64_t word) {
