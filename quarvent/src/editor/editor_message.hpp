@@ -35,11 +35,19 @@ struct SelectModel {
 // The variant index is the message's tag (Shell = 0 ... SelectModel = 5); the effects
 // rack's and the modulation page's messages join with their pages.
 using EditorMessage = std::variant<message::Shell, message::Param, message::SelectPage,
-                                   message::CopyPreset, message::PastePreset,
-                                   message::SelectModel>;
+                                   message::CopyPreset, message::PastePreset, message::SelectModel>;
 
 inline EditorMessage wrap_shell_message(faceplate::ShellMessage m) {
   return message::Shell{std::move(m)};
+}
+// The browser's message inside Shell, built in place (copying whole variants through
+// temporaries trips GCC 12's uninitialised-use check).
+inline EditorMessage wrap_browser_message(const sigwork::PresetBrowserMessage& m) {
+  EditorMessage out(std::in_place_type<message::Shell>);
+  faceplate::ShellMessage& shell = std::get<message::Shell>(out).message;
+  shell.emplace<faceplate::shell::Browser>();
+  std::get<faceplate::shell::Browser>(shell).message = m;
+  return out;
 }
 inline EditorMessage wrap_param_message(faceplate::ParamMessage m) {
   return message::Param{m};

@@ -83,10 +83,10 @@ guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
   return std::visit(Overloaded{
                         [&](message::Shell& m) { return update_shell(std::move(m.message)); },
                         [&](const message::Param& m) {
-            param_gesture(m.message);
-            return Task::none();
-          },
-          [&](const message::SelectPage& m) {
+                          param_gesture(m.message);
+                          return Task::none();
+                        },
+                        [&](const message::SelectPage& m) {
                           page_ = m.page;
                           mod_page_.hovered_slot.reset();
                           mod_page_.hovered_target = 255;
@@ -277,7 +277,7 @@ guikit::Subscription<EditorMessage> QuarventGui::subscription() {
         [](const guikit::Event& e, guikit::EventStatus st) -> std::optional<EditorMessage> {
           const std::optional<sigwork::PresetBrowserMessage> m = browser_key_event_filter(e, st);
           if (!m) return std::nullopt;
-          return wrap_shell_message(faceplate::shell::Browser{*m});
+          return wrap_browser_message(*m);
         }));
   }
   return Sub::batch({Sub::batch(std::move(shell))});
