@@ -43,17 +43,17 @@ guikit::Element<sigwork::PresetBrowserMessage> preset_bar_view(std::uint8_t pres
   const sigwork::Preset shown(preset);
   guikit::Flex name =
       guikit::Flex::row().spacing(scaled_4()).align_items(guikit::Alignment::Center);
-  name = std::move(name).push(
+  std::move(name).push(
       guikit::text(std::string(sigwork::fmt_preset(shown))).size(12).color(theme::TEXT));
-  if (modified) name = std::move(name).push(guikit::text("*").size(12).color(theme::ACCENT));
+  if (modified) std::move(name).push(guikit::text("*").size(12).color(theme::ACCENT));
   if (status) {
-    name = std::move(name).push(guikit::text(std::string(status->text))
-                                    .size(11)
-                                    .color(status->is_error ? theme::ACCENT : theme::TEXT)
-                                    .width(Length::fill())
-                                    .align_x(guikit::Alignment::End));
+    std::move(name).push(guikit::text(std::string(status->text))
+                             .size(11)
+                             .color(status->is_error ? theme::ACCENT : theme::TEXT)
+                             .width(Length::fill())
+                             .align_x(guikit::Alignment::End));
   } else {
-    name = std::move(name).push(
+    std::move(name).push(
         guikit::text(sigwork::to_upper_case(sigwork::display_name(shown.category())))
             .size(10.5f)
             .font(guikit::Font::mono())
@@ -61,7 +61,7 @@ guikit::Element<sigwork::PresetBrowserMessage> preset_bar_view(std::uint8_t pres
             .width(Length::fill())
             .align_x(guikit::Alignment::End));
   }
-  name = std::move(name).push(
+  std::move(name).push(
       guikit::text(arrow_down_glyph()).font(guikit::Font::icons()).size(11).color(theme::TEXT_DIM));
   const std::uint8_t remembered = modified ? sigwork::k_no_preset : shown.index;
   guikit::Button name_button =

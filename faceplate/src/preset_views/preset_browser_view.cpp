@@ -44,19 +44,19 @@ std::size_t count_of_category(const std::vector<Preset>& presets, sigwork::Prese
 guikit::Container type_panel(const sigwork::PresetBrowser& browser) {
   const std::vector<Preset> matching = sigwork::presets_matching_search(browser);
   guikit::Flex chips = guikit::Flex::column().spacing(3).width(Length::fill());
-  chips = std::move(chips).push(
+  std::move(chips).push(
       filter_chip(browser.type_filter, "All", matching.size(), sigwork::k_no_preset));
   for (std::uint8_t c = 0; c < sigwork::k_preset_category_count; ++c) {
     const auto category = static_cast<sigwork::PresetCategory>(c);
     if (count_of_category(browser.preset_list, category) == 0) continue;
-    chips = std::move(chips).push(filter_chip(browser.type_filter, sigwork::display_name(category),
-                                              count_of_category(matching, category), c));
+    std::move(chips).push(filter_chip(browser.type_filter, sigwork::display_name(category),
+                                      count_of_category(matching, category), c));
   }
   guikit::Button clear = guikit::Button(guikit::text("Clear").size(11))
                              .padding({1, 7, 1, 7})
                              .style(toggle_chip_style(false));
   if (!browser.has_no_filter())
-    clear = std::move(clear).on_press(Message(sigwork::browser::ClearFilters{}));
+    std::move(clear).on_press(Message(sigwork::browser::ClearFilters{}));
   return titled_panel("Type", std::move(clear), list_scroller(std::move(chips)))
       .width(Length::fixed(176));
 }
@@ -118,26 +118,26 @@ guikit::Container presets_panel(const sigwork::PresetBrowser& browser, std::uint
                    .font(guikit::Font::mono())
                    .color(theme::TEXT_DIM);
   guikit::Flex content = guikit::Flex::column().spacing(scaled_8()).width(Length::fill());
-  content = std::move(content).push(
-      guikit::TextInput("Search name, type or character\u2026", browser.search)
-          .id(std::string(sigwork::k_preset_browser_search_id))
-          .on_input(
-              [](std::string text) { return Message(sigwork::browser::Search{std::move(text)}); })
-          .on_submit(Message(sigwork::browser::Keep{}))
-          .size(12)
-          .padding({8, 10, 8, 10})
-          .width(Length::fill())
-          .style(search_field_style));
+  std::move(content).push(guikit::TextInput("Search name, type or character\u2026", browser.search)
+                              .id(std::string(sigwork::k_preset_browser_search_id))
+                              .on_input([](std::string text) {
+                                return Message(sigwork::browser::Search{std::move(text)});
+                              })
+                              .on_submit(Message(sigwork::browser::Keep{}))
+                              .size(12)
+                              .padding({8, 10, 8, 10})
+                              .width(Length::fill())
+                              .style(search_field_style));
   if (!browser.preset_list.empty()) {
     std::uint16_t tags = 0;
     for (const Preset p : browser.preset_list) tags |= sigwork::character_tags(p.sound());
     guikit::Flex chips = guikit::Flex::row().spacing(scaled_4()).align_items(Alignment::Center);
-    chips = std::move(chips).push(guikit::text("Character").size(11).color(theme::TEXT_DIM));
+    std::move(chips).push(guikit::text("Character").size(11).color(theme::TEXT_DIM));
     for (std::uint8_t bit = 0; bit < sigwork::k_character_tag_count; ++bit) {
       if ((tags >> bit & 1) == 0) continue;
-      chips = std::move(chips).push(character_chip(bit, (browser.character_mask >> bit & 1) != 0));
+      std::move(chips).push(character_chip(bit, (browser.character_mask >> bit & 1) != 0));
     }
-    content = std::move(content).push(std::move(chips));
+    std::move(content).push(std::move(chips));
   }
   guikit::AnyElement listing;
   if (visible.empty()) {
@@ -147,19 +147,18 @@ guikit::Container presets_panel(const sigwork::PresetBrowser& browser, std::uint
                   .padding(guikit::Padding::all(scaled_12()));
   } else {
     guikit::Flex rows = guikit::Flex::column().width(Length::fill());
-    for (const Preset p : visible) rows = std::move(rows).push(preset_row(p, p.index == current));
+    for (const Preset p : visible) std::move(rows).push(preset_row(p, p.index == current));
     listing = list_scroller(std::move(rows)).width(Length::fill()).height(Length::fill());
   }
-  content = std::move(content).push(guikit::Container(std::move(listing))
-                                        .padding({scaled_4(), 0, scaled_4(), 0})
-                                        .width(Length::fill())
-                                        .height(Length::fill())
-                                        .style(well_style()));
-  content =
-      std::move(content).push(guikit::row(key_hint({"\u2191", "\u2193"}, "audition"),
-                                          key_hint({"Enter"}, "keep"), key_hint({"Esc"}, "go back"))
-                                  .spacing(scaled_12())
-                                  .align_items(Alignment::Center));
+  std::move(content).push(guikit::Container(std::move(listing))
+                              .padding({scaled_4(), 0, scaled_4(), 0})
+                              .width(Length::fill())
+                              .height(Length::fill())
+                              .style(well_style()));
+  std::move(content).push(guikit::row(key_hint({"\u2191", "\u2193"}, "audition"),
+                                      key_hint({"Enter"}, "keep"), key_hint({"Esc"}, "go back"))
+                              .spacing(scaled_12())
+                              .align_items(Alignment::Center));
   return titled_panel("Presets", std::move(count), std::move(content).height(Length::fill()))
       .width(Length::fill())
       .height(Length::fill());
@@ -189,8 +188,7 @@ guikit::Button filter_chip(std::uint8_t selected_type, std::string_view label, s
                             .width(Length::fill())
                             .padding({5, 8, 5, 8})
                             .style(chip_button_style(selected));
-  if (count > 0 || selected)
-    chip = std::move(chip).on_press(Message(sigwork::browser::SetType{value}));
+  if (count > 0 || selected) std::move(chip).on_press(Message(sigwork::browser::SetType{value}));
   return chip;
 }
 
@@ -204,12 +202,12 @@ guikit::Container filter_dot(guikit::Color color) {
 guikit::Flex key_hint(const std::vector<std::string_view>& keys, std::string_view label) {
   guikit::Flex hint = guikit::Flex::row().spacing(scaled_4()).align_items(Alignment::Center);
   for (const std::string_view key : keys) {
-    hint = std::move(hint).push(guikit::Container(guikit::text(std::string(key))
-                                                      .size(10.5f)
-                                                      .font(guikit::Font::mono())
-                                                      .color(theme::TEXT_MUTED))
-                                    .padding({1, 5, 1, 5})
-                                    .style(key_cap_style()));
+    std::move(hint).push(guikit::Container(guikit::text(std::string(key))
+                                               .size(10.5f)
+                                               .font(guikit::Font::mono())
+                                               .color(theme::TEXT_MUTED))
+                             .padding({1, 5, 1, 5})
+                             .style(key_cap_style()));
   }
   return std::move(hint).push(guikit::text(std::string(label)).size(11).color(theme::TEXT_DIM));
 }

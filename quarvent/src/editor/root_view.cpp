@@ -97,39 +97,38 @@ Element<EditorMessage> QuarventGui::root_view() const {
           .spacing(scaled_12())
           .align_items(guikit::Alignment::Center);
   if (startup_.shared.scope) {
-    header = std::move(header).push(faceplate::Scope(startup_.shared.scope)
-                                        .width(Length::fixed(112))
-                                        .height(Length::fixed(32))
-                                        .color(theme::ACCENT));
+    std::move(header).push(faceplate::Scope(startup_.shared.scope)
+                               .width(Length::fixed(112))
+                               .height(Length::fixed(32))
+                               .color(theme::ACCENT));
   }
 
   guikit::Flex column = guikit::Flex::column().push(std::move(header));
   if (s.browser.open) {
-    column = std::move(column).push(
+    std::move(column).push(
         faceplate::preset_browser_view(s.browser, preset).map(wrap_browser_message));
   } else {
     // The organ and FX pages take this place.
-    column = std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
+    std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
   }
   std::optional<faceplate::NoteRange> range;
   if (s.keyboard_range) {
     const auto [a, b] = *s.keyboard_range;
     range = faceplate::NoteRange{std::min(a, b), std::min<std::uint8_t>(std::max(a, b), 127)};
   }
-  column =
-      std::move(column).push(faceplate::Keyboard(s.held_keys)
-                                 .width(Length::fill())
-                                 .height(Length::fixed(s.keyboard_height))
-                                 .range(range)
-                                 .reversed(s.continental)
-                                 .accent(theme::ACCENT)
-                                 .key_labels(sigwork::key_labels(s.computer_keys))
-                                 .on_press([](std::uint8_t n) {
-                                   return wrap_shell_message(faceplate::key_press_message(n));
-                                 })
-                                 .on_release([](std::uint8_t n) {
-                                   return wrap_shell_message(faceplate::key_release_message(n));
-                                 }));
+  std::move(column).push(faceplate::Keyboard(s.held_keys)
+                             .width(Length::fill())
+                             .height(Length::fixed(s.keyboard_height))
+                             .range(range)
+                             .reversed(s.continental)
+                             .accent(theme::ACCENT)
+                             .key_labels(sigwork::key_labels(s.computer_keys))
+                             .on_press([](std::uint8_t n) {
+                               return wrap_shell_message(faceplate::key_press_message(n));
+                             })
+                             .on_release([](std::uint8_t n) {
+                               return wrap_shell_message(faceplate::key_release_message(n));
+                             }));
 
   return guikit::Stack().push(guikit::Container(std::move(column)
                                                     .padding({0, 3, 3, 3})
