@@ -146,11 +146,14 @@ void Keyboard::update(guikit::Tree& tree, const guikit::Event& event, guikit::La
     return keys.key_at(cursor.position().x, cursor.position().y);
   };
   switch (event.kind) {
-    case guikit::EventKind::ButtonPressed: {
-      if (event.button != guikit::MouseButton::Left) return;
-      const std::optional<std::uint8_t> k = key_under();
+    case guikit::EventKind::ButtonPressed:
+    case guikit::EventKind::FingerPressed: {
+      const bool finger = event.kind == guikit::EventKind::FingerPressed;
+      if (!finger && event.button != guikit::MouseButton::Left) return;
+      const std::optional<std::uint8_t> k =
+          finger ? keys.key_at(event.position.x, event.position.y) : key_under();
       if (!k) return;
-      // A second press (another pointer) first lifts the key the first one holds.
+      // A second press (a finger beside the mouse) first lifts the key the first one holds.
       if (s.pressed) release(s, shell);
       press(s, *k, shell);
       shell.capture_event();
@@ -173,7 +176,12 @@ void Keyboard::update(guikit::Tree& tree, const guikit::Event& event, guikit::La
       return;
     }
     case guikit::EventKind::ButtonReleased:
-      if (event.button != guikit::MouseButton::Left || !s.pressed) return;
+    case guikit::EventKind::FingerLifted:
+    case guikit::EventKind::FingerLost:
+      if (event.kind == guikit::EventKind::ButtonReleased &&
+          event.button != guikit::MouseButton::Left)
+        return;
+      if (!s.pressed) return;
       release(s, shell);
       shell.capture_event();
       return;

@@ -136,6 +136,22 @@ TEST(Keyboard, PointerPlaysGlissandoAndReleasesWhatItPressed) {
          h.release();
        },
        {60, -60, 64, -64, 67, -67, 67, -67}},
+      {"a finger beside the mouse",
+       [](auto& h) {
+         h.move(white_x(60), 40);
+         h.press();
+         h.runtime.dispatch(guikit::Event::finger_pressed(1, {white_x(64), 40}));
+         h.runtime.dispatch(guikit::Event::finger_lifted(1, {white_x(64), 40}));
+         h.release();
+       },
+       {60, -60, 64, -64}},
+      {"a lost finger ends its press",
+       [](auto& h) {
+         h.runtime.dispatch(guikit::Event::finger_pressed(1, {white_x(62), 40}));
+         h.runtime.dispatch(guikit::Event::finger_moved(1, {white_x(64), 40}));
+         h.runtime.dispatch(guikit::Event::finger_lost(1, {white_x(64), 40}));
+       },
+       {62, -62}},
       {"a release without a press",
        [](auto& h) {
          h.move(white_x(60), 40);

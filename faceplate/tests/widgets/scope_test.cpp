@@ -12,7 +12,7 @@ namespace {
 constexpr guikit::Color k_trace{1.0f, 0.0f, 0.0f, 1.0f};
 
 bool is_trace(guikit::Color c) {
-  return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f;
+  return c.r > 0.6f && c.g < 0.15f && c.b < 0.15f;  // the well around it is grey
 }
 
 guikit::Image draw_scope(std::shared_ptr<sigwork::OscBuffer> ring, float width, float height) {
