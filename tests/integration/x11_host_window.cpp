@@ -38,7 +38,9 @@ unsigned long X11HostWindow::pixel(Window w, int x, int y) const {
 WindowCapture X11HostWindow::capture(Window w) const {
   XSync(display_, False);
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display_, w, &attributes)) return {};
+  if (w == 0 || !XGetWindowAttributes(display_, w, &attributes) ||
+      attributes.map_state != IsViewable)
+    return {};
   XImage* image =
       XGetImage(display_, w, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return {};

@@ -39,7 +39,8 @@ class X11HostWindow {
   Window child() const;
   // The RGB value at (x, y) in `w` after the server has taken every request sent so far.
   unsigned long pixel(Window w, int x, int y) const;
-  // The whole window after the server has taken every request sent so far.
+  // The whole window after the server has taken every request sent so far; empty while it
+  // is not shown.
   WindowCapture capture(Window w) const;
   // Calls `advance` (one frame of the host's timer) until the pixel shows `expected`, since
   // the X server answers in its own time, at most about two seconds; gives the last value.
