@@ -42,6 +42,14 @@ void set_stepped_if_changed(MessageList& list, plugkit::EnumParam& param, float 
   list.emplace_back(ParamMessage::set(param, param.preview_normalized(variant)));
 }
 
+void flip_switch(MessageList& list, plugkit::ParamRef param) {
+  list.emplace_back(ParamMessage::begin(param));
+  const float current = param->normalized_value();
+  const float target = current <= 0.5f ? 1.0f : 0.0f;
+  if (target != current) list.emplace_back(ParamMessage::set(param, target));
+  list.emplace_back(ParamMessage::end(param));
+}
+
 void reset_to_default(MessageList& list, plugkit::FloatParam& param) {
   list.emplace_back(ParamMessage::begin(param));
   set_param_if_changed(list, param, param.range().normalize(param.default_value()));

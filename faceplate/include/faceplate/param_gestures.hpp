@@ -8,6 +8,7 @@
 #include <plugkit/enum_param.hpp>
 #include <plugkit/float_param.hpp>
 #include <plugkit/int_param.hpp>
+#include <plugkit/param_ref.hpp>
 
 #include <any>
 #include <vector>
@@ -32,6 +33,10 @@ void set_int_param_if_changed(MessageList& list, plugkit::IntParam& param, float
 // At most one Set on a tempo-division parameter, comparing divisions (an index outside 1..12
 // counts as the free rate on both sides).
 void set_stepped_if_changed(MessageList& list, plugkit::EnumParam& param, float normalized);
+
+// The press of an on/off switch (a bool parameter in every use): Begin, a Set of the other
+// value (1 when the stored normalised value is at most 0.5, else 0), End.
+void flip_switch(MessageList& list, plugkit::ParamRef param);
 
 // Begin, a Set only when the parameter is not at its default, End.
 void reset_to_default(MessageList& list, plugkit::FloatParam& param);

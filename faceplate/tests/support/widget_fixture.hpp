@@ -7,6 +7,7 @@
 #pragma once
 
 #include "faceplate/param_message.hpp"
+#include "faceplate/ui_scale.hpp"
 #include "harness.hpp"
 #include "placed_widget.hpp"
 #include "presets/recording_gui_context.hpp"
@@ -138,7 +139,10 @@ class WidgetFixture {
     return guikit::Element<M>(std::make_unique<PlacedWidget>(std::move(child), bounds_, laid_out_));
   }
   // The element as the editor's view builds it, at the fixture's UI scale.
-  guikit::Element<M> build_element() const { return build_(); }
+  guikit::Element<M> build_element() const {
+    const ScopedUiScale scale(ui_scale_);
+    return build_();
+  }
 
   Host program_;
   Build build_;
