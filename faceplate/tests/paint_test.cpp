@@ -80,22 +80,28 @@ TEST(Paint, TroughShadesItsTopAndKeepsItsLipWidthAtZeroOrMore) {
 }
 
 TEST(Paint, RaisedFaceRunsTopToBottomOverItsDropShadow) {
+  const float alphas[] = {1.0f, 0.4f};
   for (float scale : k_scales) {
-    SCOPED_TRACE(scale);
-    const guikit::Image image = guikit::render_offscreen({60, 40}, scale, [&](Renderer& r) {
-      draw_raised_face(r, {10, 10, 40, 20}, 4, theme::FIELD_BG, theme::FACE_LOW, 1.0f);
-    });
-    const float y = std::floor(20 * scale) / scale;
-    const float t = (y + 0.5f / scale - 10) / 20;
-    expect_color(pixel_at(image, scale, 30, 20), mix_color(theme::FIELD_BG, theme::FACE_LOW, t));
-    // One pixel of highlight at the top, one of shade at the bottom.
-    EXPECT_GT(pixel_at(image, scale, 30, 10.2f).r, theme::FIELD_BG.r + 0.005f);
-    EXPECT_LT(pixel_at(image, scale, 30, 29.8f).r, theme::FACE_LOW.r - 0.01f);
-    // The shadow is offset one pixel down: strong just below the face, faint above it.
-    const Color below = pixel_at(image, scale, 30, 30.4f);
-    EXPECT_GT(below.a, 0.2f);
-    EXPECT_LT(below.r, 0.01f);
-    EXPECT_LT(pixel_at(image, scale, 30, 9.3f).a, 0.1f);
+    for (float alpha : alphas) {
+      SCOPED_TRACE(::testing::Message() << "alpha " << alpha << " at " << scale);
+      const guikit::Image image = guikit::render_offscreen({60, 40}, scale, [&](Renderer& r) {
+        draw_raised_face(r, {10, 10, 40, 20}, 4, theme::FIELD_BG, theme::FACE_LOW, alpha);
+      });
+      const float y = std::floor(20 * scale) / scale;
+      const float t = (y + 0.5f / scale - 10) / 20;
+      expect_color(pixel_at(image, scale, 30, 20),
+                   mix_color(theme::FIELD_BG, theme::FACE_LOW, t).with_alpha(alpha), 3.0f / 255);
+      // One pixel of highlight at the top, one of shade at the bottom.
+      EXPECT_GT(pixel_at(image, scale, 30, 10.2f).r, theme::FIELD_BG.r + 0.005f);
+      EXPECT_LT(pixel_at(image, scale, 30, 29.8f).r, theme::FACE_LOW.r - 0.01f);
+      // The shadow is offset one pixel down: strong just below the face, faint above it,
+      // and as faded as the face.
+      const guikit::Color below = pixel_at(image, scale, 30, 30.4f);
+      EXPECT_GT(below.a, 0.2f * alpha);
+      EXPECT_LT(below.a, 0.45f * alpha + 0.01f);
+      EXPECT_LT(below.r, 0.02f);
+      EXPECT_LT(pixel_at(image, scale, 30, 9.3f).a, 0.1f * alpha);
+    }
   }
 }
 

@@ -28,8 +28,8 @@ TEST(UiScale, FollowsTheSmallerRatioClampedToItsRange) {
       {k_nan, k_nan, 900, 580, 1.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " over " << c.base_width
-                                    << " x " << c.base_height);
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " over " << c.base_width
+                                      << " x " << c.base_height);
     EXPECT_FLOAT_EQ(ui_scale_for_size(c.width, c.height, c.base_width, c.base_height), c.scale);
   }
 }

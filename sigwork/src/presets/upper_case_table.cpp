@@ -3,6 +3,7 @@
 
 namespace sigwork {
 
+// clang-format off
 const UpperCaseRun k_upper_case_runs[] = {
     {0x0061, 0x007A, -32, 1},
     {0x00B5, 0x00B5, 743, 1},
@@ -306,5 +307,6 @@ const UpperCaseExpansion k_upper_case_expansions[] = {
     {0xFB17, {0x0544, 0x053D, 0x0000}},
 };
 const std::size_t k_upper_case_expansion_count = std::size(k_upper_case_expansions);
+// clang-format on
 
 }  // namespace sigwork
