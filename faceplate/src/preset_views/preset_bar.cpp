@@ -20,9 +20,9 @@ using guikit::Length;
 
 // The icon font's down arrow as UTF-8.
 std::string arrow_down_glyph() {
-  const char32_t c = guikit::k_arrow_down_glyph;
-  return {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-          static_cast<char>(0x80 | (c & 0x3F))};
+  std::string s;
+  sigwork::append_utf8(s, guikit::k_arrow_down_glyph);
+  return s;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <guikit/font.hpp>
 #include <guikit/renderer.hpp>
+#include <sigwork/presets/unicode_text.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -69,21 +70,7 @@ Radius bottom_radii(float r) {
 
 std::string utf8(char32_t c) {
   std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | c >> 6);
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | c >> 12);
-    s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | c >> 18);
-    s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  sigwork::append_utf8(s, c);
   return s;
 }
 
