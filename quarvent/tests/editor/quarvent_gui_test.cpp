@@ -89,6 +89,18 @@ TEST(QuarventGui, ComputerKeyEventsPlayByPositionUnlessCapturedRepeatedOrModifie
   EXPECT_EQ(f.drain_notes(), (std::vector<std::uint64_t>{0x5901}));
 }
 
+TEST(QuarventGui, LettersTypedIntoTheSearchFieldPlayNothing) {
+  EditorFixture f(1);
+  Harness h(*f.gui, f.window);
+  h.click(250, 22);  // the preset name opens the browser and focuses its search field
+  ASSERT_TRUE(f.gui->shell_state().browser.open);
+  h.runtime.dispatch(guikit::Event::key_pressed(guikit::Key::character_key("a"),
+                                                guikit::PhysicalKey::KeyA, "a", {}));
+  h.runtime.dispatch(key_event(false, guikit::PhysicalKey::KeyA));
+  EXPECT_EQ(f.gui->shell_state().browser.search, "a");
+  EXPECT_TRUE(f.drain_notes().empty());
+}
+
 TEST(QuarventGui, RefreshAndResizeEventsTickAndSync) {
   EditorFixture f;
   Harness h(*f.gui, f.window);
