@@ -24,7 +24,6 @@ class DragCursor {
   guikit::Vector delta(guikit::Point pointer);
 
   Mode mode() const { return hide_.is_hidden() ? Mode::Hidden : Mode::Visible; }
-  guikit::Point anchor() const { return anchor_; }
 
  private:
   DragCursor(guikit::CursorControl* control, guikit::Point pointer)

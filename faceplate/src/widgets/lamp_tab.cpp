@@ -74,7 +74,8 @@ void LampTab::update(guikit::Tree& tree, const guikit::Event& event, guikit::Lay
     return;
   }
   const guikit::Rectangle bounds = layout.bounds();
-  if (event.kind == guikit::EventKind::CursorMoved) {
+  // Leaving the window ends the hover too (no move follows it).
+  if (event.kind == guikit::EventKind::CursorMoved || event.kind == guikit::EventKind::CursorLeft) {
     const bool hovered = cursor.is_over(bounds);
     if (hovered != s.hovered) {
       s.hovered = hovered;

@@ -201,8 +201,9 @@ void Segmented::update(guikit::Tree& tree, const guikit::Event& event, guikit::L
     return;
   }
   const guikit::Rectangle bounds = layout.bounds();
+  // Leaving the window ends the hover too (no move follows it).
   if (event.kind == guikit::EventKind::CursorMoved ||
-      event.kind == guikit::EventKind::FingerMoved) {
+      event.kind == guikit::EventKind::FingerMoved || event.kind == guikit::EventKind::CursorLeft) {
     const std::optional<guikit::Point> p = event_pointer(event, cursor);
     const std::optional<std::size_t> hovered = p ? segment_at(bounds, *p) : std::nullopt;
     if (hovered != s.hovered) {

@@ -166,5 +166,27 @@ TEST(PowerToggle, SymbolIsMutedWhileOffAndADisabledToggleIgnoresPresses) {
   EXPECT_NEAR(pixel_at(f.render(), 1, 13, 20).a, 0.4f, 0.05f);
 }
 
+// The effects rack's rows wrap the toggle's messages into their own.
+struct RackMessage {
+  ParamMessage param;
+};
+
+TEST(PowerToggle, MappedIntoAnotherMessageTypeItPublishesTheSameGesture) {
+  plugkit::BoolParam param("On", false);
+  WidgetFixture<RackMessage> f(
+      [&] {
+        return guikit::Element<ParamMessage>(PowerToggle(param)).map([](ParamMessage m) {
+          return RackMessage{m};
+        });
+      },
+      k_cell);
+  f.press(20, 20);
+  EXPECT_TRUE(f.captured());
+  ASSERT_EQ(f.messages().size(), 3u);
+  EXPECT_EQ(f.messages()[0].param, ParamMessage::begin(param));
+  EXPECT_EQ(f.messages()[1].param, ParamMessage::set(param, 1.0f));
+  EXPECT_EQ(f.messages()[2].param, ParamMessage::end(param));
+}
+
 }  // namespace
 }  // namespace faceplate
