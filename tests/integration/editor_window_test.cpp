@@ -257,22 +257,20 @@ TEST_P(EditorWindow, LaysOutTheHeaderAndKeyboardAndTheScopeFollowsTheSound) {
   EXPECT_LT(red(natural), 0x50);
   EXPECT_NE(natural, k_ground);
 
-  // Notes from the host move the scope's trace.
+  // Notes from the host move the scope's trace off its resting line.
+  const auto scope_differs = [](const WindowCapture& a, const WindowCapture& b) {
+    for (int y = 9; y < 36; ++y)
+      for (int x = 784; x < 880; ++x)
+        if (a.at(x, y) != b.at(x, y)) return true;
+    return false;
+  };
+  const WindowCapture resting = shot();
+  bool trace = false;
+  for (int x = 784; x < 880; ++x) trace = trace || is_accent(resting.at(x, 22));
+  EXPECT_TRUE(trace);
   const std::vector<HostEvent> on{note_on(0, 60, 0.9), note_on(0, 67, 0.9)};
   frame(on);
-  frames(10);
-  const WindowCapture a = shot();
-  frames(7);
-  const WindowCapture b = shot();
-  bool trace = false, moved = false;
-  for (int y = 9; y < 36; ++y) {
-    for (int x = 784; x < 880; ++x) {
-      trace = trace || is_accent(a.at(x, y));
-      moved = moved || a.at(x, y) != b.at(x, y);
-    }
-  }
-  EXPECT_TRUE(trace);
-  EXPECT_TRUE(moved);
+  EXPECT_TRUE(frames_until([&] { return scope_differs(resting, shot()); }));
   screenshot("playing");
 }
 
