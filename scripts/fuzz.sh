@@ -20,15 +20,12 @@ target="$1"
 seconds="$2"
 
 if [[ ! -f "$BUILD/build.ninja" ]]; then
-  launcher=()
-  command -v ccache >/dev/null 2>&1 &&
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   # -O1: quick to build, and the sanitizers still see what the optimiser would remove. Warnings
   # stay warnings: the GCC builds hold them as errors.
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQUARVENT_FUZZ=ON -DQUARVENT_BUILD_TESTS=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "${launcher[@]}"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
 fi
 cmake --build "$BUILD" -j "$JOBS" --target "quarvent_fuzz_$target"
 

@@ -1,5 +1,7 @@
 #include "score.hpp"
 
+#include "midi_file_check.hpp"
+
 #include <smf.h>
 
 #include <algorithm>
@@ -35,32 +37,6 @@ void sort_events(Score& score) {
 
 using SmfHandle = std::unique_ptr<smf_t, decltype(&smf_delete)>;
 
-std::uint32_t big_endian_32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) << 24 |
-         static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-// The file opens with a header chunk of at least six bytes and is a sequence of whole chunks
-// (four-byte type, 32-bit big-endian length, data). The MIDI library trusts the lengths it
-// reads and would read past the end of the data otherwise.
-bool chunks_fit(std::span<const std::uint8_t> bytes) {
-  constexpr std::size_t k_chunk_header = 8;
-  constexpr std::uint8_t k_header_type[4] = {'M', 'T', 'h', 'd'};
-  if (bytes.size() < k_chunk_header ||
-      !std::equal(k_header_type, k_header_type + 4, bytes.begin()) || big_endian_32(bytes, 4) < 6) {
-    return false;
-  }
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    if (bytes.size() - at < k_chunk_header) return false;
-    const std::uint32_t length = big_endian_32(bytes, at + 4);
-    if (length > bytes.size() - at - k_chunk_header) return false;
-    at += k_chunk_header + length;
-  }
-  return true;
-}
-
 // Every channel message of every track, merged, at the sample its tempo map gives it.
 Score score_of(smf_t& smf, double sample_rate) {
   Score score;
@@ -78,11 +54,6 @@ Score score_of(smf_t& smf, double sample_rate) {
     // Channel messages only: SysEx and system messages mean nothing to an organ.
     if (status < 0x80 || status >= 0xF0) continue;
     const int length = event->midi_buffer_length;
-    // A data byte with its top bit set is a damaged message: a host never sends one.
-    if ((length > 1 && event->midi_buffer[1] >= 0x80) ||
-        (length > 2 && event->midi_buffer[2] >= 0x80)) {
-      continue;
-    }
     score.events.push_back(midi_event(to_sample(event->time_seconds, sample_rate), status,
                                       length > 1 ? event->midi_buffer[1] : 0,
                                       length > 2 ? event->midi_buffer[2] : 0));
@@ -119,7 +90,7 @@ std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> b
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return std::string("too large for a MIDI file");
   }
-  if (!chunks_fit(bytes)) return std::string("not a MIDI file, or a chunk runs past its end");
+  if (std::optional<std::string> fault = midi_file_fault(bytes)) return *fault;
   const SmfHandle smf(smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size())),
                       smf_delete);
   if (!smf) return std::string("not a readable MIDI file");
