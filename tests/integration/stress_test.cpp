@@ -117,6 +117,8 @@ struct Instance {
   std::chrono::nanoseconds longest{0};
   std::chrono::nanoseconds longest_cpu{0};
   std::chrono::nanoseconds total_cpu{0};
+  // The CPU time of every block, room made before the run.
+  std::vector<std::chrono::nanoseconds> cpu_times;
   std::optional<std::string> fault;
 };
 
@@ -135,6 +137,9 @@ void play(Instance& instance, const std::atomic<bool>& stop) {
     instance.longest = std::max(instance.longest, report.duration);
     instance.longest_cpu = std::max(instance.longest_cpu, report.cpu_time);
     instance.total_cpu += report.cpu_time;
+    if (instance.cpu_times.size() < instance.cpu_times.capacity()) {
+      instance.cpu_times.push_back(report.cpu_time);
+    }
     if (std::optional<std::string> fault = block_fault(*instance.driver, report)) {
       instance.fault = "block " + std::to_string(instance.blocks) + ": " + *fault;
       return;
@@ -317,16 +322,18 @@ TEST(Stress, ThirtyTwoInstancesWithFourEditorsRunCleanly) {
   ASSERT_TRUE(XTestQueryExtension(editors.front()->display(), &xtest_event, &xtest_error,
                                   &xtest_major, &xtest_minor));
 
+  const double seconds = stress_seconds();
   std::atomic<bool> stop{false};
   std::vector<std::thread> audio_threads;
   for (const std::unique_ptr<Instance>& instance : instances) {
+    instance->cpu_times.reserve(static_cast<std::size_t>(seconds * k_rate / k_block) + 1000);
     audio_threads.emplace_back(play, std::ref(*instance), std::cref(stop));
   }
   std::thread control_thread(control, std::ref(instances), std::cref(stop));
 
   InputScript script(editors.front()->display());
   const Clock::time_point end =
-      Clock::now() + std::chrono::milliseconds(static_cast<long long>(stress_seconds() * 1000.0));
+      Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
   for (Clock::time_point frame = Clock::now(); frame < end; frame += k_frame) {
     for (const std::unique_ptr<OpenEditor>& editor : editors) editor->tick();
     script.step(editors);
@@ -339,30 +346,40 @@ TEST(Stress, ThirtyTwoInstancesWithFourEditorsRunCleanly) {
   editors.clear();
 
   // Wall time includes every wait of a machine busier than the instances; the CPU time of the
-  // call is what it costs on a core of its own.
+  // call is what it costs on a core of its own, though a shared virtual machine also counts
+  // the time its core was taken away, which the 99.9th percentile mostly leaves out.
   const auto percent = [](std::chrono::nanoseconds time) {
     return 100.0 * static_cast<double>(time.count()) / static_cast<double>(k_block_time.count());
   };
-  std::printf("block: %u samples at %.0f Hz = %.0f us; longest process call of each instance\n",
-              k_block, k_rate, std::chrono::duration<double, std::micro>(k_block_time).count());
   std::printf(
-      "instance format editor   blocks   wall %% of block   cpu %% of block   mean cpu %%\n");
-  std::chrono::nanoseconds longest{0}, longest_cpu{0};
+      "block: %u samples at %.0f Hz = %.0f us; process calls of each instance in %% of "
+      "the block\n",
+      k_block, k_rate, std::chrono::duration<double, std::micro>(k_block_time).count());
+  std::printf("instance format editor   blocks  longest wall  longest cpu  99.9%% cpu  mean cpu\n");
+  std::chrono::nanoseconds longest{0}, longest_cpu{0}, worst_p999{0};
   for (std::size_t i = 0; i < instances.size(); ++i) {
-    const Instance& instance = *instances[i];
+    Instance& instance = *instances[i];
     const std::uint64_t blocks = std::max<std::uint64_t>(instance.blocks, 1);
-    std::printf("%8zu %-6s %-6s %8llu   %14.1f   %14.1f   %10.2f\n", i,
+    std::vector<std::chrono::nanoseconds>& times = instance.cpu_times;
+    std::chrono::nanoseconds p999{0};
+    if (!times.empty()) {
+      const auto at = times.begin() + static_cast<std::ptrdiff_t>(times.size() * 999 / 1000);
+      std::nth_element(times.begin(), at, times.end());
+      p999 = *at;
+    }
+    std::printf("%8zu %-6s %-6s %8llu  %12.1f  %11.1f  %9.1f  %8.2f\n", i,
                 format_name(instance.format), instance.clap != nullptr ? "open" : "-",
                 static_cast<unsigned long long>(instance.blocks), percent(instance.longest),
-                percent(instance.longest_cpu),
+                percent(instance.longest_cpu), percent(p999),
                 percent(instance.total_cpu / static_cast<std::int64_t>(blocks)));
     longest = std::max(longest, instance.longest);
     longest_cpu = std::max(longest_cpu, instance.longest_cpu);
+    worst_p999 = std::max(worst_p999, p999);
   }
   std::printf(
-      "longest process call of any instance: %.1f %% of the block in CPU time, %.1f %% in "
-      "wall time\n",
-      percent(longest_cpu), percent(longest));
+      "any instance: longest call %.1f %% of the block in CPU time (%.1f %% wall), "
+      "99.9th percentile %.1f %%\n",
+      percent(longest_cpu), percent(longest), percent(worst_p999));
 
   for (std::size_t i = 0; i < instances.size(); ++i) {
     SCOPED_TRACE("instance " + std::to_string(i));
