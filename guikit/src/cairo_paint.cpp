@@ -88,6 +88,14 @@ class ShadowCache {
 
 }  // namespace
 
+bool all_finite(std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+bool is_finite(const Rectangle& r) {
+  return all_finite({r.x, r.y, r.width, r.height});
+}
+
 void rounded_rectangle(cairo_t* cr, const Rectangle& b, const Radius& radius) {
   const float limit = std::max(0.0f, std::min(b.width, b.height) * 0.5f);
   const auto clamp = [&](float v) { return std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, limit); };
@@ -120,7 +128,7 @@ bool set_source(cairo_t* cr, const Background& background, const Rectangle& box)
     return true;
   }
   const Gradient* g = std::get_if<Gradient>(&background);
-  if (!g || g->stop_count() == 0) return false;
+  if (!g || g->stop_count() == 0 || !std::isfinite(g->angle()) || !is_finite(box)) return false;
   const double a = g->angle();
   const double dx = std::sin(a), dy = -std::cos(a);
   const double half = 0.5 * (std::abs(box.width * dx) + std::abs(box.height * dy));
@@ -143,6 +151,8 @@ bool set_source(cairo_t* cr, const Background& background, const Rectangle& box)
 void draw_shadow(cairo_t* cr, const Rectangle& bounds, const Radius& radius, const Shadow& shadow,
                  float scale) {
   if (shadow.color.a <= 0.0f || bounds.width <= 0 || bounds.height <= 0) return;
+  if (!all_finite({shadow.offset.x, shadow.offset.y, shadow.blur_radius}) || !is_finite(bounds))
+    return;
   cairo_save(cr);
   // Only outside the quad: clip away its own shape.
   cairo_new_path(cr);

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cairo_paint.hpp"
@@ -39,9 +40,12 @@ Path& Path::close() {
 }
 
 Frame::Frame(Renderer& renderer, const Rectangle& bounds)
-    : cr_(renderer.context()), scale_(renderer.scale()), size_(bounds.size()) {
+    : cr_(renderer.context()),
+      scale_(renderer.scale()),
+      size_(bounds.size()),
+      usable_(all_finite({bounds.x, bounds.y})) {
   cairo_save(cr_);
-  cairo_translate(cr_, bounds.x, bounds.y);
+  if (usable_) cairo_translate(cr_, bounds.x, bounds.y);
 }
 
 Frame::Frame(cairo_t* context, float scale, Size size)
@@ -62,9 +66,10 @@ void Frame::pop() {
   cairo_restore(cr_);
 }
 void Frame::translate(Vector v) {
-  cairo_translate(cr_, v.x, v.y);
+  if (all_finite({v.x, v.y})) cairo_translate(cr_, v.x, v.y);
 }
 void Frame::clip(const Rectangle& r) {
+  if (!is_finite(r)) return;
   cairo_new_path(cr_);
   cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
   cairo_clip(cr_);
@@ -72,13 +77,23 @@ void Frame::clip(const Rectangle& r) {
 
 void Frame::trace(const Path& path) {
   cairo_new_path(cr_);
+  // An operation with a number that is not finite is left out, and the path goes on
+  // from the next good point without a line across the gap.
+  bool broken = false;
   for (const Path::Op& op : path.ops()) {
+    if (!all_finite({op.a, op.b, op.c, op.d, op.e})) {
+      broken = true;
+      continue;
+    }
     switch (op.kind) {
       case Path::Op::Kind::Move:
         cairo_move_to(cr_, op.a, op.b);
         break;
       case Path::Op::Kind::Line:
-        cairo_line_to(cr_, op.a, op.b);
+        if (broken)
+          cairo_move_to(cr_, op.a, op.b);
+        else
+          cairo_line_to(cr_, op.a, op.b);
         break;
       case Path::Op::Kind::Arc:
         if (op.e >= op.d)
@@ -90,6 +105,7 @@ void Frame::trace(const Path& path) {
         cairo_close_path(cr_);
         break;
     }
+    broken = false;
   }
 }
 
@@ -98,6 +114,7 @@ void Frame::set_source(const Background& style, const Rectangle& box) {
 }
 
 void Frame::fill(const Path& path, const Background& style, FillRule rule) {
+  if (!usable_) return;
   trace(path);
   double x1, y1, x2, y2;
   cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
@@ -114,7 +131,7 @@ void Frame::fill_rectangle(const Rectangle& r, const Background& style) {
 }
 
 void Frame::stroke(const Path& path, const Stroke& s) {
-  if (s.width <= 0) return;
+  if (!usable_ || !(s.width > 0) || !std::isfinite(s.width)) return;
   trace(path);
   cairo_set_line_width(cr_, s.width);
   cairo_set_line_cap(cr_, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
@@ -124,10 +141,16 @@ void Frame::stroke(const Path& path, const Stroke& s) {
                            : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                        : CAIRO_LINE_JOIN_MITER);
   std::vector<double> dash(s.dash.begin(), s.dash.end());
+  // A pattern with a negative or non-finite length draws solid (Cairo would fail on it).
   bool any = false;
-  for (double d : dash) any = any || d > 0;
+  bool usable = true;
+  for (double d : dash) {
+    any = any || d > 0;
+    usable = usable && d >= 0 && std::isfinite(d);
+  }
+  any = any && usable && std::isfinite(s.dash_offset);
   cairo_set_dash(cr_, any ? dash.data() : nullptr, any ? static_cast<int>(dash.size()) : 0,
-                 s.dash_offset);
+                 any ? s.dash_offset : 0.0);
   double x1, y1, x2, y2;
   cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
   if (guikit::set_source(cr_, s.style, {float(x1), float(y1), float(x2 - x1), float(y2 - y1)}))
@@ -137,13 +160,20 @@ void Frame::stroke(const Path& path, const Stroke& s) {
 }
 
 void Frame::fill_text(const Text& text, Point position, Color color) {
+  if (!usable_) return;
   Renderer r(cr_, 1.0f);
   r.fill_text(text, position, color, {-1e6f, -1e6f, 2e6f, 2e6f});
 }
 
 Frame Cache::begin(float scale, Size size) {
-  const int w = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
-  const int h = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
+  // Device pixels of one side: at least 1, and a size that is not finite or too large for
+  // an image surface is cut to what Cairo can hold.
+  const auto pixels = [scale](float logical) {
+    const float p = std::ceil(logical * scale);
+    return std::isfinite(p) ? static_cast<int>(std::clamp(p, 1.0f, 32767.0f)) : 1;
+  };
+  const int w = pixels(size.width);
+  const int h = pixels(size.height);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   geometry_.surface_.reset(s, cairo_surface_destroy);
   geometry_.size_ = size;

@@ -60,7 +60,8 @@ void show_line(cairo_t* cr, const ShapedLine& line, float x, float baseline, flo
 
 }  // namespace
 
-Renderer::Renderer(cairo_t* context, float scale) : cr_(context), scale_(scale > 0 ? scale : 1.0f) {
+Renderer::Renderer(cairo_t* context, float scale)
+    : cr_(context), scale_(scale > 0 && std::isfinite(scale) ? scale : 1.0f) {
   cairo_save(cr_);
   cairo_scale(cr_, scale_, scale_);
   cairo_font_options_t* options = cairo_font_options_create();
@@ -86,6 +87,7 @@ void Renderer::clear(Color c) {
 }
 
 void Renderer::fill_quad(const Quad& quad, const Background& background) {
+  if (!is_finite(quad.bounds)) return;
   const Rectangle b = quad.snap ? snapped(quad.bounds, cr_) : quad.bounds;
   if (b.width <= 0 || b.height <= 0) return;
   const Radius& r = quad.border.radius;
@@ -112,6 +114,7 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
 
 void Renderer::fill_text(const Text& text, Point position, Color color, const Rectangle& clip) {
   if (text.content.empty() || color.a <= 0 || clip.width <= 0 || clip.height <= 0) return;
+  if (!all_finite({position.x, position.y, text.size}) || !is_finite(clip)) return;
   FontSystem& fonts = FontSystem::shared();
   const float lh = text.line_height.to_pixels(text.size);
   int lines = 1;
@@ -138,6 +141,7 @@ void Renderer::fill_text(const Text& text, Point position, Color color, const Re
 
 void Renderer::start_layer(const Rectangle& clip) {
   cairo_save(cr_);
+  if (!is_finite(clip)) return;  // a layer without a usable clip clips nothing
   cairo_new_path(cr_);
   cairo_rectangle(cr_, clip.x, clip.y, clip.width, clip.height);
   cairo_clip(cr_);
@@ -148,6 +152,7 @@ void Renderer::end_layer() {
 }
 
 void Renderer::start_translation(Vector offset) {
+  if (!all_finite({offset.x, offset.y})) offset = {};
   cairo_save(cr_);
   cairo_translate(cr_, offset.x, offset.y);
   translations_.push_back(offset);
@@ -162,7 +167,7 @@ void Renderer::end_translation() {
 }
 
 void Renderer::draw_geometry(const Geometry& geometry, Point position) {
-  if (geometry.empty()) return;
+  if (geometry.empty() || !all_finite({position.x, position.y})) return;
   cairo_save(cr_);
   cairo_translate(cr_, position.x, position.y);
   cairo_scale(cr_, 1.0 / geometry.scale_, 1.0 / geometry.scale_);

@@ -20,8 +20,8 @@ class FocusOperation final : public Operation {
 };
 
 bool is_pointer_press(const Event& e) {
-  return e.kind == EventKind::ButtonPressed || e.kind == EventKind::WheelScrolled ||
-         e.kind == EventKind::KeyPressed;
+  return e.kind == EventKind::ButtonPressed || e.kind == EventKind::FingerPressed ||
+         e.kind == EventKind::WheelScrolled || e.kind == EventKind::KeyPressed;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "guikit/canvas.hpp"
@@ -251,6 +253,96 @@ TEST(Renderer, CacheKeepsGeometryUntilClearedOrResized) {
 }
 
 // File sizes of the pinned font packages (geist 1.10.0, @phosphor-icons/web 2.1.2).
+TEST(Renderer, PrimitivesWithNumbersThatAreNotFiniteAreSkipped) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  Cache cache;
+  struct Case {
+    const char* primitive;
+    std::function<void(Renderer&)> draw;
+    float max_ink = 0.01f;  // what the left half may hold afterwards
+  };
+  // Each draws something broken inside the left half; nothing of it may show, and the
+  // blue quad drawn afterwards in the right half must.
+  const Case cases[] = {
+      {"quad at NaN",
+       [](Renderer& r) {
+         r.fill_quad({{nan, 5, 10, 10}, {}, {}, false}, k_red);
+       }},
+      {"infinite quad",
+       [](Renderer& r) {
+         r.fill_quad({{5, 5, inf, 10}, {}, {}, false}, k_red);
+       }},
+      {"shadow blur NaN",
+       [](Renderer& r) {
+         r.fill_quad({{5, 5, 10, 10}, {}, {k_red, {0, 0}, nan}, false}, {});
+       }},
+      {"gradient angle NaN",
+       [](Renderer& r) {
+         r.fill_quad({{5, 5, 10, 10}, {}, {}, false}, Gradient(nan, {{0, k_red}, {1, k_red}}));
+       }},
+      {"text at NaN",
+       [](Renderer& r) {
+         Text t;
+         t.content = "Hg";
+         r.fill_text(t, {nan, 5}, k_red, {0, 0, 20, 20});
+       }},
+      {"translation NaN",
+       [](Renderer& r) {
+         r.with_translation({nan, 0}, [&] { r.fill_quad({{5, 5, nan, 1}, {}, {}, false}, k_red); });
+       }},
+      {"layer clip NaN",
+       [](Renderer& r) {
+         r.with_layer({nan, 0, 1, 1}, [] {});
+       }},
+      {"geometry at NaN",
+       [&](Renderer& r) {
+         const Geometry& g = cache.draw(r, {10, 10}, [](Frame& f) {
+           f.fill_rectangle({0, 0, 10, 10}, k_red);
+         });
+         r.draw_geometry(g, {nan, nan});
+       }},
+      {"frame at infinity",
+       [](Renderer& r) {
+         Frame f(r, {inf, 0, 10, 10});
+         f.fill_rectangle({0, 0, 10, 10}, k_red);
+       }},
+      {"frame translated by NaN",
+       [](Renderer& r) {
+         Frame f(r, {0, 0, 20, 20});
+         f.translate({nan, 1});
+         f.clip({nan, 0, 5, 5});
+         f.stroke(Path::line({5, 5}, {5, 5}), Stroke::solid(k_red, nan));
+         // A bad dash pattern draws the stroke solid: about 1.4 px of ink.
+         f.stroke(Path::line({5, 5}, {6, 6}), Stroke::solid(k_red, 1).dashed({nan, 1}, inf));
+       },
+       3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.primitive);
+    const Image image = render_offscreen({40, 20}, 1.0f, [&](Renderer& r) {
+      c.draw(r);
+      r.fill_quad({{25, 5, 10, 10}, {}, {}, false}, k_blue);
+    });
+    expect_color(at(image, 1.0f, 30, 10), k_blue);
+    EXPECT_LT(ink(image, 1.0f, {0, 0, 20, 20}), c.max_ink);
+  }
+}
+
+TEST(Renderer, PathPointsThatAreNotFiniteBreakTheLineWithoutSpoilingTheRest) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  const Image image = render_offscreen({60, 20}, 1.0f, [&](Renderer& r) {
+    Frame f(r, {0, 0, 60, 20});
+    f.stroke(Path().move_to({5, 10}).line_to({20, 10}).line_to({nan, 10}).line_to({40, 10}).line_to(
+                 {55, 10}),
+             Stroke::solid(k_red, 2));
+  });
+  expect_color(at(image, 1.0f, 12, 10), k_red);
+  expect_color(at(image, 1.0f, 47, 10), k_red);
+  // No line across the gap where the bad point was.
+  EXPECT_LT(ink(image, 1.0f, {24, 0, 12, 20}), 0.01f);
+}
+
 TEST(Text, EachFaceIsTheEmbeddedFileOfItsFamilyAndWeight) {
   struct Case {
     const char* name;

@@ -296,6 +296,49 @@ TEST(Task, DoneFeedsItsMessageBackAndMapConverts) {
   EXPECT_EQ(app.log[1].index, 7);
 }
 
+// A view that records the kinds of event it is handed, under an overlay over the whole
+// window that captures every event.
+class KindRecorder final : public Widget {
+ public:
+  explicit KindRecorder(std::vector<EventKind>& seen) : seen_(&seen) {}
+  Sizing size() const override { return {Length::fill(), Length::fill()}; }
+  Node layout(Tree&, const Limits& limits) override { return Node(limits.max()); }
+  void draw(const Tree&, Renderer&, const DrawStyle&, Layout, Cursor,
+            const Rectangle&) const override {}
+  void update(Tree&, const Event& e, Layout, Cursor, Shell&, const Rectangle&) override {
+    seen_->push_back(e.kind);
+  }
+  std::unique_ptr<Overlay> overlay(Tree&, Layout, Vector) override {
+    class Cover final : public Overlay {
+     public:
+      Node layout(Size window) override { return Node(window); }
+      void draw(Renderer&, const DrawStyle&, Layout, Cursor) const override {}
+      void update(const Event&, Layout, Cursor, Shell& shell) override { shell.capture_event(); }
+    };
+    return std::make_unique<Cover>();
+  }
+
+ private:
+  std::vector<EventKind>* seen_;
+};
+
+TEST(Runtime, AnOverlayKeepsFingerPressesFromTheViewButLetsTouchesEnd) {
+  Demo app;
+  std::vector<EventKind> seen;
+  app.build = [&seen](Demo&, Size) -> Element<Msg> { return KindRecorder(seen); };
+  Harness<Msg> h(app);
+  seen.clear();
+  h.runtime.dispatch(Event::button_pressed());
+  h.runtime.dispatch(Event::finger_pressed(3, {10, 10}));
+  h.runtime.dispatch(Event::finger_moved(3, {12, 10}));
+  h.runtime.dispatch(Event::finger_lifted(3, {12, 10}));
+  h.runtime.dispatch(Event::finger_lost(4, {0, 0}));
+  h.runtime.dispatch(Event::button_released());
+  using K = EventKind;
+  EXPECT_EQ(seen,
+            (std::vector<K>{K::FingerMoved, K::FingerLifted, K::FingerLost, K::ButtonReleased}));
+}
+
 struct Inner {
   int value;
 };

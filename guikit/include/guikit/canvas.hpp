@@ -67,7 +67,9 @@ struct Stroke {
 enum class FillRule : std::uint8_t { NonZero, EvenOdd };
 
 // Draws into a rectangle of the window (direct frames) or into a cache's pixels.
-// Coordinates are relative to the frame's top-left corner.
+// Coordinates are relative to the frame's top-left corner. Path points, translations and
+// clips that are not finite are left out; a frame placed at a position that is not finite
+// draws nothing.
 class Frame {
  public:
   // A frame drawing straight onto the renderer at `bounds`.
@@ -103,6 +105,8 @@ class Frame {
   float scale_;
   Size size_;
   bool owns_context_ = false;
+  // False for a frame placed at a position that is not finite: it draws nothing.
+  bool usable_ = true;
 };
 
 // Pixels of a drawn frame at one device scale; shared cheaply.

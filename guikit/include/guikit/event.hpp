@@ -167,6 +167,10 @@ enum class EventKind : std::uint8_t {
   ButtonPressed,     // button (touch arrives as the left button)
   ButtonReleased,    // button
   WheelScrolled,     // scroll
+  FingerPressed,     // finger, position (window logical pixels)
+  FingerMoved,       // finger, position
+  FingerLifted,      // finger, position
+  FingerLost,        // finger, position: the touch was cancelled
   KeyPressed,        // key, physical_key, text, modifiers, repeat
   KeyReleased,       // key, physical_key, modifiers
   ModifiersChanged,  // modifiers
@@ -177,9 +181,13 @@ enum class EventKind : std::uint8_t {
   RedrawRequested,  // sent before a frame is drawn; time is its instant
 };
 
+// Identifies one finger for the length of its touch.
+using FingerId = std::uint64_t;
+
 struct Event {
   EventKind kind = EventKind::CursorMoved;
   Point position;
+  FingerId finger = 0;
   MouseButton button = MouseButton::Left;
   ScrollDelta scroll;
   Key key;
@@ -210,6 +218,13 @@ struct Event {
     e.button = b;
     return e;
   }
+  // Touch events (the X11 host never sends them; tests and other platforms do).
+  static Event finger_pressed(FingerId id, Point p) {
+    return touch(EventKind::FingerPressed, id, p);
+  }
+  static Event finger_moved(FingerId id, Point p) { return touch(EventKind::FingerMoved, id, p); }
+  static Event finger_lifted(FingerId id, Point p) { return touch(EventKind::FingerLifted, id, p); }
+  static Event finger_lost(FingerId id, Point p) { return touch(EventKind::FingerLost, id, p); }
   static Event wheel(ScrollDelta d) {
     Event e = simple(EventKind::WheelScrolled);
     e.scroll = d;
@@ -252,7 +267,17 @@ struct Event {
     e.time = t;
     return e;
   }
+  static Event touch(EventKind k, FingerId id, Point p) {
+    Event e = simple(k);
+    e.finger = id;
+    e.position = p;
+    return e;
+  }
 
+  bool is_finger() const {
+    return kind == EventKind::FingerPressed || kind == EventKind::FingerMoved ||
+           kind == EventKind::FingerLifted || kind == EventKind::FingerLost;
+  }
   bool is_left_press() const {
     return kind == EventKind::ButtonPressed && button == MouseButton::Left;
   }

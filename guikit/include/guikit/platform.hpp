@@ -110,7 +110,10 @@ class CountingCursor final : public CursorControl {
  public:
   bool hide() override;
   void show() override { ++shows; }
-  std::optional<ScreenPoint> position() override { return at; }
+  std::optional<ScreenPoint> position() override {
+    if (refuse_position) return std::nullopt;
+    return at;
+  }
   void warp(ScreenPoint to) override {
     at = to;
     ++warps;
@@ -119,6 +122,7 @@ class CountingCursor final : public CursorControl {
   int shows = 0;
   int warps = 0;
   bool refuse_hide = false;
+  bool refuse_position = false;  // the position query fails, as it may on some systems
   ScreenPoint at;
 };
 

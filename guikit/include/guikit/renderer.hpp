@@ -25,6 +25,8 @@ struct Quad {
   bool snap = false;
 };
 
+// Primitives with numbers that are not finite are skipped (a translation that is not
+// finite translates by nothing), so they never put the Cairo context into an error state.
 class Renderer {
  public:
   // Draws into `context`, whose user space is in device pixels; logical pixels are

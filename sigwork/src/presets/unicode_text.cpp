@@ -1,6 +1,9 @@
 #include "sigwork/presets/unicode_text.hpp"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "upper_case_table.hpp"
 
 namespace sigwork {
 
@@ -101,6 +104,29 @@ char32_t lower_code_point(char32_t c) {
   return c;
 }
 
+// Appends the upper case of one character.
+void append_upper(std::string& out, char32_t c) {
+  const UpperCaseExpansion* expansions_end = k_upper_case_expansions + k_upper_case_expansion_count;
+  const UpperCaseExpansion* expansion = std::lower_bound(
+      k_upper_case_expansions, expansions_end, c,
+      [](const UpperCaseExpansion& e, char32_t code_point) { return e.code_point < code_point; });
+  if (expansion != expansions_end && expansion->code_point == c) {
+    for (char32_t u : expansion->upper) {
+      if (u != 0) append_utf8(out, u);
+    }
+    return;
+  }
+  const UpperCaseRun* runs_end = k_upper_case_runs + k_upper_case_run_count;
+  const UpperCaseRun* run = std::lower_bound(
+      k_upper_case_runs, runs_end, c,
+      [](const UpperCaseRun& r, char32_t code_point) { return r.last < code_point; });
+  if (run != runs_end && c >= run->first && (c - run->first) % run->stride == 0) {
+    append_utf8(out, static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta));
+  } else {
+    append_utf8(out, c);
+  }
+}
+
 }  // namespace
 
 bool is_unicode_white_space(char32_t c) {
@@ -152,6 +178,22 @@ std::string to_lower_case(std::string_view text) {
       append_utf8(out, 0x0307);
     } else {
       append_utf8(out, lower_code_point(d.code_point));
+    }
+    at += d.length;
+  }
+  return out;
+}
+
+std::string to_upper_case(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const Decoded d = decode_at(text, at);
+    if (d.valid) {
+      append_upper(out, d.code_point);
+    } else {
+      out.push_back(text[at]);
     }
     at += d.length;
   }

@@ -1,13 +1,12 @@
 #pragma once
 // A stand-in for the organ's parameter set, holding the parameters a sound writes with
-// the ranges and defaults of the real set, and a GUI context that applies and records
-// every gesture as the framework's does. Test thread.
+// the ranges and defaults of the real set (with the recording GUI context the tests apply
+// them through). Test thread.
 
+#include "recording_gui_context.hpp"
 #include "sigwork/params/fx/fx_order.hpp"
 #include "sigwork/presets/preset.hpp"
 #include "sigwork/presets/sound_params.hpp"
-
-#include <plugkit/gui_context.hpp>
 
 #include <array>
 #include <cmath>
@@ -86,30 +85,6 @@ class OrganParamFixture {
         // -60 dB .. +12 dB with normalised 0.5 at -24 dB.
         gain("Gain", 1.0f, plugkit::FloatRange::skewed(0.001f, 3.9810717f, 0.16660678f)),
         fx(init.effects, k_default_fx_order) {}
-};
-
-// Applies each gesture at once, as the framework's context does, and records it.
-class RecordingGuiContext : public plugkit::GuiContext {
- public:
-  enum class Call { begin, set, end };
-  struct Entry {
-    Call call;
-    plugkit::Param* param;
-    float value;
-  };
-
-  void begin_set_parameter(plugkit::ParamRef param) override {
-    calls.push_back({Call::begin, param.get(), 0.0f});
-  }
-  void set_parameter_normalized(plugkit::ParamRef param, float normalized) override {
-    calls.push_back({Call::set, param.get(), normalized});
-    if (std::isfinite(normalized)) param->set_normalized_value(normalized);
-  }
-  void end_set_parameter(plugkit::ParamRef param) override {
-    calls.push_back({Call::end, param.get(), 0.0f});
-  }
-
-  std::vector<Entry> calls;
 };
 
 }  // namespace sigwork::testing

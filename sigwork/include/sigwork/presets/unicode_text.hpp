@@ -1,6 +1,7 @@
 #pragma once
-// UTF-8 helpers of the preset text and the browser search: white space by the
-// Unicode White_Space property, trimming, splitting and lower-casing. Any thread.
+// UTF-8 helpers of the preset text, the browser search and the editor's labels: white
+// space by the Unicode White_Space property, trimming, splitting, lower- and upper-casing.
+// Any thread.
 
 #include <string>
 #include <string_view>
@@ -21,5 +22,10 @@ std::vector<std::string_view> split_white_space(std::string_view text);
 // Latin Extended-A, Greek, Cyrillic and the letter-like symbols that map into them);
 // other characters and invalid bytes are copied unchanged.
 std::string to_lower_case(std::string_view text);
+
+// The text with every character mapped by the full Unicode upper-case mapping, which may
+// lengthen it ("\u00df" becomes "SS"); other characters and invalid bytes are copied
+// unchanged.
+std::string to_upper_case(std::string_view text);
 
 }  // namespace sigwork

@@ -1,0 +1,37 @@
+// Offscreen drawing and pixel probes for the painting tests: pixels at logical
+// positions, summed ink of an area and colour comparison within a tolerance.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "guikit/renderer.hpp"
+
+namespace faceplate::testing {
+
+// The device pixel covering a logical position.
+inline guikit::Color pixel_at(const guikit::Image& image, float scale, float x, float y) {
+  return image.pixel(static_cast<int>(std::floor(x * scale)),
+                     static_cast<int>(std::floor(y * scale)));
+}
+
+// Summed alpha over a logical rectangle, in logical pixels.
+inline float ink(const guikit::Image& image, float scale, guikit::Rectangle r) {
+  float sum = 0;
+  for (int y = static_cast<int>(r.y * scale); y < static_cast<int>(r.bottom() * scale); ++y)
+    for (int x = static_cast<int>(r.x * scale); x < static_cast<int>(r.right() * scale); ++x)
+      sum += image.pixel(x, y).a;
+  return sum / (scale * scale);
+}
+
+// Compares colours component by component; 8-bit pixels round to 1/255.
+inline void expect_color(guikit::Color actual, guikit::Color expected,
+                         float tolerance = 1.5f / 255) {
+  EXPECT_NEAR(actual.r, expected.r, tolerance);
+  EXPECT_NEAR(actual.g, expected.g, tolerance);
+  EXPECT_NEAR(actual.b, expected.b, tolerance);
+  EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
+}  // namespace faceplate::testing
