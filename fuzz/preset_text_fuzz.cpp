@@ -38,7 +38,7 @@ class InputClipboard final : public sigwork::Clipboard {
 class ApplyingContext final : public plugkit::GuiContext {
  public:
   void begin_set_parameter(plugkit::ParamRef) override {}
-  void set_parameter_normalized(plugkit::ParamRef param, float normalized) override {
+  void set_parameter_normalized(plugkit::ParamRef param, double normalized) override {
     if (std::isfinite(normalized)) param->set_normalized_value(normalized);
   }
   void end_set_parameter(plugkit::ParamRef) override {}
@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sigwork::apply_param_writes(
       context, sigwork::param_writes(pasted.value(), sound_params, sigwork::k_no_preset));
   for (const plugkit::ParamMapEntry& entry : organ.map) {
-    const float value = entry.param->normalized_value();
-    if (!(value >= 0.0f && value <= 1.0f)) {
+    const double value = entry.param->normalized_value();
+    if (!(value >= 0.0 && value <= 1.0)) {
       fuzz::fault(k_target, "the paste left " + entry.id + " at " + std::to_string(value));
     }
   }
