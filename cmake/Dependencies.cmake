@@ -43,4 +43,6 @@ pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 if(QUARVENT_BUILD_TESTS)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
+  # Scripted pointer and keyboard input in real-window tests.
+  pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET xtst)
 endif()
