@@ -458,6 +458,11 @@ TEST_P(EditorWindow, OrganPageDrawsBothModelsAndItsControlsReachTheHost) {
     if (red(c.at(x, 524)) > 120) band_end = x;
   EXPECT_GE(band_end, 175);
   EXPECT_LE(band_end, 177);
+  // The keyboard's light naturals below: the darkest column near there is the B2 | C3 edge.
+  int edge = 168;
+  for (int x = 168; x < 186; ++x)
+    if (red(c.at(x, 572)) < red(c.at(edge, 572))) edge = x;
+  EXPECT_LE(std::abs(edge - band_end), 1);
   editor_->close();
   frames(2);
 
