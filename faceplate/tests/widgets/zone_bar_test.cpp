@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <faceplate/gesture_guard.hpp>
 #include <plugkit/int_param.hpp>
 
 namespace {
@@ -180,6 +181,31 @@ TEST(ZoneBarMarkers, ParkedMarkersStandTwelvePixelsRightOfThePreviousAndDragsSte
   f.release();
   EXPECT_EQ(trace(f.take_messages()), "Begin Lower, Set Lower 0.40, Set Lower 0.02, End Lower");
   EXPECT_EQ(lower.unmodulated_value(), 37);
+}
+
+TEST(ZoneBarMarkers, ABarDroppedInMidDragHandsItsGestureToTheEditor) {
+  plugkit::IntParam split("Split", 48, plugkit::IntRange::linear(36, 96));
+  const auto build = [&] {
+    ZoneBar b(36, 96);
+    b.markers.push_back({faceplate::ZoneMarker::Kind::Required, 0, &split});
+    return std::move(b).into_element();
+  };
+  struct Case {
+    const char* name;
+    bool released;
+    int ends;  // End calls made for the dropped bar
+  };
+  const Case cases[] = {{"in mid-drag", false, 1}, {"after the release", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WidgetFixture<> f(build, k_strip, 1.0f, {900, 100});
+    f.press(176, 12);
+    if (c.released) f.release();
+    f.remove_element();
+    f.context.calls.clear();
+    faceplate::end_abandoned_gestures(f.context);
+    EXPECT_EQ(static_cast<int>(f.context.calls.size()), c.ends);
+  }
 }
 
 }  // namespace
