@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <faceplate/modulation/mod_sources.hpp>
+
 #include <chrono>
 #include <vector>
 
@@ -263,6 +265,47 @@ TEST(ModPageEventFilter, ReachesThePageWhateverWidgetCapturedTheEvent) {
   EXPECT_EQ(f.gui->mod_page().cursor.x, 200.0f);
   h.runtime.dispatch(guikit::Event::button_released());
   EXPECT_EQ(f.gui->mod_page().dragging, 255);
+}
+
+bool near(guikit::Color a, guikit::Color b) {
+  return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f;
+}
+
+TEST(ModPage, TheDraggedSourcesChipFollowsThePointerUntilTheDragEnds) {
+  EditorFixture f;
+  guikit::testing::Harness<quarvent::editor::EditorMessage> h(*f.gui, f.window);
+  const guikit::Color wheel = faceplate::MOD_SOURCE_COLORS[k_mod_wheel];
+  h.move(300, 300);
+  send(f, m::GrabSource{k_mod_wheel});
+  h.move(400, 200);
+  const guikit::Image image = h.render();
+  // The chip's stripe, 4 wide, starts 12 right of and 8 below the pointer.
+  EXPECT_TRUE(near(image.pixel(413, 219), wheel));
+  EXPECT_FALSE(near(image.pixel(410, 219), wheel));
+  EXPECT_FALSE(near(image.pixel(413, 206), wheel));
+  h.runtime.dispatch(guikit::Event::button_released());
+  EXPECT_FALSE(near(h.render().pixel(413, 219), wheel));
+  EXPECT_EQ(f.gui->mod_page().selected, 255);  // released 141 px from where it began
+}
+
+TEST(ModPage, WithASourceSelectedThePanelShowsItsChipWhichDeselectsWhenClicked) {
+  EditorFixture f;
+  f.send(quarvent::editor::select_page_message(quarvent::editor::k_fx_page));
+  guikit::testing::Harness<quarvent::editor::EditorMessage> h(*f.gui, f.window);
+  // A live notice gives way to the hint row.
+  drop(f, k_lfo1, k_filter_cutoff);
+  drop(f, k_mod_wheel, k_filter_res);
+  ASSERT_TRUE(f.gui->mod_page().notice);
+  send(f, m::GrabSource{k_mod_wheel});
+  send(f, m::MouseReleased{});
+  ASSERT_EQ(f.gui->mod_page().selected, k_mod_wheel);
+  h.move(450, 300);
+  const guikit::Color wheel = faceplate::MOD_SOURCE_COLORS[k_mod_wheel];
+  EXPECT_TRUE(near(h.render().pixel(125, 64), wheel));
+  h.click(150, 64);  // the chip: a press and release on the spot
+  EXPECT_EQ(f.gui->mod_page().dragging, 255);
+  EXPECT_EQ(f.gui->mod_page().selected, 255);
+  EXPECT_FALSE(near(h.render().pixel(125, 64), wheel));
 }
 
 }  // namespace
