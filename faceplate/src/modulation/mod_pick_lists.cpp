@@ -14,8 +14,8 @@ namespace {
 // The slot rows' fields: text 11, padding 4 above and below, 8 right and 8 + inset left.
 guikit::PickList styled_pick_list(std::vector<std::string> labels,
                                   std::optional<std::size_t> selected,
-                                  std::vector<std::any> messages, float width,
-                                  guikit::Color accent, float left_inset) {
+                                  std::vector<std::any> messages, float width, guikit::Color accent,
+                                  float left_inset) {
   return guikit::PickList(std::move(labels), selected, std::move(messages))
       .width(guikit::Length::fixed(width))
       .text_size(11)
