@@ -3,6 +3,7 @@
 #include "editor/event_filters.hpp"
 #include "quarvent/gui_note_event.hpp"
 
+#include <faceplate/modulation/mod_page_update.hpp>
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
 #include <sigwork/presets/preset_writes.hpp>
@@ -103,6 +104,10 @@ guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
                         },
                         [&](const message::SelectModel& m) {
                           select_model(m.model);
+                          return Task::none();
+                        },
+                        [&](const message::ModPage& m) {
+                          mod_page_message(m.message);
                           return Task::none();
                         },
                     },
@@ -223,6 +228,13 @@ void QuarventGui::select_model(std::uint8_t model) {
   apply_writes({{param, param.preview_normalized(model)}});
 }
 
+void QuarventGui::mod_page_message(const faceplate::ModPageMessage& message) {
+  faceplate::ModPageAction action =
+      faceplate::mod_page_update(mod_page_, message, params().mod.slots, now());
+  if (action.param) param_gesture(*action.param);
+  if (!action.writes.empty()) apply_writes(std::move(action.writes));
+}
+
 void QuarventGui::param_gesture(const faceplate::ParamMessage& m) {
   using Kind = faceplate::ParamMessage::Kind;
   const auto open = std::find(open_gestures_.begin(), open_gestures_.end(), m.param);
@@ -280,7 +292,13 @@ guikit::Subscription<EditorMessage> QuarventGui::subscription() {
           return wrap_browser_message(*m);
         }));
   }
-  return Sub::batch({Sub::batch(std::move(shell))});
+  Sub mod_page = Sub::listen_with(
+      [](const guikit::Event& e, guikit::EventStatus) -> std::optional<EditorMessage> {
+        std::optional<faceplate::ModPageMessage> m = mod_page_event_filter(e);
+        if (!m) return std::nullopt;
+        return wrap_mod_page_message(std::move(*m));
+      });
+  return Sub::batch({Sub::batch(std::move(shell)), std::move(mod_page)});
 }
 
 }  // namespace quarvent::editor
