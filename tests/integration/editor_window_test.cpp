@@ -479,6 +479,8 @@ TEST_P(EditorWindow, OrganPageDrawsBothModelsAndItsControlsReachTheHost) {
   EXPECT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
   frames(4);
   screenshot("organ_continental_1575x1015");
+}
+
 // Spots of the FX page's modulation slot rows at 900 x 580: row centres, the bypass swatch,
 // the source list's colour strip, the lists' labels, the amount bar, text and buttons.
 constexpr int k_slot_rows[] = {65, 93};
