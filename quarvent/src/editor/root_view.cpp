@@ -1,5 +1,8 @@
 #include "editor/quarvent_gui.hpp"
 
+#include "editor/organ_page.hpp"
+#include "editor/zone_labels.hpp"
+
 #include <faceplate/button_styles.hpp>
 #include <faceplate/container_styles.hpp>
 #include <faceplate/preset_views/preset_bar.hpp>
@@ -9,6 +12,7 @@
 #include <faceplate/view_helpers.hpp>
 #include <faceplate/widgets/keyboard.hpp>
 #include <faceplate/widgets/scope.hpp>
+#include <faceplate/widgets/zone_bar.hpp>
 #include <guikit/container.hpp>
 #include <guikit/flex.hpp>
 #include <guikit/label.hpp>
@@ -108,8 +112,18 @@ Element<EditorMessage> QuarventGui::root_view() const {
     std::move(column).push(
         faceplate::preset_browser_view(s.browser, preset).map(wrap_browser_message));
   } else {
-    // The organ and FX pages take this place.
-    std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
+    // The FX page takes the place of the space.
+    guikit::AnyElement page =
+        page_ == k_organ_page ? guikit::AnyElement(organ_page_view(params()))
+                              : guikit::AnyElement(guikit::Space(Length::fill(), Length::fill()));
+    std::move(column).push(guikit::column(std::move(page)).height(Length::fill()));
+    const bool is_compact = params().model.index() == 1;
+    const std::int32_t octave = params().octave.value();
+    std::move(column).push(zone_labels(faceplate::ZoneBar(k_zone_low, k_zone_high),
+                                       key_runs(is_compact, octave), is_compact,
+                                       is_compact && octave <= 0, octave)
+                               .into_element()
+                               .map(wrap_param_message));
   }
   std::optional<faceplate::NoteRange> range;
   if (s.keyboard_range) {
