@@ -123,8 +123,11 @@ void Frame::fill(const Path& path, const Background& style, FillRule rule) {
   if (!guikit::set_source(cr_, style, {float(x1), float(y1), float(x2 - x1), float(y2 - y1)}))
     return;
   if (record_) {
-    DrawKey('F', cr_).put(path).put(style).put(static_cast<double>(rule)).commit(*record_, x1, y1,
-                                                                                 x2, y2);
+    DrawKey('F', cr_)
+        .put(path)
+        .put(style)
+        .put(static_cast<double>(rule))
+        .commit(*record_, x1, y1, x2, y2);
   }
   cairo_set_fill_rule(
       cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -169,7 +172,8 @@ void Frame::stroke(const Path& path, const Stroke& s) {
 
 void Frame::fill_text(const Text& text, Point position, Color color) {
   if (!usable_) return;
-  if (record_) DrawKey('X', cr_).put(text).put(position.x).put(position.y).put(color).commit_clip(*record_);
+  if (record_)
+    DrawKey('X', cr_).put(text).put(position.x).put(position.y).put(color).commit_clip(*record_);
   Renderer r(cr_, 1.0f);
   r.fill_text(text, position, color, {-1e6f, -1e6f, 2e6f, 2e6f});
 }

@@ -225,8 +225,8 @@ void WindowHost::paint() {
   Impl& impl = *impl_;
   const Instant now = impl.clock.now();
   Image* buffer = impl.back_buffer ? &*impl.back_buffer : nullptr;
-  const bool resized = !buffer || buffer->width() != impl.physical_width ||
-                       buffer->height() != impl.physical_height;
+  const bool resized =
+      !buffer || buffer->width() != impl.physical_width || buffer->height() != impl.physical_height;
   if (!resized && !runtime_->wants_redraw(now)) return;
   if (resized) {
     impl.back_buffer.emplace(impl.physical_width, impl.physical_height);
@@ -237,9 +237,9 @@ void WindowHost::paint() {
   if (damage.empty()) return;
   ++paints_;
   for (const PixelRect& r : damage) {
-    puglPostRedisplayRect(impl.view, {static_cast<PuglCoord>(r.x), static_cast<PuglCoord>(r.y),
-                                      static_cast<PuglSpan>(r.width),
-                                      static_cast<PuglSpan>(r.height)});
+    puglPostRedisplayRect(impl.view,
+                          {static_cast<PuglCoord>(r.x), static_cast<PuglCoord>(r.y),
+                           static_cast<PuglSpan>(r.width), static_cast<PuglSpan>(r.height)});
   }
 }
 

@@ -1,9 +1,9 @@
 // The window host: a Pugl window (X11 + Cairo) that runs a guikit runtime, usually as a
 // child of a plug-in host's window. It converts window-system events into guikit events,
-// paints frames into a back buffer where they changed, keeps logical and physical sizes apart, and runs the 15 ms frame timer
-// that swaps the refresh flag and injects a window move to (0, 0) when the flag was set.
-// Every call is made on the host's UI thread; the refresh flag is the only value shared
-// with another thread (the audio thread sets it).
+// paints frames into a back buffer where they changed, keeps logical and physical sizes apart, and
+// runs the 15 ms frame timer that swaps the refresh flag and injects a window move to (0, 0) when
+// the flag was set. Every call is made on the host's UI thread; the refresh flag is the only value
+// shared with another thread (the audio thread sets it).
 #pragma once
 
 #include <atomic>
