@@ -128,6 +128,8 @@ void Frame::fill(const Path& path, const Background& style, FillRule rule) {
         .put(style)
         .put(static_cast<double>(rule))
         .commit(*record_, x1, y1, x2, y2);
+    cairo_new_path(cr_);
+    return;
   }
   cairo_set_fill_rule(
       cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -163,8 +165,10 @@ void Frame::stroke(const Path& path, const Stroke& s) {
   double x1, y1, x2, y2;
   cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
   if (guikit::set_source(cr_, s.style, {float(x1), float(y1), float(x2 - x1), float(y2 - y1)})) {
-    if (record_) DrawKey('S', cr_).put(path).put(s).commit(*record_, x1, y1, x2, y2);
-    cairo_stroke(cr_);
+    if (record_)
+      DrawKey('S', cr_).put(path).put(s).commit(*record_, x1, y1, x2, y2);
+    else
+      cairo_stroke(cr_);
   }
   cairo_new_path(cr_);
   cairo_set_dash(cr_, nullptr, 0, 0);
@@ -172,8 +176,10 @@ void Frame::stroke(const Path& path, const Stroke& s) {
 
 void Frame::fill_text(const Text& text, Point position, Color color) {
   if (!usable_) return;
-  if (record_)
+  if (record_) {
     DrawKey('X', cr_).put(text).put(position.x).put(position.y).put(color).commit_clip(*record_);
+    return;
+  }
   Renderer r(cr_, 1.0f);
   r.fill_text(text, position, color, {-1e6f, -1e6f, 2e6f, 2e6f});
 }

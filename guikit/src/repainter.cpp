@@ -12,32 +12,32 @@ void Repainter::invalidate() {
 const std::vector<PixelRect>& Repainter::paint(RuntimeCore& runtime, Image& target, float scale,
                                                Color background, Instant now) {
   const int w = target.width(), h = target.height();
-  const cairo_rectangle_t extents{0, 0, static_cast<double>(w), static_cast<double>(h)};
-  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  cairo_t* cr = cairo_create(recording);
+  cairo_t* cr = cairo_create(target.surface());
   DrawRecord next;
   {
-    Renderer renderer(cr, scale, &next);
-    renderer.clear(background);
-    runtime.draw(renderer, now);
+    Renderer recorder(cr, scale, &next);
+    recorder.clear(background);
+    runtime.draw(recorder, now);
   }
-  cairo_destroy(cr);
-
   if (!valid_ || w != width_ || h != height_)
     damage_ = {{0, 0, w, h}};
   else
     damage_ = DrawRecord::damage(previous_, next);
   if (!damage_.empty()) {
-    cairo_t* out = cairo_create(target.surface());
-    for (const PixelRect& r : damage_) cairo_rectangle(out, r.x, r.y, r.width, r.height);
-    cairo_clip(out);
-    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(out, recording, 0, 0);
-    cairo_paint(out);
-    cairo_destroy(out);
+    // The same frame again, drawn this time, inside the damage only.
+    for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, background.r, background.g, background.b, background.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    {
+      Renderer renderer(cr, scale);
+      runtime.draw_view(renderer);
+    }
     cairo_surface_flush(target.surface());
   }
-  cairo_surface_destroy(recording);
+  cairo_destroy(cr);
   previous_ = std::move(next);
   valid_ = true;
   width_ = w;

@@ -33,7 +33,8 @@ class Renderer {
   // Draws into `context`, whose user space is in device pixels; logical pixels are
   // multiplied by `scale` (physical pixels per logical pixel, > 0).
   Renderer(cairo_t* context, float scale);
-  // Also adds every primitive drawn to `record` (see DrawRecord), when not null.
+  // With a `record`, adds every primitive to it (see DrawRecord) instead of drawing it; the
+  // context then only gives the transforms and the clip (its target's size bounds them).
   Renderer(cairo_t* context, float scale, DrawRecord* record);
   ~Renderer();
   Renderer(const Renderer&) = delete;

@@ -1,7 +1,7 @@
 // Paints a runtime's frames into an image that keeps them (a window's back buffer), only
-// where a frame's drawing differs from the one before: each frame is drawn into a record
-// first, compared with the last one primitive by primitive, and replayed clipped to the
-// damaged rectangles. UI thread.
+// where a frame's drawing differs from the one before: each frame is first recorded
+// without drawing, compared with the last one primitive by primitive, and then drawn
+// clipped to the damaged rectangles. UI thread.
 #pragma once
 
 #include <vector>
