@@ -129,15 +129,27 @@ TEST(Repainter, AChangeInOneWidgetRepaintsOnlyItsRegionWithTheFullRepaintsPixels
   }
 }
 
-TEST(Repainter, ChangesInTwoWidgetsAndThenBackEndAtTheFullRepaintsPixels) {
+bool meets(const PixelRect& r, const Rectangle& logical) {
+  return r.x < logical.right() && r.y < logical.bottom() && r.x + r.width > logical.x &&
+         r.y + r.height > logical.y;
+}
+
+TEST(Repainter, ChangesInTwoFarWidgetsRepaintNothingBetweenThemAndBackAgain) {
   Painter p(1.0f);
   p.tick();
   p.scene.plain = Color{0.5f, 0.5f, 0.5f, 1};
   p.scene.swapped = true;
-  p.tick();
+  const std::vector<PixelRect> damage = p.tick();
+  for (const PixelRect& r : damage) {
+    for (int between = 1; between < 6; ++between) {
+      SCOPED_TRACE(between);
+      EXPECT_FALSE(meets(r, Scene::panel(between)));
+    }
+  }
   EXPECT_EQ(differing_pixels(p.target, p.full()), 0);
   p.scene.plain = Scene().plain;
   p.scene.swapped = false;
+  p.scene.text = "Level 5";
   p.tick();
   EXPECT_EQ(differing_pixels(p.target, p.full()), 0);
 }
