@@ -1,5 +1,6 @@
 #include "sigwork/effects/room_reverb.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "reverb_energy.hpp"
@@ -28,12 +29,16 @@ RoomReverb::RoomReverb(float sample_rate) {
     const std::uint32_t n = k_allpass_tuning[i % 4] + (i < 4 ? 0 : k_stereo_spread);
     allpasses_[i] = FixedDelay(scaled_delay(n, sample_rate, k_tuning_rate));
   }
+  for (const FixedDelay& line : combs_) longest_ = std::max(longest_, line.delay());
+  for (const FixedDelay& line : allpasses_) longest_ = std::max(longest_, line.delay());
+  quiet_ = longest_ + 1;  // the lines start zeroed
 }
 
 void RoomReverb::clear() noexcept {
   for (FixedDelay& comb : combs_) comb.clear();
   state_ = {};
   for (FixedDelay& allpass : allpasses_) allpass.clear();
+  quiet_ = longest_ + 1;
 }
 
 float RoomReverb::decay_time(float size) noexcept {
@@ -63,6 +68,7 @@ ReverbEngineGain RoomReverb::update(float size, float damping, float sample_rate
 }
 
 StereoSample RoomReverb::process(float x) noexcept {
+  if (quiet_ > longest_ && x == 0.0f) return {};
   // The per-comb steps work on local copies, which lets the compiler keep them in vectors.
   CombValues y{};
   for (std::size_t i = 0; i < k_combs; ++i) y[i] = combs_[i].oldest();
@@ -80,13 +86,20 @@ StereoSample RoomReverb::process(float x) noexcept {
   for (std::size_t i = 0; i < k_combs; ++i) combs_[i].push(stored[i]);
   std::array<float, 2> sums{};
   for (std::size_t i = 0; i < k_combs; ++i) sums[i / 8] += y[i];
+  bool stored_any = false;
+  for (std::size_t i = 0; i < k_combs; ++i) {
+    stored_any = stored_any || stored[i] != 0.0f || state[i] != 0.0f;
+  }
   for (std::size_t i = 0; i < k_allpasses; ++i) {
     FixedDelay& allpass = allpasses_[i];
     float& signal = sums[i / 4];
     const float delayed = allpass.oldest();
-    allpass.push(normal_or_zero(delayed * 0.5f + signal));
+    const float pushed = normal_or_zero(delayed * 0.5f + signal);
+    allpass.push(pushed);
+    stored_any = stored_any || pushed != 0.0f;
     signal = delayed - signal;
   }
+  quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
   return {sums[0] * gain_, sums[1] * gain_};
 }
 

@@ -31,6 +31,38 @@ TEST(RoomReverb, LineLengthsFollowTheTuningScaledFrom44100Hz) {
   EXPECT_EQ(at_1k.allpass_delay(3), 5u);
 }
 
+TEST(RoomReverb, EngineAtRestAnswersAsAFreshOne) {
+  // After its tail has died to exact zeros the engine holds nothing: a new sound (at any
+  // later time) comes out bit for bit as from an engine that never sounded.
+  struct Case {
+    float sample_rate;
+    float size;
+    std::size_t rest;  // zeros after the tail has gone silent
+  };
+  const Case cases[] = {{48000.0f, 0.3f, 0}, {48000.0f, 0.9f, 1}, {44100.0f, 0.5f, 7919}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    RoomReverb used(c.sample_rate);
+    RoomReverb fresh(c.sample_rate);
+    used.update(c.size, 0.5f, c.sample_rate);
+    fresh.update(c.size, 0.5f, c.sample_rate);
+    std::size_t silent = 0;
+    for (std::size_t n = 0; n < 60 * 48000 && silent < 48000; ++n) {
+      const StereoSample y = used.process(n < 300 ? 0.8f : 0.0f);
+      silent = y.left == 0.0f && y.right == 0.0f ? silent + 1 : 0;
+    }
+    ASSERT_EQ(silent, 48000u);
+    for (std::size_t n = 0; n < c.rest; ++n) used.process(0.0f);
+    for (std::size_t n = 0; n < 8000; ++n) {
+      const float x = n < 500 ? std::sin(0.05f * static_cast<float>(n)) : 0.0f;
+      const StereoSample a = used.process(x);
+      const StereoSample b = fresh.process(x);
+      ASSERT_EQ(a.left, b.left) << n;
+      ASSERT_EQ(a.right, b.right) << n;
+    }
+  }
+}
+
 TEST(HallReverb, NetworkLinesArePrimesScaledFrom44100Hz) {
   const HallReverb at_44k(44100.0f);
   const std::array<std::uint32_t, 8> tuning{1201, 1361, 1559, 1693, 1873, 2027, 2251, 2399};

@@ -27,7 +27,9 @@ class RoomReverb {
   // gain. Runs powf and the energy estimate: call it only when a setting moved.
   ReverbEngineGain update(float size, float damping, float sample_rate) noexcept;
 
-  // One sample of mono input.
+  // One sample of mono input. Once every line holds only zeros and the damping states are 0,
+  // a zero input gives exact silence without touching the lines (their contents do not
+  // depend on where a ring starts).
   StereoSample process(float x) noexcept;
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
@@ -49,6 +51,10 @@ class RoomReverb {
   std::array<FixedDelay, k_allpasses> allpasses_;
   float pole_ = 0.0f;
   float gain_ = 0.0f;
+  std::uint32_t longest_ = 1;  // longest line, in samples
+  // Steps in a row that stored only zeros (in every line and damping state), up to
+  // longest_ + 1: beyond the longest line every slot holds a zero.
+  std::uint32_t quiet_ = 0;
 
   static constexpr CombValues filled(float value) noexcept {
     CombValues v{};

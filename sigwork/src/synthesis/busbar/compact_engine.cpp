@@ -89,6 +89,26 @@ void CompactEngine::reset() noexcept {
   for (ReedBandFilter& reed : reed_filters_) reed.reset();
   flute_lowpass_ = 0.0f;
   key_load_gain_ = 1.0f;
+  resting_ = false;
+}
+
+CompactEngine::Glides CompactEngine::glides() const noexcept {
+  Glides g{};
+  std::copy(busbar_gains_.begin(), busbar_gains_.end(), g.begin());
+  const std::array<float, 6> rest{reed_gains_[0], reed_gains_[1], reed_gains_[2],
+                                  sharpness_,     key_load_gain_, bass_.gain()};
+  std::copy(rest.begin(), rest.end(), g.begin() + k_busbars);
+  return g;
+}
+
+bool CompactEngine::filters_at_rest() const noexcept {
+  for (const StageFilter& ladder : ladders_) {
+    if (!ladder.at_rest()) return false;
+  }
+  for (const ReedBandFilter& reed : reed_filters_) {
+    if (!reed.at_rest()) return false;
+  }
+  return flute_lowpass_ == 0.0f && bass_.at_rest();
 }
 
 std::pair<std::size_t, std::size_t> CompactEngine::tone_octaves() const noexcept {
@@ -142,6 +162,11 @@ void CompactEngine::update_gains(const CompactVoicing& v) noexcept {
 
 float CompactEngine::render(const CompactVoicing& v,
                             std::span<const float, VoiceBank::k_generators> tone) noexcept {
+  // Same state, same voicing and no tone read: the same sample again.
+  const bool may_rest = !reads_tone();
+  if (resting_ && may_rest && v == rest_voicing_) return rest_output_;
+  // Only a sample that starts without a key down or moving can find the state unchanged.
+  const Glides before = may_rest ? glides() : Glides{};
   update_ladders(v.c_round);
   update_gains(v);
 
@@ -209,7 +234,15 @@ float CompactEngine::render(const CompactVoicing& v,
   smooth_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
                 smoothing_);
   const float level = k_output_scale * gains_.output;
-  return level * (key_load_gain_ * (flute + reeds) + bass_out);
+  const float result = level * (key_load_gain_ * (flute + reeds) + bass_out);
+  // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
+  // hold what this voicing gives, so an unchanged voicing leaves them too.
+  resting_ = may_rest && filters_at_rest() && glides() == before;
+  if (resting_) {
+    rest_voicing_ = v;
+    rest_output_ = result;
+  }
+  return result;
 }
 
 }  // namespace sigwork

@@ -95,6 +95,16 @@ void ContinentalEngine::silence() noexcept {
   low_cut_fc_ = k_nan;
   low_cut_rate_ = k_nan;
   key_load_gain_ = 1.0f;
+  resting_ = false;
+}
+
+ContinentalEngine::Glides ContinentalEngine::glides() const noexcept {
+  Glides g{};
+  std::copy(footage_gain_.begin(), footage_gain_.end(), g.begin());
+  const std::array<float, 8> rest{tilt_,       reed_lowpass_,  flute_level_, reed_level_,
+                                  flute_gain_, key_load_gain_, low_cut_s1_,  low_cut_s2_};
+  std::copy(rest.begin(), rest.end(), g.begin() + k_busbars);
+  return g;
 }
 
 void ContinentalEngine::apply_flute_hz(float flute_hz) noexcept {
@@ -172,6 +182,11 @@ void ContinentalEngine::update_gain_targets(const ContinentalVoicing& v) noexcep
 
 float ContinentalEngine::render(const ContinentalVoicing& v,
                                 std::span<const float, VoiceBank::k_generators> tone) noexcept {
+  // Same state, same voicing and no tone read: the same sample again.
+  const bool may_rest = !manual_.reads_tone();
+  if (resting_ && may_rest && v == rest_voicing_) return rest_output_;
+  // Only a sample that starts without a key down or moving can find the state unchanged.
+  const Glides before = may_rest ? glides() : Glides{};
   apply_flute_hz(v.flute_hz);
 
   manual_.advance_contacts(dt_);
@@ -204,7 +219,15 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
 
   const float out =
       (reed * reed_level_ + flute * flute_level_ * flute_gain_) * key_load_gain_ * k_output_scale;
-  return low_cut(out, v.low_cut_hz);
+  const float result = low_cut(out, v.low_cut_hz);
+  // The caches (gain targets, flute components, low cut coefficients, key load) hold what
+  // this voicing gives, so an unchanged voicing leaves them too.
+  resting_ = may_rest && flute_stage_.at_rest() && glides() == before;
+  if (resting_) {
+    rest_voicing_ = v;
+    rest_output_ = result;
+  }
+  return result;
 }
 
 }  // namespace sigwork

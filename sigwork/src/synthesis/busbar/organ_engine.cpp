@@ -20,7 +20,8 @@ OrganEngine::OrganEngine(float sample_rate)
     : tone_(max_or_floor(sample_rate, 8000.0f), k_organ_tone_config, k_organ_tone_seed),
       continental_(sample_rate),
       compact_(sample_rate),
-      vibrato_(max_or_floor(sample_rate, 8000.0f)) {
+      vibrato_(max_or_floor(sample_rate, 8000.0f)),
+      compact_octaves_(compact_.tone_octaves()) {
   swell_coef_ = -std::expm1(-1.0f / (k_swell_time * max_or_floor(sample_rate, 8000.0f)));
 }
 
@@ -89,14 +90,19 @@ void OrganEngine::switch_model(OrganModel wanted) noexcept {
       compact_.reset();
     }
   }
-  if (!model_ || *model_ != wanted) {
-    // The Continental reads every octave; the Compact fewer.
-    const auto [first, end] = wanted == OrganModel::Compact ? compact_.tone_octaves()
-                                                            : std::pair<std::size_t, std::size_t>{
-                                                                  0, ToneGenerator::k_max_octaves};
-    tone_.set_octave_range(first, end);
-  }
   model_ = wanted;
+}
+
+void OrganEngine::limit_tone_octaves(bool compact) noexcept {
+  // The Continental reads every octave; the Compact fewer.
+  const bool reads = compact ? compact_.reads_tone() : continental_.reads_tone();
+  const std::pair<std::size_t, std::size_t> wanted =
+      !reads    ? std::pair<std::size_t, std::size_t>{0, 0}
+      : compact ? compact_octaves_
+                : std::pair<std::size_t, std::size_t>{0, ToneGenerator::k_max_octaves};
+  if (wanted == tone_octaves_) return;
+  tone_.set_octave_range(wanted.first, wanted.second);
+  tone_octaves_ = wanted;
 }
 
 float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing& voicing,
@@ -104,6 +110,7 @@ float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing
   apply_tone_settings(settings);
   const bool compact = std::holds_alternative<CompactVoicing>(voicing);
   switch_model(compact ? OrganModel::Compact : OrganModel::Continental);
+  limit_tone_octaves(compact);
 
   tone_.tick(vibrato_.next_deviation(settings.vib_rate_hz, settings.vib_depth_cents,
                                      settings.vib_on, tone_.max_deviation()));

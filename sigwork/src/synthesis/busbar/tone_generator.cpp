@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <span>
 
@@ -141,6 +142,7 @@ ToneGenerator::ToneGenerator(float sample_rate, const ToneGeneratorConfig& confi
     phases_[j] = static_cast<std::uint32_t>(z >> 32);
   }
   track_coef_.fill(1.0f);
+  deferred_.assign(k_max_settle, 0.0f);
   update_pulse_thresholds(0.5f, 0.0f);
   rebuild_tables();
 }
@@ -175,21 +177,33 @@ void ToneGenerator::update_pulse_thresholds(float pulse, float spread) noexcept 
 }
 
 void ToneGenerator::compute_tracking_coefficients() noexcept {
+  float slowest = 1.0f;
   for (std::size_t i = 0; i < octave_count_; ++i) {
     for (std::size_t j = 0; j < k_semitones; ++j) {
       const double f = note_frequency(i, j);
       const double k = -std::expm1(-2.0 * std::numbers::pi * static_cast<double>(track_amount_) *
                                    f / sample_rate_);
       track_coef_[1 + 12 * i + j] = static_cast<float>(std::clamp(k, 0.0, 1.0));
+      slowest = std::min(slowest, track_coef_[1 + 12 * i + j]);
     }
   }
+  // A start error (at most 4.5, twice the largest pulse) shrinks by 1 - k per sample; below
+  // 2^-27 it lies under the float resolution of the outputs.
+  const double settle =
+      slowest > 0.0f
+          ? std::ceil(std::log(0x1p-27 / 4.5) / std::log1p(-static_cast<double>(slowest)))
+          : std::numeric_limits<double>::infinity();
+  settle_samples_ =
+      settle <= static_cast<double>(k_max_settle) ? static_cast<std::size_t>(settle) : 0;
 }
 
 void ToneGenerator::update_tracking_coefficients(float amount) noexcept {
   if (!std::isfinite(amount)) return;
+  complete_outputs();
   if (amount <= 0.0f) {
     tracking_on_ = false;
     track_amount_ = 0.0f;
+    settle_samples_ = 0;
     return;
   }
   if (!tracking_on_) {
@@ -204,6 +218,7 @@ void ToneGenerator::update_tracking_coefficients(float amount) noexcept {
 }
 
 void ToneGenerator::update_increments() noexcept {
+  complete_outputs();  // a deferred replay steps with the increments it was recorded with
   for (std::size_t j = 0; j < k_semitones; ++j) {
     increments_[j] = to_u32_saturated(note_frequency(0, j) / sample_rate_ * 4294967296.0);
   }
@@ -256,8 +271,38 @@ bool ToneGenerator::computes_octave(std::size_t octave) const noexcept {
 
 void ToneGenerator::complete_outputs() noexcept {
   if (!outputs_pending_) return;
-  compute_octaves(false);
+  if (deferred_count_ > 0) {
+    replay_deferred();
+  } else {
+    compute_octaves(false);
+  }
   outputs_pending_ = false;
+}
+
+bool ToneGenerator::defers() const noexcept {
+  return tracking_on_ && settle_samples_ > 0 && first_octave_ == end_octave_;
+}
+
+void ToneGenerator::replay_deferred() noexcept {
+  const std::size_t count = std::min(deferred_count_, settle_samples_);
+  const std::size_t first = (deferred_next_ + k_max_settle - count) % k_max_settle;
+  // Back to the phases before the replayed samples: the same steps, subtracted (wrapping).
+  for (std::size_t n = 0; n < count; ++n) {
+    const float deviation = deferred_[(first + n) % k_max_settle];
+    for (std::size_t j = 0; j < k_semitones; ++j) {
+      const float bend = static_cast<float>(increments_[j]) * deviation;
+      const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
+      phases_[j] -= increments_[j] + delta;
+    }
+  }
+  // Every octave is computed while the low pass is on; when more samples were deferred than
+  // are replayed, the low pass starts from its last state and settles on the way.
+  for (std::size_t n = 0; n < count; ++n) {
+    advance_phases(deferred_[(first + n) % k_max_settle]);
+    compute_octaves(true);
+    track_outputs();
+  }
+  deferred_count_ = 0;
 }
 
 void ToneGenerator::compute_octaves(bool computed) noexcept {
@@ -286,20 +331,33 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
   }
 }
 
-void ToneGenerator::tick(float deviation) noexcept {
+void ToneGenerator::advance_phases(float deviation) noexcept {
   for (std::size_t j = 0; j < k_semitones; ++j) {
     const float bend = static_cast<float>(increments_[j]) * deviation;
     const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
     phases_[j] += increments_[j] + delta;
   }
+}
+
+void ToneGenerator::track_outputs() noexcept {
+  for (std::size_t i = 0; i < k_outputs; ++i) {
+    track_state_[i] += (outputs_[i] - track_state_[i]) * track_coef_[i];
+    outputs_[i] = track_state_[i];
+  }
+}
+
+void ToneGenerator::tick(float deviation) noexcept {
+  advance_phases(deviation);
+  if (defers()) {
+    deferred_[deferred_next_] = deviation;
+    deferred_next_ = (deferred_next_ + 1) % k_max_settle;
+    ++deferred_count_;
+    outputs_pending_ = true;
+    return;
+  }
   compute_octaves(true);
   outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
-  if (tracking_on_) {
-    for (std::size_t i = 0; i < k_outputs; ++i) {
-      track_state_[i] += (outputs_[i] - track_state_[i]) * track_coef_[i];
-      outputs_[i] = track_state_[i];
-    }
-  }
+  if (tracking_on_) track_outputs();
 }
 
 }  // namespace sigwork

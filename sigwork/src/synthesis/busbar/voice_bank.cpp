@@ -366,7 +366,7 @@ void VoiceBank::advance_contacts(float dt) noexcept {
 VoiceBank::BusbarSums VoiceBank::busbar_sums(
     std::span<const float, k_generators> tone) const noexcept {
   BusbarSums sums{};
-  if (active_len_ == 0 && held_count_ == 0) return sums;
+  if (!reads_tone()) return sums;
   std::array<float, k_max_groups * k_lanes> lane_sums{};
   const float* levels = step_levels_.data();
   const std::uint8_t* generators = step_generators_.data();

@@ -223,5 +223,88 @@ TEST(OrganEngine, FullKeyboardRenderKeepsItsPinnedLevel) {
   }
 }
 
+TEST(OrganEngine, RestingModelsRenderAsEverySampleComputed) {
+  // A model repeats its samples while at rest. The `computing` engine's voicing carries a
+  // NaN that means the same as its plain value but never compares equal, so it computes every
+  // sample: the resting engine must match it bit for bit through a rest, a voicing move while
+  // resting and the next press. Once the move has glided in, that press also sounds exactly
+  // as on an engine that had the moved voicing all along.
+  struct Case {
+    const char* what;
+    ModelVoicing voicing;
+    void (*never_equal)(ModelVoicing&);
+    void (*move)(ModelVoicing&);
+  };
+  ContinentalVoicing cont = continental_voicing({{1, 8.0f}, {4, 6.0f}, {5, 8.0f}});
+  cont.low_cut_hz = 40.0f;
+  auto nan_trim = [](ModelVoicing& v) {
+    std::get<ContinentalVoicing>(v).footage_trim_db[0] = std::nanf("");  // 0 dB
+  };
+  auto nan_knee = [](ModelVoicing& v) {
+    std::get<CompactVoicing>(v).knee_lever = std::nanf("");  // 0
+  };
+  const Case cases[] = {
+      {"Continental, nothing moves", cont, nan_trim, [](ModelVoicing&) {}},
+      {"Continental slider", cont, nan_trim,
+       [](ModelVoicing& v) { std::get<ContinentalVoicing>(v).slider_levels[1] = 3.0f; }},
+      {"Continental low cut", cont, nan_trim,
+       [](ModelVoicing& v) { std::get<ContinentalVoicing>(v).low_cut_hz = 120.0f; }},
+      {"Continental flute corner", cont, nan_trim,
+       [](ModelVoicing& v) { std::get<ContinentalVoicing>(v).flute_hz = 900.0f; }},
+      {"Continental reed tilt", cont, nan_trim,
+       [](ModelVoicing& v) { std::get<ContinentalVoicing>(v).reed_tilt = 0.8f; }},
+      {"Compact, nothing moves", compact_voicing({1, 3, 5}), nan_knee, [](ModelVoicing&) {}},
+      {"Compact voice tab", compact_voicing({1, 3, 5}), nan_knee,
+       [](ModelVoicing& v) { std::get<CompactVoicing>(v).voice_tabs[5] = true; }},
+      {"Compact bass level", compact_voicing({1, 3, 5}), nan_knee,
+       [](ModelVoicing& v) { std::get<CompactVoicing>(v).bass_level = BassLevel::F; }},
+      {"Compact ladder round", compact_voicing({1, 3, 5}), nan_knee,
+       [](ModelVoicing& v) { std::get<CompactVoicing>(v).c_round = 2.0f; }},
+      {"Compact reed band", compact_voicing({1, 3, 5}), nan_knee,
+       [](ModelVoicing& v) { std::get<CompactVoicing>(v).reed_bands[1].frequency_hz = 900.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrganProbe resting;
+    OrganProbe computing;
+    OrganProbe moved;
+    resting.voicing = c.voicing;
+    computing.voicing = c.voicing;
+    c.never_equal(computing.voicing);
+    moved.voicing = computing.voicing;
+    c.move(moved.voicing);
+    auto play = [&](auto&& act, std::size_t samples, bool against_moved) {
+      for (OrganProbe* p : {&resting, &computing, &moved}) act(*p);
+      for (std::size_t n = 0; n < samples; ++n) {
+        const float x = resting.step();
+        ASSERT_EQ(x, computing.step()) << n;
+        const float y = moved.step();
+        if (against_moved) {
+          ASSERT_EQ(x, y) << n;
+        }
+      }
+    };
+    // Notes 60 and 40: on the Compact a manual key and a bass key.
+    play(
+        [](OrganProbe& p) {
+          p.press_note(60);
+          p.press_note(40);
+        },
+        4000, false);
+    play(
+        [](OrganProbe& p) {
+          p.release_note(60);
+          p.release_note(40);
+        },
+        3 * 44100, false);
+    play(
+        [&](OrganProbe& p) {
+          if (&p != &moved) c.move(p.voicing);
+        },
+        20000, false);
+    play([](OrganProbe& p) { p.press_note(67); }, 4000, true);
+  }
+}
+
 }  // namespace
 }  // namespace sigwork

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sigwork/synthesis/busbar/organ_engine.hpp"
@@ -48,13 +49,17 @@ struct OrganProbe {
   // MIDI note on the current model (Continental rows from 36, Compact manual from 48, bass
   // 36..47).
   void press_note(int note) {
-    if (model_byte() == 0) {
-      press(static_cast<std::size_t>(note - 36));
-    } else if (note < 48) {
-      press(static_cast<std::size_t>(note - 36), true);
-    } else {
-      press(static_cast<std::size_t>(note - 48));
-    }
+    const auto [row, bass] = key_of(note);
+    press(row, bass);
+  }
+  void release_note(int note) {
+    const auto [row, bass] = key_of(note);
+    release(row, bass);
+  }
+  std::pair<std::size_t, bool> key_of(int note) const {
+    if (model_byte() == 0) return {static_cast<std::size_t>(note - 36), false};
+    if (note < 48) return {static_cast<std::size_t>(note - 36), true};
+    return {static_cast<std::size_t>(note - 48), false};
   }
   float step() { return engine.render_organ(tone, voicing, swell_input); }
   std::vector<float> render(std::size_t n) {

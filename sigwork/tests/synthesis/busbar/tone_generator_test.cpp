@@ -316,6 +316,83 @@ TEST(ToneGenerator, OctaveRangeComputesItsOctavesAsTheFullGenerator) {
   }
 }
 
+TEST(ToneGenerator, DeferredLowPassCatchesUpWhenReadAgain) {
+  // With the low pass on and no octave read, ticks only record; the next read replays them.
+  // Up to settle_samples() deferred ticks replay exactly; longer rests settle to within 2^-27
+  // of the generator that computed every sample. A setting changed while deferred applies at
+  // the same sample as on the full generator.
+  struct Case {
+    const char* what;
+    float fs;
+    float edge;
+    std::size_t rest;  // ticks without a reader, in settle_samples()
+    double rest_extra;
+    bool retune;  // the reference pitch moves half way through the rest
+    float tolerance;
+  };
+  const Case cases[] = {
+      {"short rest, exact", 48000.0f, 2.7f, 0, 700.0, false, 0.0f},
+      {"rest of exactly the settling", 48000.0f, 2.7f, 1, 0.0, false, 0.0f},
+      {"long rest", 48000.0f, 2.7f, 6, 13.0, false, 0x1p-26f},
+      {"long rest at 96 kHz, bright", 96000.0f, 20.0f, 3, 1.0, false, 0x1p-26f},
+      {"retuned while resting", 44100.0f, 2.7f, 4, 0.0, true, 0x1p-26f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto full = make_generator(c.fs);
+    auto part = make_generator(c.fs);
+    for (ToneGenerator* gen : {full.get(), part.get()}) gen->update_tracking_coefficients(c.edge);
+    ASSERT_GT(part->settle_samples(), 0u);
+    ASSERT_LE(part->settle_samples(), 8192u);
+    auto tick_both = [&](std::size_t n, int step) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const float deviation = 0.002f * static_cast<float>((i + step) % 11) - 0.01f;
+        full->tick(deviation);
+        part->tick(deviation);
+      }
+    };
+    tick_both(500, 0);
+    part->set_octave_range(0, 0);
+    const auto rest = static_cast<std::size_t>(
+        static_cast<double>(c.rest * part->settle_samples()) + c.rest_extra);
+    tick_both(rest / 2, 1);
+    if (c.retune) {
+      full->set_reference_pitch(452.0f);
+      part->set_reference_pitch(452.0f);
+    }
+    tick_both(rest - rest / 2, 2);
+    part->set_octave_range(0, 9);
+    for (int n = 0; n < 3; ++n) {
+      for (std::size_t i = 0; i < ToneGenerator::k_outputs; ++i) {
+        if (c.tolerance == 0.0f) {
+          ASSERT_EQ(part->outputs()[i], full->outputs()[i]) << "output " << i << " tick " << n;
+        } else {
+          ASSERT_NEAR(part->outputs()[i], full->outputs()[i], c.tolerance)
+              << "output " << i << " tick " << n;
+        }
+      }
+      EXPECT_EQ(part->phases(), full->phases());
+      tick_both(1, 3);
+    }
+  }
+}
+
+TEST(ToneGenerator, LowPassTooSlowToSettleIsNeverDeferred) {
+  // A low pass that needs more than the longest replay to forget its start keeps computing
+  // every sample, so that a long rest returns it bit for bit.
+  auto full = make_generator(48000.0f);
+  auto part = make_generator(48000.0f);
+  for (ToneGenerator* gen : {full.get(), part.get()}) gen->update_tracking_coefficients(0.05f);
+  EXPECT_EQ(part->settle_samples(), 0u);
+  part->set_octave_range(0, 0);
+  for (int n = 0; n < 20000; ++n) {
+    full->tick(0.001f);
+    part->tick(0.001f);
+  }
+  part->set_octave_range(0, 9);
+  EXPECT_EQ(part->outputs(), full->outputs());
+}
+
 TEST(KeyDividerOctave, MapsMidiNotesToOutputs) {
   struct Case {
     std::int32_t note;

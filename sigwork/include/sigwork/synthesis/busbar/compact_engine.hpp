@@ -39,7 +39,9 @@ class CompactEngine {
   // and the ladders' capacitors keep their values.
   void reset() noexcept;
 
-  // One organ sample from the tone generator's outputs.
+  // One organ sample from the tone generator's outputs. A sample that left every state as it
+  // found it, with no key down or moving on the manual or the bass, is repeated without
+  // computing for as long as the voicing stays the same.
   float render(const CompactVoicing& voicing,
                std::span<const float, VoiceBank::k_generators> tone) noexcept;
 
@@ -50,6 +52,8 @@ class CompactEngine {
   // The tone generator octaves (first, end) that the manual and the bass read; the others
   // need not be computed while this model plays.
   std::pair<std::size_t, std::size_t> tone_octaves() const noexcept;
+  // Whether the next render reads the tone generator's outputs.
+  bool reads_tone() const noexcept { return manual_.reads_tone() || bass_.keys().reads_tone(); }
   // Releases every key that is down: the manual's rows ascending, then the bass's.
   void release_all(const KeyContactSettings& settings) noexcept;
 
@@ -72,6 +76,11 @@ class CompactEngine {
     float output = 1.0f;
   };
 
+  // The glides that render() advances (filters and the bass have their own rest tests).
+  using Glides = std::array<float, k_busbars + 6>;
+  Glides glides() const noexcept;
+  bool filters_at_rest() const noexcept;
+
   void update_ladders(float c_round) noexcept;
   void update_gains(const CompactVoicing& v) noexcept;
 
@@ -92,6 +101,9 @@ class CompactEngine {
   float sharpness_ = 0.0f;
   GainInputs gain_inputs_;
   Gains gains_;
+  bool resting_ = false;  // the last render changed no state and read no tone
+  CompactVoicing rest_voicing_;
+  float rest_output_ = 0.0f;
 };
 
 }  // namespace sigwork

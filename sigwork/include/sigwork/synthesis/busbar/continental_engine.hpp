@@ -40,12 +40,16 @@ class ContinentalEngine {
   // gain 1. The smoothed registration gains keep their values.
   void silence() noexcept;
 
-  // One organ sample from the tone generator's outputs.
+  // One organ sample from the tone generator's outputs. A sample that left every state as it
+  // found it, with no key down or moving, is repeated without computing for as long as the
+  // voicing stays the same.
   float render(const ContinentalVoicing& voicing,
                std::span<const float, VoiceBank::k_generators> tone) noexcept;
 
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }
+  // Whether the next render reads the tone generator's outputs.
+  bool reads_tone() const noexcept { return manual_.reads_tone(); }
   float key_load() const noexcept { return key_load_gain_; }
 
  private:
@@ -65,6 +69,10 @@ class ContinentalEngine {
     float reed_level = 0.0f;
     float flute_gain = 1.0f;
   };
+
+  // The glides and one-pole states that render() advances (the ladder has its own test).
+  using Glides = std::array<float, k_busbars + 8>;
+  Glides glides() const noexcept;
 
   void update_gain_targets(const ContinentalVoicing& v) noexcept;
   void apply_flute_hz(float flute_hz) noexcept;
@@ -94,6 +102,9 @@ class ContinentalEngine {
   KeyLoadGain key_load_target_;
   GainInputs gain_inputs_;
   GainTargets targets_;
+  bool resting_ = false;  // the last render changed no state and read no tone
+  ContinentalVoicing rest_voicing_;
+  float rest_output_ = 0.0f;
 };
 
 }  // namespace sigwork

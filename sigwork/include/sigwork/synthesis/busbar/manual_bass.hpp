@@ -30,6 +30,8 @@ class ManualBass {
   VoiceBank& keys() noexcept { return bank_; }
   const VoiceBank& keys() const noexcept { return bank_; }
   float gain() const noexcept { return gain_; }
+  // No key down or moving and the low pass state 0: the next render gives silence.
+  bool at_rest() const noexcept { return !bank_.reads_tone() && lowpass_ == 0.0f; }
 
  private:
   VoiceBank bank_;

@@ -41,6 +41,8 @@ struct ContinentalVoicing {
   float flute_gain_db = 19.0f;  // make-up of the flute voice
   float low_cut_hz = 0.0f;      // output high pass; below 20 bypassed
   float key_load_amount = 0.4f;
+
+  bool operator==(const ContinentalVoicing&) const = default;
 };
 
 // One resonant band of the Compact's reed voices.
@@ -48,6 +50,8 @@ struct ReedBand {
   float frequency_hz = 1000.0f;
   float q = 1.0f;
   float gain_db = 0.0f;
+
+  bool operator==(const ReedBand&) const = default;
 };
 
 // The Compact's tabs and voicing, with its manual bass.
@@ -68,6 +72,8 @@ struct CompactVoicing {
   BassLevel bass_level = BassLevel::P;
   std::array<bool, 7> voice_tabs{};    // true = down (on)
   std::array<bool, 5> booster_tabs{};  // true = down (on)
+
+  bool operator==(const CompactVoicing&) const = default;
 };
 
 using ModelVoicing = std::variant<ContinentalVoicing, CompactVoicing>;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include <plugkit/float_param.hpp>
 
@@ -89,6 +90,9 @@ class OrganEngine {
  private:
   void apply_tone_settings(const ToneSettings& settings) noexcept;
   void switch_model(OrganModel wanted) noexcept;
+  // Lets the tone generator compute only what this sample reads: the live model's octaves
+  // while a key of it is down or moving, none otherwise.
+  void limit_tone_octaves(bool compact) noexcept;
   // The swell's gain for the expression (linear; not finite: 1), kept while the input stands.
   float swell_target(float swell_input) noexcept;
 
@@ -98,6 +102,9 @@ class OrganEngine {
   std::optional<ToneSettings> tone_cache_;  // empty until the first render
   ToneSettings tone_wanted_;                // the request behind tone_cache_, as passed
   Vibrato vibrato_;
+  std::pair<std::size_t, std::size_t> compact_octaves_;  // CompactEngine::tone_octaves()
+  // The octave range last set on tone_ (first, end); the generator starts with every octave.
+  std::pair<std::size_t, std::size_t> tone_octaves_{0, ToneGenerator::k_max_octaves};
   float swell_level_ = 1.0f;
   float swell_coef_ = 0.0f;                                      // 5 ms
   float swell_input_ = std::numeric_limits<float>::quiet_NaN();  // NaN: no target yet

@@ -15,6 +15,9 @@ class ReedBandFilter {
   // finite).
   float process(float input, float centre_hz, float q, float shift, float sample_rate) noexcept;
 
+  // Both states 0: silence in gives silence out.
+  bool at_rest() const noexcept { return state1_ == 0.0f && state2_ == 0.0f; }
+
  private:
   float state1_ = 0.0f;
   float state2_ = 0.0f;

@@ -58,10 +58,11 @@ class StageFilter {
   double sample_rate() const noexcept { return sample_rate_; }
   const std::array<double, k_max_sections>& node_voltages() const noexcept { return node_v_; }
 
- private:
-  StageFilter(std::size_t sections, double sample_rate) noexcept;
   // True while every history current and node voltage is 0.
   bool at_rest() const noexcept;
+
+ private:
+  StageFilter(std::size_t sections, double sample_rate) noexcept;
   // process() for a finite input on a ladder of `Sections` sections (2 or 3).
   template <std::size_t Sections>
   double solve(double x) noexcept;

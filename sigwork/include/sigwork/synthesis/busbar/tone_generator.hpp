@@ -72,6 +72,11 @@ class ToneGenerator {
   // low pass is off, tick() computes only their outputs and the others keep values of an
   // earlier sample (the low pass follows every output, so while it is on all are computed,
   // from the same start as without a range). Default: every octave.
+  // An empty range with the low pass on defers all of it: tick() then only advances the
+  // phases and records the deviation. Whatever reads or changes the outputs next (a range,
+  // a setting) first replays the recorded samples: exactly when no more than
+  // settle_samples() were recorded, else the last settle_samples() of them, over which the
+  // low pass forgets where it started (to within 2^-27 of full scale).
   void set_octave_range(std::size_t first, std::size_t end) noexcept;
 
   // Advances the oscillators by one sample with the vibrato deviation (a fraction of the
@@ -96,6 +101,9 @@ class ToneGenerator {
   }
   const std::vector<OctaveTable>& tables() const noexcept { return tables_; }
   bool tracking_on() const noexcept { return tracking_on_; }
+  // Samples after which the low pass has forgotten its start; 0 while it is off or too slow
+  // for its outputs to be deferred (see set_octave_range).
+  std::size_t settle_samples() const noexcept { return settle_samples_; }
   float track_amount() const noexcept { return track_amount_; }
 
  private:
@@ -124,6 +132,14 @@ class ToneGenerator {
   // Fills in the octaves the last tick left out, as it would have computed them (called
   // before anything they depend on changes, or before they are read).
   void complete_outputs() noexcept;
+  void advance_phases(float deviation) noexcept;
+  void track_outputs() noexcept;
+  bool defers() const noexcept;
+  // Replays the deviations recorded while deferring (see set_octave_range).
+  void replay_deferred() noexcept;
+
+  // Longest replay: the low pass is deferred only while it settles within this many samples.
+  static constexpr std::size_t k_max_settle = 8192;
 
   std::vector<OctaveTable> tables_;
   std::vector<StepTable> step_tables_;  // one per entry of tables_
@@ -144,6 +160,10 @@ class ToneGenerator {
   std::size_t first_octave_ = 0;
   std::size_t end_octave_ = k_max_octaves;
   bool outputs_pending_ = false;  // the last tick left octaves out of the range uncomputed
+  std::size_t settle_samples_ = 0;
+  std::vector<float> deferred_;     // ring of k_max_settle deviations recorded while deferring
+  std::size_t deferred_count_ = 0;  // ticks deferred since the outputs were last complete
+  std::size_t deferred_next_ = 0;   // ring index of the next record
 };
 
 // Octave tables o = first_octave .. end_octave - 1 for the generator's lowest frequency:

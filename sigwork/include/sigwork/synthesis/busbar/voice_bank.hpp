@@ -103,6 +103,8 @@ class VoiceBank {
   }
   std::uint32_t held_count() const noexcept { return held_count_; }
   std::size_t active_count() const noexcept { return active_len_; }
+  // Whether busbar_sums() reads the tone generator: some key is down or some contact moves.
+  bool reads_tone() const noexcept { return active_len_ != 0 || held_count_ != 0; }
   std::uint32_t rng_state() const noexcept { return rng_state_; }
   // The tone generator outputs that some contact feeds: lowest .. end - 1 (0, 0 for none).
   std::pair<std::size_t, std::size_t> fed_generators() const noexcept { return fed_range_; }
