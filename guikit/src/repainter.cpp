@@ -12,13 +12,22 @@ void Repainter::invalidate() {
 const std::vector<PixelRect>& Repainter::paint(RuntimeCore& runtime, Image& target, float scale,
                                                Color background, Instant now) {
   const int w = target.width(), h = target.height();
-  cairo_t* cr = cairo_create(target.surface());
   DrawRecord next;
   {
-    Renderer recorder(cr, scale, &next);
-    recorder.clear(background);
-    runtime.draw(recorder, now);
+    // The recording pass draws nothing, but its context must have the target's size (it
+    // bounds the clip); a surface of its own keeps stray drawing off the target.
+    const cairo_rectangle_t extents{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* scratch_cr = cairo_create(scratch);
+    {
+      Renderer recorder(scratch_cr, scale, &next);
+      recorder.clear(background);
+      runtime.draw(recorder, now);
+    }
+    cairo_destroy(scratch_cr);
+    cairo_surface_destroy(scratch);
   }
+  cairo_t* cr = cairo_create(target.surface());
   if (!valid_ || w != width_ || h != height_)
     damage_ = {{0, 0, w, h}};
   else
