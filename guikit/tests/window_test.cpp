@@ -398,6 +398,7 @@ TEST_F(WindowTest, AChangeInOneWidgetRepaintsItsRegionAndTheWindowShowsTheFullRe
     for (const PixelRect& r : host->last_damage()) {
       EXPECT_GE(r.y, panel.y * scale - 3);
       EXPECT_LE(r.y + r.height, panel.bottom() * scale + 3);
+      EXPECT_LE(r.x + r.width, panel.right() * scale + 3);
     }
     const Image full = host->snapshot();
     int unlike = pixels_unlike(display_, host->native_window(), full);
