@@ -6,12 +6,14 @@
 #include "thread_recorder.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace integration {
@@ -54,6 +56,16 @@ HostEvent note_off(std::uint32_t time, std::int16_t key, std::int16_t channel = 
 HostEvent midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 HostEvent param_value(std::uint32_t time, std::uint32_t param, double value);
 
+// One step of a parameter gesture as the host received it from the plug-in (CLAP: the output
+// events of process and flush; VST3: the component handler's calls).
+struct HostGesture {
+  enum class Kind : std::uint8_t { begin, value, end };
+  Kind kind = Kind::value;
+  std::uint32_t param = 0;
+  // The format's units, as for ParamInfo; 0 for begin and end.
+  double value = 0.0;
+};
+
 // The host's transport for one block; a block may also have none.
 struct TransportInfo {
   bool has_tempo = true;
@@ -84,6 +96,10 @@ struct BlockReport {
   // any truly constant channel, so there this only repeats flags_consistent.
   bool flags_cleared = false;
   std::size_t allocations = 0;
+  // The plug-in's process call: wall time, and the audio thread's CPU time in it (what the
+  // call costs without the waits of a busy machine).
+  std::chrono::nanoseconds duration{0};
+  std::chrono::nanoseconds cpu_time{0};
 };
 
 class PluginDriver {
@@ -126,6 +142,9 @@ class PluginDriver {
   std::vector<double> values() const;
   std::optional<ParamInfo> param_named(const std::string& name) const;
 
+  // The gesture steps received since the last call, in order. Main thread.
+  std::vector<HostGesture> take_gestures() { return std::exchange(gestures_, {}); }
+
   // State, main thread; the host stream takes or hands out at most `chunk` bytes at a time.
   virtual std::optional<std::string> save(std::size_t chunk = 1 << 20) = 0;
   virtual bool load(const std::string& state, std::size_t chunk) = 0;
@@ -141,6 +160,7 @@ class PluginDriver {
 
   ThreadRecorder& recorder_;
   AudioThread* audio_;
+  std::vector<HostGesture> gestures_;
   bool active_ = false;
   bool processing_ = false;
   std::uint32_t max_frames_ = 0;
@@ -155,6 +175,9 @@ class PluginDriver {
   std::vector<double*> channels64_;
   std::vector<std::vector<float>> converted_;
 };
+
+// CPU time the calling thread has used so far.
+std::chrono::nanoseconds thread_cpu_time() noexcept;
 
 // A new instance of the built plug-in in `format`, created and initialised on the main thread.
 std::unique_ptr<PluginDriver> make_driver(Format format, ThreadRecorder& recorder,

@@ -1,5 +1,6 @@
 #include "recording_clap_host.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace integration {
@@ -79,6 +80,25 @@ RecordingClapHost::RecordingClapHost(ThreadRecorder& recorder) : recorder_(recor
     self.recorder_.record("host.latency.changed", main_thread);
     if (self.active_.load()) self.recorder_.flag("host.latency.changed while active");
   };
+  timer_support_.register_timer = [](const clap_host_t* h, std::uint32_t, clap_id* id) {
+    RecordingClapHost& self = from(h);
+    self.recorder_.record("host.timer_support.register_timer", main_thread);
+    if (id == nullptr) return false;
+    *id = self.next_timer_++;
+    self.timers_.push_back(*id);
+    return true;
+  };
+  timer_support_.unregister_timer = [](const clap_host_t* h, clap_id id) {
+    RecordingClapHost& self = from(h);
+    self.recorder_.record("host.timer_support.unregister_timer", main_thread);
+    const auto found = std::find(self.timers_.begin(), self.timers_.end(), id);
+    if (found == self.timers_.end()) {
+      self.recorder_.flag("host.timer_support.unregister_timer of an unknown timer");
+      return false;
+    }
+    self.timers_.erase(found);
+    return true;
+  };
 }
 
 const void* RecordingClapHost::extension(const char* id) noexcept {
@@ -90,9 +110,13 @@ const void* RecordingClapHost::extension(const char* id) noexcept {
     const void* table;
   };
   const Entry entries[] = {
-      {CLAP_EXT_PARAMS, &params_},         {CLAP_EXT_THREAD_CHECK, &thread_check_},
-      {CLAP_EXT_STATE, &state_},           {CLAP_EXT_AUDIO_PORTS, &audio_ports_},
-      {CLAP_EXT_NOTE_PORTS, &note_ports_}, {CLAP_EXT_LATENCY, &latency_},
+      {CLAP_EXT_PARAMS, &params_},
+      {CLAP_EXT_THREAD_CHECK, &thread_check_},
+      {CLAP_EXT_STATE, &state_},
+      {CLAP_EXT_AUDIO_PORTS, &audio_ports_},
+      {CLAP_EXT_NOTE_PORTS, &note_ports_},
+      {CLAP_EXT_LATENCY, &latency_},
+      {CLAP_EXT_TIMER_SUPPORT, &timer_support_},
   };
   for (const Entry& entry : entries) {
     if (std::strcmp(id, entry.id) == 0) return entry.table;

@@ -1,5 +1,6 @@
 // A CLAP host record whose every callback notes its thread in a ThreadRecorder and checks the
-// contract's thread and state rules; it offers the thread-check extension. Any thread.
+// contract's thread and state rules; it offers the thread-check extension and timers that the
+// test runs by hand. Any thread.
 #pragma once
 
 #include "thread_recorder.hpp"
@@ -10,9 +11,11 @@
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
 #include <clap/ext/thread-check.h>
+#include <clap/ext/timer-support.h>
 #include <clap/host.h>
 
 #include <atomic>
+#include <vector>
 
 namespace integration {
 
@@ -28,6 +31,10 @@ class RecordingClapHost {
   // What the host knows of its plug-in, for the callbacks' state rules.
   void set_initialized(bool on) noexcept { initialized_.store(on); }
   void set_active(bool on) noexcept { active_.store(on); }
+
+  // The timers the plug-in has registered and not unregistered; the host calls the plug-in's
+  // timer-support on_timer with each of them. Main thread.
+  const std::vector<clap_id>& timers() const noexcept { return timers_; }
 
   std::atomic<int> rescans{0};
   std::atomic<int> flush_requests{0};
@@ -46,6 +53,9 @@ class RecordingClapHost {
   clap_host_audio_ports_t audio_ports_{};
   clap_host_note_ports_t note_ports_{};
   clap_host_latency_t latency_{};
+  clap_host_timer_support_t timer_support_{};
+  std::vector<clap_id> timers_;
+  clap_id next_timer_ = 1;
 };
 
 }  // namespace integration

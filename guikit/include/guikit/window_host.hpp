@@ -68,6 +68,9 @@ class WindowHost {
   // the device rectangles the last of them painted.
   int paint_count() const { return paints_; }
   const std::vector<PixelRect>& last_damage() const;
+  // Hides of the mouse cursor not yet matched by a show, by widgets (a hidden-cursor drag)
+  // and by the host (a Hidden interaction) together; 0 when the cursor is shown.
+  int hidden_cursor_count() const;
   RuntimeCore& runtime() { return *runtime_; }
   // The window's platform services (the same ones the factory was given).
   const Platform& platform() const;
