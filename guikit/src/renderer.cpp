@@ -168,8 +168,14 @@ void Renderer::end_translation() {
 
 void Renderer::draw_geometry(const Geometry& geometry, Point position) {
   if (geometry.empty() || !all_finite({position.x, position.y})) return;
+  // The pixels are replayed on whole device pixels: at a fractional device position (most
+  // logical positions at scale 1.75) they would be resampled and come out soft.
+  double x = position.x, y = position.y;
+  cairo_user_to_device(cr_, &x, &y);
+  x = std::round(x), y = std::round(y);
+  cairo_device_to_user(cr_, &x, &y);
   cairo_save(cr_);
-  cairo_translate(cr_, position.x, position.y);
+  cairo_translate(cr_, x, y);
   cairo_scale(cr_, 1.0 / geometry.scale_, 1.0 / geometry.scale_);
   cairo_set_source_surface(cr_, geometry.surface_.get(), 0, 0);
   cairo_paint(cr_);

@@ -177,6 +177,10 @@ const Platform& WindowHost::platform() const {
   return impl_->platform;
 }
 
+int WindowHost::hidden_cursor_count() const {
+  return impl_->cursor ? impl_->cursor->hidden_count() : 0;
+}
+
 std::uintptr_t WindowHost::native_window() const {
   return puglGetNativeView(impl_->view);
 }

@@ -39,6 +39,9 @@ class X11Cursor final : public CursorControl {
   void show() override;
   std::optional<ScreenPoint> position() override;
   void warp(ScreenPoint to) override;
+  // Hides not yet matched by a show. The X server counts them too: the cursor shows again
+  // only after as many shows as there were hides.
+  int hidden_count() const { return hidden_; }
 
  private:
   Display* display_;

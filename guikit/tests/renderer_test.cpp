@@ -252,6 +252,46 @@ TEST(Renderer, CacheKeepsGeometryUntilClearedOrResized) {
   EXPECT_EQ(fills, 3);
 }
 
+TEST(Renderer, CachedGeometryLandsOnWholeDevicePixelsAtAnyPosition) {
+  struct Case {
+    float scale;
+    Point position;
+  };
+  // Logical positions whose device position is fractional, and one that is whole.
+  const Case cases[] = {
+      {1.0f, {10.5f, 10.25f}}, {1.75f, {3, 3}}, {1.75f, {5.5f, 2.2f}}, {1.75f, {4, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "scale " << c.scale << " at " << c.position.x << ", " << c.position.y);
+    Cache cache;
+    // 8 logical pixels are whole device pixels at both scales (8 and 14).
+    const Image image = render_offscreen({30, 30}, c.scale, [&](Renderer& r) {
+      r.draw_geometry(cache.draw(r, {8, 8},
+                                 [](Frame& f) {
+                                   f.fill_rectangle({0, 0, 8, 8}, k_red);
+                                 }),
+                      c.position);
+    });
+    int soft = 0, solid = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const float a = image.pixel(x, y).a;
+        soft += a > 0.0f && a < 1.0f;
+        solid += a == 1.0f;
+      }
+    }
+    EXPECT_EQ(soft, 0);
+    const int side = static_cast<int>(8 * c.scale);
+    EXPECT_EQ(solid, side * side);
+    // The replayed square sits within half a device pixel of where it was asked for.
+    const int left = static_cast<int>(std::lround(c.position.x * c.scale));
+    const int top = static_cast<int>(std::lround(c.position.y * c.scale));
+    EXPECT_EQ(image.pixel(left, top).a, 1.0f);
+    EXPECT_EQ(image.pixel(left - 1, top).a, 0.0f);
+    EXPECT_EQ(image.pixel(left, top - 1).a, 0.0f);
+  }
+}
+
 // File sizes of the pinned font packages (geist 1.10.0, @phosphor-icons/web 2.1.2).
 TEST(Renderer, PrimitivesWithNumbersThatAreNotFiniteAreSkipped) {
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();

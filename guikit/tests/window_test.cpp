@@ -208,9 +208,15 @@ TEST_F(WindowTest, CursorServiceWarpsAndReadsThePointer) {
   EXPECT_EQ(at->x, 123);
   EXPECT_EQ(at->y, 77);
   {
-    ScopedCursorHide hidden(cursor);
-    EXPECT_TRUE(hidden.is_hidden());
+    // A widget's drag and the host's Hidden interaction each hide once; each needs its show.
+    ScopedCursorHide drag(cursor);
+    ScopedCursorHide interaction(cursor);
+    EXPECT_TRUE(drag.is_hidden());
+    EXPECT_EQ(host->hidden_cursor_count(), 2);
+    drag.release();
+    EXPECT_EQ(host->hidden_cursor_count(), 1);
   }
+  EXPECT_EQ(host->hidden_cursor_count(), 0);
 }
 
 // Sends a synthetic X event to the window, as the X server would deliver input.

@@ -111,7 +111,7 @@ ClapPlugin::ClapPlugin(const clap_host_t* host, const ClapDescriptor& descriptor
       params_(plugin_->params()),
       table_(params_->param_map()),
       editor_(plugin_->editor()) {
-  gui_context_ = std::make_shared<HostGuiContext>(table_, [this] {
+  gui_context_ = std::make_shared<HostGuiContext>(table_, k_host_api_clap, [this] {
     if (host_params_ != nullptr && host_params_->request_flush != nullptr) {
       host_params_->request_flush(host_);
     }

@@ -13,8 +13,9 @@ constexpr std::string_view k_log_target = "plugkit::gui";
 
 }  // namespace
 
-HostGuiContext::HostGuiContext(const ParamTable& table, std::function<void()> notify)
-    : table_(table), notify_(std::move(notify)) {}
+HostGuiContext::HostGuiContext(const ParamTable& table, std::uint32_t host_api,
+                               std::function<void()> notify)
+    : table_(table), host_api_(host_api), notify_(std::move(notify)) {}
 
 void HostGuiContext::begin_set_parameter(ParamRef param) {
   const std::optional<std::size_t> index = table_.index_of(param.get());

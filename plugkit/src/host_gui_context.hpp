@@ -25,8 +25,11 @@ class HostGuiContext final : public GuiContext {
   static constexpr std::size_t capacity = 1024;
 
   // `notify` runs on the editor thread after each queued gesture (CLAP: request_flush; VST3:
-  // drain to the component handler). It may be empty.
-  HostGuiContext(const ParamTable& table, std::function<void()> notify);
+  // drain to the component handler). It may be empty. `host_api` is the wrapper's
+  // k_host_api_clap or k_host_api_vst3.
+  HostGuiContext(const ParamTable& table, std::uint32_t host_api, std::function<void()> notify);
+
+  std::uint32_t host_api() const override { return host_api_; }
 
   void begin_set_parameter(ParamRef param) override;
   void set_parameter_normalized(ParamRef param, double normalized) override;
@@ -39,6 +42,7 @@ class HostGuiContext final : public GuiContext {
   void push(const ParamGesture& gesture);
 
   const ParamTable& table_;
+  std::uint32_t host_api_;
   std::function<void()> notify_;
   SpscQueue<ParamGesture, capacity> queue_;
 };

@@ -76,7 +76,8 @@ Vst3Plugin::Vst3Plugin(const PluginDefinition& definition)
       params_(plugin_->params()),
       table_(params_->param_map()),
       editor_(plugin_->editor()) {
-  gui_context_ = std::make_shared<HostGuiContext>(table_, [this] { send_gestures(); });
+  gui_context_ =
+      std::make_shared<HostGuiContext>(table_, k_host_api_vst3, [this] { send_gestures(); });
   build_units();
   for (int c = 0; c < midi_controller_count; ++c) {
     if (table_.index_of(midi_param_base + static_cast<ParamID>(c))) {

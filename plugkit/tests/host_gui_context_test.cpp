@@ -15,7 +15,7 @@ struct Fixture {
   plugkit::IntParam octave = plugkit::IntParam("Octave", 0, plugkit::IntRange::linear(-2, 2));
   plugkit::ParamTable table{plugkit::ParamMap{{"mix", mix, ""}, {"octave", octave, ""}}};
   int notified = 0;
-  plugkit::HostGuiContext context{table, [this] { ++notified; }};
+  plugkit::HostGuiContext context{table, plugkit::k_host_api_clap, [this] { ++notified; }};
 
   std::vector<ParamGesture> drain() {
     std::vector<ParamGesture> gestures;

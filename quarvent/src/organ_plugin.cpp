@@ -1,6 +1,6 @@
 #include "quarvent/organ_plugin.hpp"
 
-#include "editor/placeholder_editor.hpp"
+#include "editor/organ_editor.hpp"
 
 #include <algorithm>
 
@@ -151,7 +151,7 @@ void OrganPlugin::apply_actions(NoteActionIter actions) noexcept {
 }
 
 std::unique_ptr<plugkit::Editor> OrganPlugin::editor() {
-  return std::make_unique<PlaceholderEditor>(refresh_);
+  return std::make_unique<editor::OrganEditor>(editor_shared(), refresh_, editor_state_);
 }
 
 }  // namespace quarvent

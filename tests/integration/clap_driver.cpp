@@ -230,6 +230,7 @@ BlockReport ClapDriver::process_events(std::uint32_t frames, const ClapEventList
     report.allocations = counter.count();
   };
   audio_->run(task);
+  collect_gestures();
   steady_time_ += frames;
   if (use_64bit_) collect_64bit(frames);
   last_status_ = static_cast<std::uint32_t>(status);
@@ -299,6 +300,7 @@ void ClapDriver::flush_events(const ClapEventList& events) {
   if (!active_) {
     recorder_.record("plugin.params.flush", main_thread);
     params_->flush(plugin_, events.input(), out_.output());
+    collect_gestures();
     return;
   }
   auto task = [&] {
@@ -306,6 +308,24 @@ void ClapDriver::flush_events(const ClapEventList& events) {
     params_->flush(plugin_, events.input(), out_.output());
   };
   audio_->run(task);
+  collect_gestures();
+}
+
+void ClapDriver::collect_gestures() {
+  for (std::size_t i = 0; i < out_.size(); ++i) {
+    const clap_event_header_t* header = out_.at(i);
+    if (header->space_id != CLAP_CORE_EVENT_SPACE_ID) continue;
+    if (header->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+        header->type == CLAP_EVENT_PARAM_GESTURE_END) {
+      const auto* e = reinterpret_cast<const clap_event_param_gesture_t*>(header);
+      gestures_.push_back({header->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? HostGesture::Kind::begin
+                                                                          : HostGesture::Kind::end,
+                           e->param_id, 0.0});
+    } else if (header->type == CLAP_EVENT_PARAM_VALUE) {
+      const auto* e = reinterpret_cast<const clap_event_param_value_t*>(header);
+      gestures_.push_back({HostGesture::Kind::value, e->param_id, e->value});
+    }
+  }
 }
 
 std::optional<std::string> ClapDriver::save(std::size_t chunk) {

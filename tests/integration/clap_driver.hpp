@@ -57,6 +57,8 @@ class ClapDriver final : public PluginDriver {
 
  private:
   void fill_transport(const TransportInfo& info);
+  // Keeps the gesture steps among the plug-in's output events.
+  void collect_gestures();
 
   RecordingClapHost host_;
   const clap_plugin_t* plugin_ = nullptr;

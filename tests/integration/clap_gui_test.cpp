@@ -138,11 +138,11 @@ TEST_F(ClapGuiTest, EditorOpensInTheHostWindowFollowsTheTimerAndResizes) {
     run_timer(6);
     const Window editor = window_->child();
     ASSERT_NE(editor, 0u);
-    // The page background at the edge, the header band inside the panel.
-    EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
-    EXPECT_EQ(settled_pixel(editor, static_cast<int>(300 * scale), static_cast<int>(14 * scale),
-                            0x111316u),
-              0x111316u);
+    // The ground at the edge, the light title text at the header's left.
+    EXPECT_EQ(settled_pixel(editor, 2, 2, 0x08090Au), 0x08090Au);
+    EXPECT_TRUE(window_->capture(editor).any_brighter(static_cast<int>(12 * scale), 0,
+                                                      static_cast<int>(80 * scale),
+                                                      static_cast<int>(44 * scale), 0xC0));
     // A screenshot for people to look at (the pixels above are what the test checks).
     if (access("/usr/bin/import", X_OK) == 0 && scale == 1.0) {
       const std::string command = "/usr/bin/import -window " + std::to_string(editor) + " " +
@@ -153,7 +153,7 @@ TEST_F(ClapGuiTest, EditorOpensInTheHostWindowFollowsTheTimerAndResizes) {
     EXPECT_FALSE(gui_->set_size(plugin_, 100, 100));
     ASSERT_TRUE(gui_->set_size(plugin_, w + 200, h + 100));
     run_timer(6);
-    EXPECT_EQ(settled_pixel(editor, static_cast<int>(w + 190), 2, 0x0A0B0Du), 0x0A0B0Du);
+    EXPECT_EQ(settled_pixel(editor, static_cast<int>(w + 190), 2, 0x08090Au), 0x08090Au);
     XWindowAttributes attributes;
     XGetWindowAttributes(window_->display(), editor, &attributes);
     EXPECT_EQ(attributes.width, static_cast<int>(w + 200));

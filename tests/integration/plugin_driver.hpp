@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace integration {
@@ -53,6 +54,16 @@ HostEvent note_on(std::uint32_t time, std::int16_t key, double velocity, std::in
 HostEvent note_off(std::uint32_t time, std::int16_t key, std::int16_t channel = 0);
 HostEvent midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 HostEvent param_value(std::uint32_t time, std::uint32_t param, double value);
+
+// One step of a parameter gesture as the host received it from the plug-in (CLAP: the output
+// events of process and flush; VST3: the component handler's calls).
+struct HostGesture {
+  enum class Kind : std::uint8_t { begin, value, end };
+  Kind kind = Kind::value;
+  std::uint32_t param = 0;
+  // The format's units, as for ParamInfo; 0 for begin and end.
+  double value = 0.0;
+};
 
 // The host's transport for one block; a block may also have none.
 struct TransportInfo {
@@ -126,6 +137,9 @@ class PluginDriver {
   std::vector<double> values() const;
   std::optional<ParamInfo> param_named(const std::string& name) const;
 
+  // The gesture steps received since the last call, in order. Main thread.
+  std::vector<HostGesture> take_gestures() { return std::exchange(gestures_, {}); }
+
   // State, main thread; the host stream takes or hands out at most `chunk` bytes at a time.
   virtual std::optional<std::string> save(std::size_t chunk = 1 << 20) = 0;
   virtual bool load(const std::string& state, std::size_t chunk) = 0;
@@ -141,6 +155,7 @@ class PluginDriver {
 
   ThreadRecorder& recorder_;
   AudioThread* audio_;
+  std::vector<HostGesture> gestures_;
   bool active_ = false;
   bool processing_ = false;
   std::uint32_t max_frames_ = 0;

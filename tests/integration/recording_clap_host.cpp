@@ -28,6 +28,19 @@ RecordingClapHost::RecordingClapHost(ThreadRecorder& recorder) : recorder_(recor
     from(h).recorder_.record("host.request_callback", any_thread);
   };
 
+  timer_support_.register_timer = [](const clap_host_t* h, std::uint32_t, clap_id* id) {
+    RecordingClapHost& self = from(h);
+    self.recorder_.record("host.timer_support.register_timer", main_thread);
+    self.timer = 1;
+    *id = 1;
+    return true;
+  };
+  timer_support_.unregister_timer = [](const clap_host_t* h, clap_id) {
+    RecordingClapHost& self = from(h);
+    self.recorder_.record("host.timer_support.unregister_timer", main_thread);
+    self.timer.reset();
+    return true;
+  };
   params_.rescan = [](const clap_host_t* h, clap_param_rescan_flags flags) {
     RecordingClapHost& self = from(h);
     self.recorder_.record("host.params.rescan", main_thread);
@@ -90,9 +103,13 @@ const void* RecordingClapHost::extension(const char* id) noexcept {
     const void* table;
   };
   const Entry entries[] = {
-      {CLAP_EXT_PARAMS, &params_},         {CLAP_EXT_THREAD_CHECK, &thread_check_},
-      {CLAP_EXT_STATE, &state_},           {CLAP_EXT_AUDIO_PORTS, &audio_ports_},
-      {CLAP_EXT_NOTE_PORTS, &note_ports_}, {CLAP_EXT_LATENCY, &latency_},
+      {CLAP_EXT_PARAMS, &params_},
+      {CLAP_EXT_THREAD_CHECK, &thread_check_},
+      {CLAP_EXT_STATE, &state_},
+      {CLAP_EXT_AUDIO_PORTS, &audio_ports_},
+      {CLAP_EXT_NOTE_PORTS, &note_ports_},
+      {CLAP_EXT_LATENCY, &latency_},
+      {CLAP_EXT_TIMER_SUPPORT, &timer_support_},
   };
   for (const Entry& entry : entries) {
     if (std::strcmp(id, entry.id) == 0) return entry.table;

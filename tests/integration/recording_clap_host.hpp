@@ -10,9 +10,11 @@
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
 #include <clap/ext/thread-check.h>
+#include <clap/ext/timer-support.h>
 #include <clap/host.h>
 
 #include <atomic>
+#include <optional>
 
 namespace integration {
 
@@ -31,6 +33,8 @@ class RecordingClapHost {
 
   std::atomic<int> rescans{0};
   std::atomic<int> flush_requests{0};
+  // The plug-in's registered timer (its editor's), which the host runs by hand.
+  std::optional<clap_id> timer;
 
  private:
   static RecordingClapHost& from(const clap_host_t* host) noexcept;
@@ -46,6 +50,7 @@ class RecordingClapHost {
   clap_host_audio_ports_t audio_ports_{};
   clap_host_note_ports_t note_ports_{};
   clap_host_latency_t latency_{};
+  clap_host_timer_support_t timer_support_{};
 };
 
 }  // namespace integration

@@ -59,17 +59,21 @@ I* query(FUnknown* object, const TUID iid) {
 // The component handler: the controller may call it from the UI thread only.
 class Vst3Driver::Handler final : public TestOwned<IComponentHandler> {
  public:
-  explicit Handler(ThreadRecorder& recorder) : recorder_(recorder) {}
-  tresult PLUGIN_API beginEdit(ParamID) override {
+  Handler(ThreadRecorder& recorder, std::vector<HostGesture>& gestures)
+      : recorder_(recorder), gestures_(gestures) {}
+  tresult PLUGIN_API beginEdit(ParamID id) override {
     recorder_.record("host.handler.beginEdit", main_thread);
+    gestures_.push_back({HostGesture::Kind::begin, id, 0.0});
     return kResultOk;
   }
-  tresult PLUGIN_API performEdit(ParamID, ParamValue) override {
+  tresult PLUGIN_API performEdit(ParamID id, ParamValue value) override {
     recorder_.record("host.handler.performEdit", main_thread);
+    gestures_.push_back({HostGesture::Kind::value, id, value});
     return kResultOk;
   }
-  tresult PLUGIN_API endEdit(ParamID) override {
+  tresult PLUGIN_API endEdit(ParamID id) override {
     recorder_.record("host.handler.endEdit", main_thread);
+    gestures_.push_back({HostGesture::Kind::end, id, 0.0});
     return kResultOk;
   }
   tresult PLUGIN_API restartComponent(int32) override {
@@ -79,6 +83,7 @@ class Vst3Driver::Handler final : public TestOwned<IComponentHandler> {
 
  private:
   ThreadRecorder& recorder_;
+  std::vector<HostGesture>& gestures_;
 };
 
 // The host context handed to initialize: an IHostApplication.
@@ -117,7 +122,7 @@ class Vst3Driver::HostContext final : public IHostApplication {
 
 Vst3Driver::Vst3Driver(ThreadRecorder& recorder, AudioThread& audio)
     : PluginDriver(recorder, audio),
-      handler_(std::make_unique<Handler>(recorder)),
+      handler_(std::make_unique<Handler>(recorder, gestures_)),
       context_(std::make_unique<HostContext>(recorder)) {
   factory_ = vst3_get_factory()();
   if (factory_ == nullptr) return;

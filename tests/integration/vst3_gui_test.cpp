@@ -17,6 +17,7 @@
 
 #include "plugin_library.hpp"
 #include "virtual_display.hpp"
+#include "vst3_host_frame.hpp"
 #include "x11_host_window.hpp"
 
 #include <X11/Xlib.h>
@@ -29,55 +30,6 @@ using namespace Steinberg::Vst;
 
 constexpr char k_class_id[16] = {'Q', 'u', 'a', 'r', 'v', 'e', 'n', 't',
                                  'M', 'o', 'r', 'v', 'a', 'n', 't', 'i'};
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
-// The host's frame of the view with its run loop; timers are run by hand.
-class HostFrame final : public IPlugFrame, public Linux::IRunLoop {
- public:
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    *obj = nullptr;
-    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop_iid)) {
-      *obj = static_cast<Linux::IRunLoop*>(this);
-      return kResultOk;
-    }
-    if (FUnknownPrivate::iidEqual(iid, IPlugFrame_iid) ||
-        FUnknownPrivate::iidEqual(iid, FUnknown_iid)) {
-      *obj = static_cast<IPlugFrame*>(this);
-      return kResultOk;
-    }
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-  tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
-  tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override {
-    return kResultFalse;
-  }
-  tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override { return kResultFalse; }
-  tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler,
-                                   Linux::TimerInterval ms) override {
-    handler->addRef();
-    timers.push_back({handler, ms});
-    return kResultOk;
-  }
-  tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override {
-    for (auto it = timers.begin(); it != timers.end(); ++it) {
-      if (it->first == handler) {
-        handler->release();
-        timers.erase(it);
-        ++unregistered;
-        return kResultOk;
-      }
-    }
-    return kInvalidArgument;
-  }
-  std::vector<std::pair<Linux::ITimerHandler*, Linux::TimerInterval>> timers;
-  int unregistered = 0;
-};
-
-#pragma GCC diagnostic pop
 
 class Vst3GuiTest : public ::testing::Test {
  protected:
@@ -159,12 +111,12 @@ TEST_F(Vst3GuiTest, EditorViewEmbedsFollowsTheRunLoopTimerAndResizes) {
   run_timers(6);
   const Window editor = window_->child();
   ASSERT_NE(editor, 0u);
-  EXPECT_EQ(settled_pixel(editor, 2, 2, 0x0A0B0Du), 0x0A0B0Du);
-  EXPECT_EQ(settled_pixel(editor, 300, 14, 0x111316u), 0x111316u);
+  EXPECT_EQ(settled_pixel(editor, 2, 2, 0x08090Au), 0x08090Au);
+  EXPECT_TRUE(window_->capture(editor).any_brighter(12, 0, 80, 44, 0xC0));  // the title
   ViewRect bigger(0, 0, 1100, 700);
   ASSERT_EQ(view->onSize(&bigger), kResultOk);
   run_timers(6);
-  EXPECT_EQ(settled_pixel(editor, 1090, 2, 0x0A0B0Du), 0x0A0B0Du);
+  EXPECT_EQ(settled_pixel(editor, 1090, 2, 0x08090Au), 0x08090Au);
   XWindowAttributes attributes;
   XGetWindowAttributes(window_->display(), editor, &attributes);
   EXPECT_EQ(attributes.width, 1100);

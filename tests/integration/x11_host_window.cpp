@@ -35,6 +35,35 @@ unsigned long X11HostWindow::pixel(Window w, int x, int y) const {
   return p;
 }
 
+WindowCapture X11HostWindow::capture(Window w) const {
+  XSync(display_, False);
+  XWindowAttributes attributes;
+  if (w == 0 || !XGetWindowAttributes(display_, w, &attributes) ||
+      attributes.map_state != IsViewable)
+    return {};
+  XImage* image =
+      XGetImage(display_, w, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  WindowCapture c{attributes.width, attributes.height, {}};
+  c.rgb.resize(static_cast<std::size_t>(c.width) * c.height);
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x)
+      c.rgb[static_cast<std::size_t>(y) * c.width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  }
+  XDestroyImage(image);
+  return c;
+}
+
+bool WindowCapture::any_brighter(int x, int y, int w, int h, std::uint32_t level) const {
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) {
+      const std::uint32_t p = at(i, j);
+      if ((p >> 16 & 0xFF) > level || (p >> 8 & 0xFF) > level || (p & 0xFF) > level) return true;
+    }
+  }
+  return false;
+}
+
 unsigned long X11HostWindow::settled_pixel(Window w, int x, int y, unsigned long expected,
                                            const std::function<void()>& advance) const {
   unsigned long p = pixel(w, x, y);

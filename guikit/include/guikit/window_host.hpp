@@ -63,6 +63,9 @@ class WindowHost {
   // Frames the timer has run and refresh events it injected (diagnostics and tests).
   int frame_count() const { return frames_; }
   int refresh_count() const { return refreshes_; }
+  // Hides of the mouse cursor not yet matched by a show, by widgets (a hidden-cursor drag)
+  // and by the host (a Hidden interaction) together; 0 when the cursor is shown.
+  int hidden_cursor_count() const;
   RuntimeCore& runtime() { return *runtime_; }
   // The window's platform services (the same ones the factory was given).
   const Platform& platform() const;

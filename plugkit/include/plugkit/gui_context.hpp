@@ -1,14 +1,24 @@
-// What an editor uses to change parameters: begin / set normalised / end a gesture.
-// Editor (UI) thread only. Each call applies at once and is forwarded to the host.
+// What an editor uses to change parameters: begin / set normalised / end a gesture, and
+// which plug-in interface the host speaks. Editor (UI) thread only. Each gesture call
+// applies at once and is forwarded to the host.
 #pragma once
 
 #include "plugkit/param_ref.hpp"
 
+#include <cstdint>
+
 namespace plugkit {
+
+// The plug-in interface an editor runs under, as host_api() reports it.
+inline constexpr std::uint32_t k_host_api_clap = 0;
+inline constexpr std::uint32_t k_host_api_vst3 = 2;
 
 class GuiContext {
  public:
   virtual ~GuiContext() = default;
+
+  // k_host_api_clap or k_host_api_vst3 from the wrappers; other values are other hosts.
+  virtual std::uint32_t host_api() const = 0;
 
   // Starts a gesture (the host records automation until the matching end).
   virtual void begin_set_parameter(ParamRef param) = 0;

@@ -5,6 +5,7 @@
 #include <plugkit/gui_context.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace sigwork::testing {
@@ -19,6 +20,7 @@ class RecordingGuiContext : public plugkit::GuiContext {
     double value;
   };
 
+  std::uint32_t host_api() const override { return api; }
   void begin_set_parameter(plugkit::ParamRef param) override {
     calls.push_back({Call::begin, param.get(), 0.0});
   }
@@ -31,6 +33,7 @@ class RecordingGuiContext : public plugkit::GuiContext {
   }
 
   std::vector<Entry> calls;
+  std::uint32_t api = plugkit::k_host_api_clap;
 };
 
 }  // namespace sigwork::testing

@@ -11,6 +11,9 @@ namespace sigwork {
 
 bool is_unicode_white_space(char32_t code_point);
 
+// Appends one code point's UTF-8 bytes.
+void append_utf8(std::string& out, char32_t c);
+
 // The text without leading and trailing white space. Bytes that are not valid
 // UTF-8 count as ordinary characters.
 std::string_view trim_white_space(std::string_view text);

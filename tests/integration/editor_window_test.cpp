@@ -1,0 +1,394 @@
+// The editor of the built plug-in in a host window under a virtual X server, in both
+// formats, while the driver's audio thread processes: pointer and keys come through XTest,
+// the host records the gestures it receives, pixels are read back from the X server, and
+// screenshots are left in the test temp directory for people to look at.
+#include "conformance_fixture.hpp"
+#include "hosted_editor.hpp"
+#include "virtual_display.hpp"
+#include "x11_host_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace integration {
+namespace {
+
+constexpr std::uint32_t k_ground = 0x08090A;
+constexpr std::uint32_t k_block = 512;
+
+int red(std::uint32_t p) {
+  return static_cast<int>(p >> 16 & 0xFF);
+}
+int green(std::uint32_t p) {
+  return static_cast<int>(p >> 8 & 0xFF);
+}
+int blue(std::uint32_t p) {
+  return static_cast<int>(p & 0xFF);
+}
+bool is_accent(std::uint32_t p) {  // #FF8A3D and its gradient's lower end
+  return red(p) > 0xC0 && green(p) > 0x60 && green(p) < 0xA0 && blue(p) < 0x50;
+}
+bool is_text(std::uint32_t p) {  // #E9EBEE, anti-aliased at its edges
+  return red(p) > 0xB0 && std::abs(red(p) - blue(p)) < 0x18;
+}
+
+// Owns the X clipboard with a fixed text and answers every request for it from its own
+// connection and thread, as another application would.
+class ClipboardOwner {
+ public:
+  explicit ClipboardOwner(std::string text) : text_(std::move(text)) {
+    display_ = XOpenDisplay(nullptr);
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    targets_ = XInternAtom(display_, "TARGETS", False);
+    XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+    XSync(display_, False);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ClipboardOwner() {
+    stop_ = true;
+    thread_.join();
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 10);
+      while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.property = r.property;
+        reply.time = r.time;
+        if (r.target == targets_) {
+          const Atom offered[] = {utf8_, XA_STRING};
+          XChangeProperty(display_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(offered), 2);
+        } else if (r.target == utf8_ || r.target == XA_STRING) {
+          XChangeProperty(display_, r.requestor, r.property, r.target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text_.data()),
+                          static_cast<int>(text_.size()));
+        } else {
+          reply.property = None;
+        }
+        XSendEvent(display_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display_);
+      }
+    }
+  }
+
+  std::string text_;
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  Atom clipboard_ = 0, utf8_ = 0, targets_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class EditorWindow : public ConformanceTest {
+ protected:
+  void SetUp() override {
+    if (!guikit::testing::VirtualDisplay::get().available())
+      GTEST_SKIP() << "no X server could be started";
+    int event = 0, error = 0, major = 0, minor = 0;
+    host_window_.emplace();
+    ASSERT_TRUE(host_window_->ok());
+    if (!XTestQueryExtension(host_window_->display(), &event, &error, &major, &minor))
+      GTEST_SKIP() << "the X server has no XTest";
+    driver_ = make_running(48000.0, k_block);
+    editor_ = hosted_editor(format(), *driver_);
+    preset_ = driver_->param_named("Preset")->id;
+  }
+  void TearDown() override {
+    editor_.reset();
+    driver_.reset();
+    host_window_.reset();
+    ConformanceTest::TearDown();
+  }
+
+  bool open(double scale) {
+    if (!editor_->open(host_window_->id(), scale)) return false;
+    return frames_until([this] { return host_window_->child() != 0; });
+  }
+  // One frame of the host: an audio block, then the editor's timer; the next frame is due
+  // 15 ms later. Returns the block's energy.
+  double frame(std::span<const HostEvent> events = {}) {
+    driver_->process(k_block, events, nullptr);
+    const double energy = block_energy(*driver_);
+    editor_->timer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    return energy;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // Frames until `done` holds, at most about two seconds (the X server answers in its own
+  // time); whether it came to hold.
+  bool frames_until(const std::function<bool()>& done) {
+    for (int i = 0; i < 130; ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+  WindowCapture shot() { return host_window_->capture(host_window_->child()); }
+  std::uint32_t pixel(int x, int y) { return shot().at(x, y); }
+
+  Display* display() { return host_window_->display(); }
+  void move_pointer(int x, int y) {
+    XTestFakeMotionEvent(display(), -1, x, y, 0);
+    XFlush(display());
+    frames(2);
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(display(), 1, down ? True : False, 0);
+    XFlush(display());
+    frames(2);
+  }
+  void click(int x, int y) {
+    move_pointer(x, y);
+    button(true);
+    button(false);
+  }
+  void key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(display(), sym);
+    XTestFakeKeyEvent(display(), code, True, 0);
+    XTestFakeKeyEvent(display(), code, False, 0);
+    XFlush(display());
+    frames(3);
+  }
+  void type(const std::string& text) {
+    for (const char c : text) key(static_cast<KeySym>(c));
+  }
+  std::string preset_name() {
+    return driver_->text(preset_, driver_->value(preset_)).value_or("?");
+  }
+  void screenshot(const std::string& name) {
+    if (access("/usr/bin/import", X_OK) != 0) return;
+    const std::string path =
+        ::testing::TempDir() + "quarvent_" + format_name(format()) + "_" + name + ".png";
+    const std::string command = "/usr/bin/import -window " + std::to_string(host_window_->child()) +
+                                " " + path + " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::optional<X11HostWindow> host_window_;
+  std::unique_ptr<PluginDriver> driver_;
+  std::unique_ptr<HostedEditor> editor_;
+  std::uint32_t preset_ = 0;
+};
+
+// The first column at or right of x0 on row y whose pixel is brighter than the ground.
+int first_lit_column(const WindowCapture& c, int x0, int y0, int y1) {
+  for (int x = x0; x < c.width; ++x)
+    for (int y = y0; y < y1; ++y)
+      if (red(c.at(x, y)) > 0x80) return x;
+  return -1;
+}
+// The last column on row y that is not the ground.
+int last_drawn_column(const WindowCapture& c, int y) {
+  for (int x = c.width - 1; x >= 0; --x)
+    if (c.at(x, y) != k_ground) return x;
+  return -1;
+}
+// Rows from y0 down to y1 that hold some pixel brighter than 0x80 (the title's ink).
+int ink_rows(const WindowCapture& c, int x0, int x1, int y0, int y1) {
+  int rows = 0;
+  for (int y = y0; y < y1; ++y) {
+    bool ink = false;
+    for (int x = x0; x < x1 && !ink; ++x) ink = red(c.at(x, y)) > 0x80;
+    rows += ink ? 1 : 0;
+  }
+  return rows;
+}
+
+TEST_P(EditorWindow, LaysOutTheHeaderAndKeyboardAndTheScopeFollowsTheSound) {
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(frames_until([this] { return pixel(2, 2) == k_ground && pixel(600, 570) != 0; }));
+  frames(4);
+  screenshot("900x580");
+  const WindowCapture c = shot();
+  ASSERT_EQ(c.width, 900);
+  ASSERT_EQ(c.height, 580);
+  EXPECT_EQ(c.at(2, 2), k_ground);
+  EXPECT_EQ(c.at(450, 300), k_ground);  // the page's place
+  const int title = first_lit_column(c, 0, 10, 34);
+  EXPECT_GE(title, 12);
+  EXPECT_LE(title, 14);
+  // The preset well 144..544 and the tabs' trough 644..764 on the ground.
+  EXPECT_EQ(c.at(142, 22), k_ground);
+  EXPECT_NE(c.at(146, 22), k_ground);
+  EXPECT_NE(c.at(542, 22), k_ground);
+  EXPECT_EQ(c.at(546, 22), k_ground);
+  EXPECT_EQ(c.at(642, 22), k_ground);
+  EXPECT_NE(c.at(646, 22), k_ground);
+  EXPECT_EQ(c.at(766, 22), k_ground);
+  EXPECT_EQ(last_drawn_column(c, 22), 887);  // the scope's right edge
+  // The keyboard from y 529 to 577, with the Continental's dark naturals.
+  EXPECT_EQ(c.at(600, 527), k_ground);
+  EXPECT_NE(c.at(600, 531), k_ground);
+  EXPECT_EQ(c.at(600, 578), k_ground);
+  const std::uint32_t natural = c.at(3 + 24 * 14 + 12, 568);
+  EXPECT_LT(red(natural), 0x50);
+  EXPECT_NE(natural, k_ground);
+
+  // Notes from the host move the scope's trace off its resting line.
+  const auto scope_differs = [](const WindowCapture& a, const WindowCapture& b) {
+    for (int y = 9; y < 36; ++y)
+      for (int x = 784; x < 880; ++x)
+        if (a.at(x, y) != b.at(x, y)) return true;
+    return false;
+  };
+  const WindowCapture resting = shot();
+  bool trace = false;
+  for (int x = 784; x < 880; ++x) trace = trace || is_accent(resting.at(x, 22));
+  EXPECT_TRUE(trace);
+  const std::vector<HostEvent> on{note_on(0, 60, 0.9), note_on(0, 67, 0.9)};
+  frame(on);
+  EXPECT_TRUE(frames_until([&] { return scope_differs(resting, shot()); }));
+  screenshot("playing");
+}
+
+TEST_P(EditorWindow, ClickedKeySoundsInTheHostsRenderAndLightsUntilReleased) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  const int x = static_cast<int>(3 + 894.0 / 36 * 21 + 12);  // C5
+  move_pointer(x, 566);
+  const double before = frame();
+  EXPECT_EQ(before, 0.0);
+  button(true);
+  double playing = 0.0;
+  for (int i = 0; i < 10; ++i) playing = std::max(playing, frame());
+  EXPECT_GT(playing, 1e-3);
+  EXPECT_TRUE(frames_until([&] { return is_accent(pixel(x, 570)); }));
+  screenshot("key_down");
+  button(false);
+  EXPECT_TRUE(frames_until([&] { return !is_accent(pixel(x, 570)); }));
+}
+
+TEST_P(EditorWindow, BrowserSearchesAuditionsAndGoesBack) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  driver_->take_gestures();
+  click(250, 22);  // the preset name "Init"
+  ASSERT_TRUE(frames_until([this] { return pixel(90, 300) != k_ground; }));  // the Type panel
+  type("keys");  // into the focused search field
+  key(XK_Down);
+  EXPECT_TRUE(frames_until([this] { return preset_name() == "Garage"; }));
+  screenshot("browser");
+  // The audition reached the host as whole gestures, the preset among them.
+  const std::vector<HostGesture> gestures = driver_->take_gestures();
+  std::map<std::uint32_t, int> open_gestures;
+  bool preset_value = false;
+  for (const HostGesture& g : gestures) {
+    if (g.kind == HostGesture::Kind::begin) ++open_gestures[g.param];
+    if (g.kind == HostGesture::Kind::end) --open_gestures[g.param];
+    preset_value = preset_value || (g.kind == HostGesture::Kind::value && g.param == preset_);
+  }
+  EXPECT_TRUE(preset_value);
+  for (const auto& [param, count] : open_gestures) EXPECT_EQ(count, 0) << param;
+  key(XK_Escape);
+  EXPECT_TRUE(frames_until([this] { return preset_name() == "Init"; }));
+  EXPECT_TRUE(frames_until([this] { return pixel(90, 300) == k_ground; }));
+}
+
+// Whether the status where the type label sits shows text in TEXT or in ACCENT.
+enum class StatusInk { none, text, accent };
+StatusInk status_ink(const WindowCapture& c) {
+  bool text = false, accent = false;
+  for (int y = 14; y < 32; ++y) {
+    for (int x = 380; x < 452; ++x) {
+      text = text || is_text(c.at(x, y));
+      accent = accent || is_accent(c.at(x, y));
+    }
+  }
+  return accent ? StatusInk::accent : text ? StatusInk::text : StatusInk::none;
+}
+
+TEST_P(EditorWindow, CopyAndPasteReportInTheStatus) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  click(498, 22);  // Copy preset
+  EXPECT_TRUE(frames_until([this] { return status_ink(shot()) == StatusInk::text; }));
+  click(527, 22);  // Paste preset
+  EXPECT_TRUE(frames_until([this] { return status_ink(shot()) == StatusInk::text; }));
+  EXPECT_EQ(preset_name(), "Init");
+  {
+    const ClipboardOwner other("a shopping list");
+    frames(3);
+    click(527, 22);
+    EXPECT_TRUE(frames_until([this] { return status_ink(shot()) == StatusInk::accent; }));
+    screenshot("paste_failed");
+  }
+}
+
+TEST_P(EditorWindow, HostResizeScalesTheLayoutAndHostScaleDrawsItLarger) {
+  struct Case {
+    const char* name;
+    double scale;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> resize;
+    int title_min, title_max;
+    int scope_right;
+    int keyboard_top;  // first keyboard row
+    int title_rows_min, title_rows_max;
+  };
+  const Case cases[] = {
+      {"resized to 1575 x 1015", 1.0, std::pair{1575u, 1015u}, 21, 23, 1553, 964, 10, 14},
+      {"host scale 1.75", 1.75, std::nullopt, 21, 25, 1553, 926, 18, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(open(c.scale));
+    if (c.resize) {
+      ASSERT_TRUE(editor_->resize(c.resize->first, c.resize->second));
+    }
+    ASSERT_TRUE(frames_until([this] { return shot().width == 1575 && pixel(1570, 1000) != 0; }));
+    frames(6);
+    screenshot(c.scale == 1.0 ? "1575x1015" : "scale_1_75");
+    const WindowCapture s = shot();
+    ASSERT_EQ(s.height, 1015);
+    const int title = first_lit_column(s, 0, 10, 60);
+    EXPECT_GE(title, c.title_min);
+    EXPECT_LE(title, c.title_max);
+    const int rows = ink_rows(s, 0, 200, 0, 80);
+    EXPECT_GE(rows, c.title_rows_min);
+    EXPECT_LE(rows, c.title_rows_max);
+    const int scope_row = c.scale == 1.0 ? 22 : 38;
+    EXPECT_EQ(last_drawn_column(s, scope_row), c.scope_right);
+    EXPECT_EQ(s.at(800, c.keyboard_top - 2), k_ground);
+    EXPECT_NE(s.at(800, c.keyboard_top + 1), k_ground);
+    editor_->close();
+    frames(2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),
+                         format_label);
+
+}  // namespace
+}  // namespace integration
