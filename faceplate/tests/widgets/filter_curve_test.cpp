@@ -1,0 +1,213 @@
+#include "faceplate/widgets/filter_curve.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "faceplate/widgets/graph_axes.hpp"
+#include "graph_fx.hpp"
+#include "graph_render.hpp"
+#include "widget_fixture.hpp"
+
+namespace faceplate {
+namespace {
+
+using testing::begin;
+using testing::end;
+using testing::gestures;
+
+constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
+// Plot: x0 48, y0 48, 320 x 100.
+const guikit::Rectangle k_bounds{40, 40, 336, 116};
+const GraphFrame k_frame = GraphFrame::inset(k_bounds);
+
+float level_y(float db) {
+  return k_frame.y0 + k_frame.ph * (12.0f - db) / 60.0f;
+}
+
+TEST(FilterCurve, ResponseOfEachModeAtAndAroundTheCutoff) {
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    float cutoff, resonance, freq;
+    float db;
+  };
+  const Case cases[] = {
+      {"low pass, resonance 1, at the cutoff", 0, 1000, 1.0f, 1000, 26.0206f},
+      {"low pass, resonance 0, at the cutoff", 0, 1000, 0.0f, 1000, -6.0206f},
+      {"low pass passes the lows", 0, 1000, 0.0f, 20, 0.0f},
+      {"low pass four octaves above", 0, 1000, 0.0f, 16000, -48.1987f},
+      {"high pass, resonance 0, at the cutoff", 1, 1000, 0.0f, 1000, -6.0206f},
+      {"high pass passes the highs", 1, 100, 0.0f, 20000, 0.0f},
+      {"band pass peaks at 0 dB", 2, 500, 0.7f, 500, 0.0f},
+      {"notch floors at the cutoff", 3, 500, 0.2f, 500, -180.0f},
+      {"a mode above 3 is the low pass", 9, 1000, 1.0f, 1000, 26.0206f},
+      {"a cutoff below 20 Hz counts as 20", 0, 5, 0.0f, 20, -6.0206f},
+      {"a NaN resonance counts as 0", 0, 1000, std::nanf(""), 1000, -6.0206f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(filter_curve_level_db(c.mode, c.cutoff, c.resonance, c.freq), c.db, 0.02f);
+  }
+}
+
+class FilterCurveTest : public ::testing::Test {
+ protected:
+  FilterCurve view(std::uint8_t mode, float resonance) {
+    FilterCurve v;
+    v.cutoff_param = &fx.filter.cutoff;
+    v.resonance_param = &fx.filter.res;
+    v.color = k_red;
+    v.cutoff = fx.filter.cutoff.value();
+    v.resonance = resonance;
+    v.mode = mode;
+    return v;
+  }
+  sigwork::FxParams fx = testing::init_fx_params();
+};
+
+TEST_F(FilterCurveTest, ResonantLowPassPutsTheHandleAboveTheClampedCurve) {
+  fx.filter.cutoff.set_value(1000.0f);
+  FilterCurve v = view(0, 1.0f);
+  testing::GraphRender render(k_bounds);
+  const guikit::Image image = render.draw(v);
+  const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
+  const float hy = level_y(26.0206f);
+  ASSERT_LT(hy, k_bounds.y);  // above the widget itself
+  testing::expect_color(testing::pixel_at(image, 1.0f, xc, hy), k_red);
+  // The curve stops at the top of the plot: nothing between the handle and the view, and
+  // only the well between the view's top and the plot.
+  EXPECT_EQ(testing::ink(image, 1.0f, {xc - 3, hy + 7, 6, k_bounds.y - hy - 7}), 0.0f);
+  for (float y = k_bounds.y + 1; y < k_frame.y0 - 1; y += 1) {
+    EXPECT_LT(testing::pixel_at(image, 1.0f, xc, y).r, 0.1f) << y;
+  }
+  EXPECT_GT(testing::pixel_at(image, 1.0f, xc + 1.5f, k_frame.y0 + 0.4f).r, 0.5f);
+}
+
+TEST_F(FilterCurveTest, PressesOutsideTheViewNeverGrabTheHandle) {
+  // Resonance 1 puts the handle above the view, the notch three plot heights below it: a
+  // press there belongs to the neighbouring control.
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    float db;
+  };
+  const Case cases[] = {{"resonant low pass", 0, 26.0206f}, {"notch", 3, -180.0f}};
+  fx.filter.cutoff.set_value(1000.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WidgetFixture<> f([&] { return view(c.mode, 1.0f).into_element(); }, k_bounds, 1.0f,
+                               {420, 600});
+    const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
+    f.press(xc, level_y(c.db));
+    EXPECT_FALSE(f.captured());
+    f.move(xc + 40, level_y(c.db));
+    f.release();
+    EXPECT_TRUE(f.messages().empty());
+  }
+}
+
+TEST_F(FilterCurveTest, DraggingBackToThePressHeightRestoresTheResonance) {
+  fx.filter.cutoff.set_value(800.0f);
+  fx.filter.res.set_value(0.3f);
+  // Band pass: the handle sits on the 0 dB line inside the plot.
+  testing::WidgetFixture<> f([&] { return view(2, fx.filter.res.value()).into_element(); },
+                             k_bounds);
+  const float xc = k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw;
+  const float y = level_y(0.0f);
+  f.press(xc, y);
+  EXPECT_TRUE(f.captured());
+  f.move(xc, y - 80);  // up half of the 160-pixel travel
+  EXPECT_NEAR(fx.filter.res.value(), 0.8f, 1e-4f);
+  f.move(xc, y + 200);  // down past the bottom: clamped at 0
+  EXPECT_NEAR(fx.filter.res.value(), 0.0f, 1e-6f);
+  f.move(xc, y);
+  EXPECT_NEAR(fx.filter.res.value(), 0.3f, 1e-4f);
+  f.release();
+  const std::vector<testing::Gesture> got = gestures(f.messages());
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(got[0], begin(fx.filter.cutoff));
+  EXPECT_EQ(got[1], begin(fx.filter.res));
+  EXPECT_EQ(got[got.size() - 2], end(fx.filter.cutoff));
+  EXPECT_EQ(got.back(), end(fx.filter.res));
+  // Sideways the cutoff follows the pointer absolutely.
+  EXPECT_NEAR(fx.filter.cutoff.value(), 800.0f, 800.0f * 0.01f);
+}
+
+TEST_F(FilterCurveTest, ReleaseEndsTheGestureEvenWithoutAPointerPosition) {
+  fx.filter.cutoff.set_value(800.0f);
+  FilterCurve v = view(2, 0.3f);
+  guikit::Tree tree = guikit::Tree::make(v);
+  guikit::Node node = v.layout(tree, guikit::Limits({0, 0}, k_bounds.size()));
+  node.move_to(k_bounds.position());
+  std::vector<std::any> messages;
+  guikit::Platform platform;
+  guikit::Shell press_shell(messages, platform, {});
+  const guikit::Point h{k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw, level_y(0.0f)};
+  v.update(tree, guikit::Event::button_pressed(), guikit::Layout(node),
+           guikit::Cursor::available(h), press_shell, {});
+  ASSERT_EQ(messages.size(), 2u);
+  // An overlay hides the pointer when the button comes up.
+  guikit::Shell release_shell(messages, platform, {});
+  v.update(tree, guikit::Event::button_released(), guikit::Layout(node),
+           guikit::Cursor::unavailable(), release_shell, {});
+  EXPECT_TRUE(release_shell.is_event_captured());
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(std::any_cast<ParamMessage>(messages[2]), ParamMessage::end(fx.filter.cutoff));
+  EXPECT_EQ(std::any_cast<ParamMessage>(messages[3]), ParamMessage::end(fx.filter.res));
+  // The handle no longer follows the pointer.
+  guikit::Shell move_shell(messages, platform, {});
+  v.update(tree, guikit::Event::cursor_moved({h.x + 50, h.y}), guikit::Layout(node),
+           guikit::Cursor::available({h.x + 50, h.y}), move_shell, {});
+  EXPECT_EQ(messages.size(), 4u);
+}
+
+TEST_F(FilterCurveTest, CutoffBelowTwentyHertzAndUnknownModesDrawAsTheirFloor) {
+  struct Case {
+    const char* name;
+    float cutoff_a;
+    std::uint8_t mode_a;
+    float cutoff_b;
+    std::uint8_t mode_b;
+  };
+  // Compared right of the handle: the handle's height may differ, the curve must not.
+  const Case cases[] = {{"cutoff 5 Hz as 20 Hz", 5.0f, 0, 20.0f, 0},
+                        {"mode 7 as low pass", 900.0f, 7, 900.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilterCurve a = view(c.mode_a, 0.5f);
+    a.cutoff = c.cutoff_a;
+    FilterCurve b = view(c.mode_b, 0.5f);
+    b.cutoff = c.cutoff_b;
+    testing::GraphRender ra(k_bounds), rb(k_bounds);
+    const guikit::Image ia = ra.draw(a), ib = rb.draw(b);
+    const float from = k_frame.x0 + freq_to_axis(c.cutoff_b) * k_frame.pw + 14;
+    for (float x = from; x < k_frame.right(); x += 3) {
+      for (float y = k_frame.y0; y < k_frame.bottom(); y += 3) {
+        ASSERT_EQ(testing::pixel_at(ia, 1.0f, x, y), testing::pixel_at(ib, 1.0f, x, y))
+            << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(FilterCurveTest, WithoutACutoffParameterThereIsNoHandleAndNoInput) {
+  fx.filter.cutoff.set_value(800.0f);
+  testing::WidgetFixture<> f(
+      [&] {
+        FilterCurve v = view(2, 0.3f);
+        v.cutoff_param = nullptr;
+        return std::move(v).into_element();
+      },
+      k_bounds);
+  const guikit::Point h{k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw, level_y(0.0f)};
+  const guikit::Color c = testing::pixel_at(f.render(), 1.0f, h.x, h.y - 4.0f);
+  EXPECT_LT(c.r, 0.3f);  // no dot over the curve's peak, only the cutoff line
+  f.press(h.x, h.y);
+  EXPECT_FALSE(f.captured());
+  f.release();
+  EXPECT_TRUE(f.messages().empty());
+}
+
+}  // namespace
+}  // namespace faceplate
