@@ -43,21 +43,21 @@ BoolParam&& BoolParam::hidden() && {
   return std::move(*this).with_flags(ParamFlags::hidden);
 }
 
-float BoolParam::normalized_value() const noexcept {
+double BoolParam::normalized_value() const noexcept {
   return to_normalized(unmodulated_value());
 }
 
-float BoolParam::modulated_normalized_value() const noexcept {
+double BoolParam::modulated_normalized_value() const noexcept {
   return to_normalized(value());
 }
 
-float BoolParam::default_normalized_value() const noexcept {
+double BoolParam::default_normalized_value() const noexcept {
   return to_normalized(default_value_);
 }
 
-bool BoolParam::set_normalized_value(float normalized) noexcept {
+bool BoolParam::set_normalized_value(double normalized) noexcept {
   if (!std::isfinite(normalized)) return false;
-  set_value(normalized >= 0.5f);
+  set_value(normalized >= 0.5);
   return true;
 }
 
@@ -74,14 +74,14 @@ float BoolParam::modulation_offset() const noexcept {
   return modulation_.load(std::memory_order_relaxed);
 }
 
-std::string BoolParam::normalized_value_to_string(float normalized, bool include_unit) const {
+std::string BoolParam::normalized_value_to_string(double normalized, bool include_unit) const {
   static_cast<void>(include_unit);
-  const bool value = normalized >= 0.5f;
+  const bool value = normalized >= 0.5;
   if (value_to_string_) return value_to_string_(value);
   return value ? "On" : "Off";
 }
 
-std::optional<float> BoolParam::string_to_normalized_value(std::string_view text) const {
+std::optional<double> BoolParam::string_to_normalized_value(std::string_view text) const {
   const std::string_view word = trim(text);
   if (string_to_value_) {
     const std::optional<bool> value = string_to_value_(word);

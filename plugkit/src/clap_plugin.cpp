@@ -22,14 +22,14 @@ constexpr std::string_view k_log_target = "plugkit::clap";
 constexpr std::size_t k_max_state_bytes = 64U << 20;
 
 // Hosts see continuous parameters as 0..1 and stepped ones as 0..step count.
-double to_host_value(const Param& param, float normalized) noexcept {
+double to_host_value(const Param& param, double normalized) noexcept {
   const int steps = param.step_count();
-  return steps > 0 ? std::round(static_cast<double>(normalized) * steps) : normalized;
+  return steps > 0 ? std::round(normalized * steps) : normalized;
 }
 
-float from_host_value(const Param& param, double value) noexcept {
+double from_host_value(const Param& param, double value) noexcept {
   const int steps = param.step_count();
-  return static_cast<float>(steps > 0 ? value / steps : value);
+  return steps > 0 ? value / steps : value;
 }
 
 void copy_text(char* destination, std::size_t size, const std::string& text) noexcept {
@@ -304,7 +304,7 @@ bool ClapPlugin::param_text_to_value(clap_id id, const char* display,
   return guarded("clap text_to_value", false, [&] {
     const Param* param = find_param(id);
     if (param == nullptr || display == nullptr || value == nullptr) return false;
-    const std::optional<float> normalized = param->string_to_normalized_value(display);
+    const std::optional<double> normalized = param->string_to_normalized_value(display);
     if (!normalized) return false;
     *value = to_host_value(*param, *normalized);
     return true;

@@ -56,15 +56,15 @@ std::optional<int> EnumParam::index_of_id(std::string_view id) const noexcept {
   return std::nullopt;
 }
 
-float EnumParam::modulated_normalized_value() const noexcept {
+double EnumParam::modulated_normalized_value() const noexcept {
   return inner_.modulated_normalized_value();
 }
 
-float EnumParam::default_normalized_value() const noexcept {
+double EnumParam::default_normalized_value() const noexcept {
   return inner_.default_normalized_value();
 }
 
-bool EnumParam::set_normalized_value(float normalized) noexcept {
+bool EnumParam::set_normalized_value(double normalized) noexcept {
   return inner_.set_normalized_value(normalized);
 }
 
@@ -72,12 +72,12 @@ void EnumParam::set_modulation_offset(float normalized_offset) noexcept {
   inner_.set_modulation_offset(normalized_offset);
 }
 
-std::string EnumParam::normalized_value_to_string(float normalized, bool include_unit) const {
+std::string EnumParam::normalized_value_to_string(double normalized, bool include_unit) const {
   static_cast<void>(include_unit);
   return variant_name(inner_.preview_plain(normalized));
 }
 
-std::optional<float> EnumParam::string_to_normalized_value(std::string_view text) const {
+std::optional<double> EnumParam::string_to_normalized_value(std::string_view text) const {
   const std::string_view word = trim(text);
   for (std::size_t i = 0; i < variants_.size(); ++i) {
     if (equals_ignore_case(word, variants_[i].name)) {

@@ -26,6 +26,7 @@ FloatParam::FloatParam(FloatParam&& other) noexcept
       value_to_string_(std::move(other.value_to_string_)),
       string_to_value_(std::move(other.string_to_value_)),
       base_(other.base_.load(std::memory_order_relaxed)),
+      normalized_(other.normalized_.load(std::memory_order_relaxed)),
       modulation_(other.modulation_.load(std::memory_order_relaxed)),
       snap_requested_(other.snap_requested_.load(std::memory_order_relaxed)),
       smoother_(other.smoother_),
@@ -74,19 +75,21 @@ FloatParam&& FloatParam::hidden() && {
 }
 
 float FloatParam::modulated_plain(float normalized, float offset) const noexcept {
-  return preview_plain(std::clamp(normalized + offset, 0.0f, 1.0f));
+  return preview_plain(std::clamp(static_cast<double>(normalized) + offset, 0.0, 1.0));
 }
 
-float FloatParam::normalized_value() const noexcept {
-  return load_base().normalized;
+double FloatParam::normalized_value() const noexcept {
+  const float plain = load_base().plain;
+  const double normalized = normalized_.load(std::memory_order_relaxed);
+  // A reader racing a writer may pair one write's plain value with another's normalised value.
+  return preview_plain(normalized) == plain ? normalized : range_.normalize(plain);
 }
 
-float FloatParam::modulated_normalized_value() const noexcept {
-  return std::clamp(load_base().normalized + modulation_.load(std::memory_order_relaxed), 0.0f,
-                    1.0f);
+double FloatParam::modulated_normalized_value() const noexcept {
+  return std::clamp(normalized_value() + modulation_.load(std::memory_order_relaxed), 0.0, 1.0);
 }
 
-float FloatParam::default_normalized_value() const noexcept {
+double FloatParam::default_normalized_value() const noexcept {
   return range_.normalize(default_plain_);
 }
 
@@ -95,12 +98,12 @@ int FloatParam::step_count() const noexcept {
   return static_cast<int>(std::lround((range_.max() - range_.min()) / step_));
 }
 
-bool FloatParam::set_normalized_value(float normalized) noexcept {
+bool FloatParam::set_normalized_value(double normalized) noexcept {
   if (!std::isfinite(normalized)) return false;
-  const float n = std::clamp(normalized, 0.0f, 1.0f);
+  const double n = std::clamp(normalized, 0.0, 1.0);
   const float plain = preview_plain(n);
   // Keep the host's own normalised value unless snapping moved the plain value.
-  store_base(plain, step_ > 0.0f ? range_.normalize(plain) : n);
+  store(plain, step_ > 0.0f ? range_.normalize(plain) : n);
   return true;
 }
 
@@ -125,11 +128,11 @@ void FloatParam::reset_to_default() noexcept {
   store_plain(default_plain_);
 }
 
-float FloatParam::preview_normalized(float plain) const noexcept {
+double FloatParam::preview_normalized(float plain) const noexcept {
   return range_.normalize(range_.snap_to_step(plain, step_));
 }
 
-float FloatParam::preview_plain(float normalized) const noexcept {
+float FloatParam::preview_plain(double normalized) const noexcept {
   return range_.snap_to_step(range_.unnormalize(normalized), step_);
 }
 
@@ -159,14 +162,14 @@ float FloatParam::smoothed_current() const noexcept {
   return smoother_.current();
 }
 
-std::string FloatParam::normalized_value_to_string(float normalized, bool include_unit) const {
+std::string FloatParam::normalized_value_to_string(double normalized, bool include_unit) const {
   const float plain = preview_plain(normalized);
   std::string text = value_to_string_ ? value_to_string_(plain) : format_shortest(plain);
   if (include_unit) text += unit_;
   return text;
 }
 
-std::optional<float> FloatParam::string_to_normalized_value(std::string_view text) const {
+std::optional<double> FloatParam::string_to_normalized_value(std::string_view text) const {
   const std::string_view number = strip_unit(text);
   const std::optional<float> plain =
       string_to_value_ ? string_to_value_(number) : parse_number(number);
@@ -174,13 +177,11 @@ std::optional<float> FloatParam::string_to_normalized_value(std::string_view tex
   return preview_normalized(std::clamp(*plain, range_.min(), range_.max()));
 }
 
-void FloatParam::store_base(float plain, float normalized) noexcept {
-  base_.store(std::bit_cast<std::uint64_t>(Base{plain, normalized}), std::memory_order_relaxed);
+void FloatParam::store(float plain, double normalized) noexcept {
+  const Base base{plain, static_cast<float>(normalized)};
+  base_.store(std::bit_cast<std::uint64_t>(base), std::memory_order_relaxed);
+  normalized_.store(normalized, std::memory_order_relaxed);
   count_change();
-}
-
-void FloatParam::store_plain(float plain) noexcept {
-  store_base(plain, range_.normalize(plain));
 }
 
 }  // namespace plugkit

@@ -38,16 +38,16 @@ float FloatRange::skew_factor_for_center(float min, float max, float plain_at_ha
   return std::log(0.5f) / std::log(proportion);
 }
 
-float FloatRange::normalize(float plain) const noexcept {
-  if (!std::isfinite(plain)) return 0.0f;
-  const float n = normalize_forward(plain);
-  return reversed_ ? 1.0f - n : n;
+double FloatRange::normalize(float plain) const noexcept {
+  if (!std::isfinite(plain)) return 0.0;
+  const double n = normalize_forward(plain);
+  return reversed_ ? 1.0 - n : n;
 }
 
-float FloatRange::unnormalize(float normalized) const noexcept {
+float FloatRange::unnormalize(double normalized) const noexcept {
   if (!std::isfinite(normalized)) return min_;
-  const float n = std::clamp(normalized, 0.0f, 1.0f);
-  return unnormalize_forward(reversed_ ? 1.0f - n : n);
+  const double n = std::clamp(normalized, 0.0, 1.0);
+  return unnormalize_forward(reversed_ ? 1.0 - n : n);
 }
 
 float FloatRange::snap_to_step(float plain, float step) const noexcept {
@@ -55,11 +55,11 @@ float FloatRange::snap_to_step(float plain, float step) const noexcept {
   return std::clamp(std::round(plain / step) * step, min_, max_);
 }
 
-float FloatRange::normalize_forward(float plain) const noexcept {
+double FloatRange::normalize_forward(float plain) const noexcept {
   const double min = min_;
   const double max = max_;
   const double span = max - min;
-  if (!(span > 0.0)) return 0.0f;
+  if (!(span > 0.0)) return 0.0;
   const double x = std::clamp(static_cast<double>(plain), min, max);
   double n = (x - min) / span;
   switch (kind_) {
@@ -81,10 +81,10 @@ float FloatRange::normalize_forward(float plain) const noexcept {
       break;
     }
   }
-  return static_cast<float>(std::clamp(n, 0.0, 1.0));
+  return std::clamp(n, 0.0, 1.0);
 }
 
-float FloatRange::unnormalize_forward(float normalized) const noexcept {
+float FloatRange::unnormalize_forward(double normalized) const noexcept {
   const double min = min_;
   const double max = max_;
   const double n = normalized;
@@ -93,14 +93,14 @@ float FloatRange::unnormalize_forward(float normalized) const noexcept {
     case Kind::linear:
       break;
     case Kind::skewed:
-      x = min + std::pow(n, 1.0 / factor_) * (max - min);
+      x = min + std::pow(n, 1.0 / static_cast<double>(factor_)) * (max - min);
       break;
     case Kind::symmetrical_skewed: {
       const double center = center_;
       if (n > 0.5) {
-        x = center + std::pow((n - 0.5) * 2.0, 1.0 / factor_) * (max - center);
+        x = center + std::pow((n - 0.5) * 2.0, 1.0 / static_cast<double>(factor_)) * (max - center);
       } else {
-        x = center - std::pow((0.5 - n) * 2.0, 1.0 / factor_) * (center - min);
+        x = center - std::pow((0.5 - n) * 2.0, 1.0 / static_cast<double>(factor_)) * (center - min);
       }
       break;
     }

@@ -19,10 +19,10 @@ HostGuiContext::HostGuiContext(const ParamTable& table, std::function<void()> no
 void HostGuiContext::begin_set_parameter(ParamRef param) {
   const std::optional<std::size_t> index = table_.index_of(param.get());
   if (!index) return;
-  push({ParamGesture::Kind::begin, table_.host_id(*index), 0.0f});
+  push({ParamGesture::Kind::begin, table_.host_id(*index), 0.0});
 }
 
-void HostGuiContext::set_parameter_normalized(ParamRef param, float normalized) {
+void HostGuiContext::set_parameter_normalized(ParamRef param, double normalized) {
   const std::optional<std::size_t> index = table_.index_of(param.get());
   if (!index || !std::isfinite(normalized)) return;
   param->set_normalized_value(normalized);
@@ -32,7 +32,7 @@ void HostGuiContext::set_parameter_normalized(ParamRef param, float normalized) 
 void HostGuiContext::end_set_parameter(ParamRef param) {
   const std::optional<std::size_t> index = table_.index_of(param.get());
   if (!index) return;
-  push({ParamGesture::Kind::end, table_.host_id(*index), 0.0f});
+  push({ParamGesture::Kind::end, table_.host_id(*index), 0.0});
 }
 
 void HostGuiContext::push(const ParamGesture& gesture) {

@@ -17,7 +17,7 @@ struct ParamGesture {
   Kind kind = Kind::set;
   std::uint32_t host_id = 0;
   // Unmodulated normalised value after the edit (set only).
-  float normalized = 0.0f;
+  double normalized = 0.0;
 };
 
 class HostGuiContext final : public GuiContext {
@@ -29,7 +29,7 @@ class HostGuiContext final : public GuiContext {
   HostGuiContext(const ParamTable& table, std::function<void()> notify);
 
   void begin_set_parameter(ParamRef param) override;
-  void set_parameter_normalized(ParamRef param, float normalized) override;
+  void set_parameter_normalized(ParamRef param, double normalized) override;
   void end_set_parameter(ParamRef param) override;
 
   // Consumer side: the oldest queued gesture.

@@ -50,7 +50,7 @@ IntParam&& IntParam::hidden() && {
   return std::move(*this).with_flags(ParamFlags::hidden);
 }
 
-float IntParam::normalized_value() const noexcept {
+double IntParam::normalized_value() const noexcept {
   return range_.normalize(unmodulated_value());
 }
 
@@ -58,15 +58,15 @@ int IntParam::modulated(int value, float offset) const noexcept {
   return range_.unnormalize(range_.normalize(value) + offset);
 }
 
-float IntParam::modulated_normalized_value() const noexcept {
+double IntParam::modulated_normalized_value() const noexcept {
   return range_.normalize(value());
 }
 
-float IntParam::default_normalized_value() const noexcept {
+double IntParam::default_normalized_value() const noexcept {
   return range_.normalize(default_value_);
 }
 
-bool IntParam::set_normalized_value(float normalized) noexcept {
+bool IntParam::set_normalized_value(double normalized) noexcept {
   if (!std::isfinite(normalized)) return false;
   set_value(range_.unnormalize(normalized));
   return true;
@@ -85,14 +85,14 @@ float IntParam::modulation_offset() const noexcept {
   return modulation_.load(std::memory_order_relaxed);
 }
 
-std::string IntParam::normalized_value_to_string(float normalized, bool include_unit) const {
+std::string IntParam::normalized_value_to_string(double normalized, bool include_unit) const {
   const int value = range_.unnormalize(normalized);
   std::string text = value_to_string_ ? value_to_string_(value) : std::to_string(value);
   if (include_unit) text += unit_;
   return text;
 }
 
-std::optional<float> IntParam::string_to_normalized_value(std::string_view text) const {
+std::optional<double> IntParam::string_to_normalized_value(std::string_view text) const {
   const std::string_view number = strip_unit(text);
   if (string_to_value_) {
     const std::optional<int> value = string_to_value_(number);

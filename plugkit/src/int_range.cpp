@@ -23,18 +23,17 @@ int IntRange::clamp(int value) const noexcept {
   return std::clamp(value, min_, max_);
 }
 
-float IntRange::normalize(int value) const noexcept {
-  if (max_ == min_) return 0.0f;
-  const float n = static_cast<float>(static_cast<double>(clamp(value)) - min_) /
-                  static_cast<float>(static_cast<double>(max_) - min_);
-  const float clamped = std::clamp(n, 0.0f, 1.0f);
-  return reversed_ ? 1.0f - clamped : clamped;
+double IntRange::normalize(int value) const noexcept {
+  if (max_ == min_) return 0.0;
+  const double n = (static_cast<double>(clamp(value)) - min_) / (static_cast<double>(max_) - min_);
+  const double clamped = std::clamp(n, 0.0, 1.0);
+  return reversed_ ? 1.0 - clamped : clamped;
 }
 
-int IntRange::unnormalize(float normalized) const noexcept {
+int IntRange::unnormalize(double normalized) const noexcept {
   if (!std::isfinite(normalized)) return min_;
-  float n = std::clamp(normalized, 0.0f, 1.0f);
-  if (reversed_) n = 1.0f - n;
+  double n = std::clamp(normalized, 0.0, 1.0);
+  if (reversed_) n = 1.0 - n;
   const double span = static_cast<double>(max_) - min_;
   return clamp(static_cast<int>(min_ + std::round(span * n)));
 }

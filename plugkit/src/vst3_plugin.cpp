@@ -1,13 +1,13 @@
 #include "vst3_plugin.hpp"
 
 #include "abi_guard.hpp"
-#include "vst3_view.hpp"
 #include "denormal_guard.hpp"
 #include "plugkit/formatters.hpp"
 #include "plugkit/log.hpp"
 #include "plugkit/state.hpp"
 #include "utf16.hpp"
 #include "vst3_iids.hpp"
+#include "vst3_view.hpp"
 
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
@@ -40,32 +40,32 @@ std::string midi_param_name(int controller) {
 }
 
 // The plain value VST3 hosts may show: the float's plain value, the integer's index.
-double plain_of(const ParamRef& ref, float normalized) noexcept {
+double plain_of(const ParamRef& ref, double normalized) noexcept {
   switch (ref.kind()) {
     case ParamKind::float_param:
       return ref.as_float()->preview_plain(normalized);
     case ParamKind::int_param:
       return ref.as_int()->preview_plain(normalized);
     case ParamKind::bool_param:
-      return normalized >= 0.5f ? 1.0 : 0.0;
+      return normalized >= 0.5 ? 1.0 : 0.0;
     case ParamKind::enum_param:
       return ref.as_enum()->preview_plain(normalized);
   }
   return normalized;
 }
 
-float normalized_of(const ParamRef& ref, double plain) noexcept {
+double normalized_of(const ParamRef& ref, double plain) noexcept {
   switch (ref.kind()) {
     case ParamKind::float_param:
       return ref.as_float()->preview_normalized(static_cast<float>(plain));
     case ParamKind::int_param:
       return ref.as_int()->preview_normalized(static_cast<int>(std::lround(plain)));
     case ParamKind::bool_param:
-      return plain >= 0.5 ? 1.0f : 0.0f;
+      return plain >= 0.5 ? 1.0 : 0.0;
     case ParamKind::enum_param:
       return ref.as_enum()->preview_normalized(static_cast<int>(std::lround(plain)));
   }
-  return static_cast<float>(plain);
+  return plain;
 }
 
 }  // namespace
@@ -388,19 +388,18 @@ int Vst3Plugin::midi_controller_of(ParamID id) noexcept {
 
 tresult PLUGIN_API Vst3Plugin::getParamStringByValue(ParamID id, ParamValue normalized,
                                                      String128 text) {
-  return guarded(
-      "vst3 getParamStringByValue", static_cast<tresult>(kResultFalse), [&]() -> tresult {
-        if (text == nullptr || !std::isfinite(normalized)) return kInvalidArgument;
-        if (const int controller = midi_controller_of(id); controller >= 0) {
-          copy_utf16(text, 128, format_shortest(static_cast<float>(normalized)));
-          return kResultOk;
-        }
-        const Param* param = find_param(id);
-        if (param == nullptr) return kInvalidArgument;
-        copy_utf16(text, 128,
-                   param->normalized_value_to_string(static_cast<float>(normalized), true));
-        return kResultOk;
-      });
+  return guarded("vst3 getParamStringByValue", static_cast<tresult>(kResultFalse),
+                 [&]() -> tresult {
+                   if (text == nullptr || !std::isfinite(normalized)) return kInvalidArgument;
+                   if (const int controller = midi_controller_of(id); controller >= 0) {
+                     copy_utf16(text, 128, format_shortest(static_cast<float>(normalized)));
+                     return kResultOk;
+                   }
+                   const Param* param = find_param(id);
+                   if (param == nullptr) return kInvalidArgument;
+                   copy_utf16(text, 128, param->normalized_value_to_string(normalized, true));
+                   return kResultOk;
+                 });
 }
 
 tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text,
@@ -409,7 +408,7 @@ tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text,
                  [&]() -> tresult {
                    const Param* param = find_param(id);
                    if (param == nullptr || text == nullptr) return kInvalidArgument;
-                   const std::optional<float> value =
+                   const std::optional<double> value =
                        param->string_to_normalized_value(utf8_from_utf16(text, 4096));
                    if (!value) return kResultFalse;
                    normalized = *value;
@@ -420,7 +419,7 @@ tresult PLUGIN_API Vst3Plugin::getParamValueByString(ParamID id, TChar* text,
 ParamValue PLUGIN_API Vst3Plugin::normalizedParamToPlain(ParamID id, ParamValue normalized) {
   const std::optional<std::size_t> index = table_.index_of(id);
   if (!index || !std::isfinite(normalized)) return normalized;
-  return plain_of(table_.entry(*index).param, static_cast<float>(normalized));
+  return plain_of(table_.entry(*index).param, normalized);
 }
 
 ParamValue PLUGIN_API Vst3Plugin::plainParamToNormalized(ParamID id, ParamValue plain) {
@@ -446,7 +445,7 @@ tresult PLUGIN_API Vst3Plugin::setParamNormalized(ParamID id, ParamValue value) 
   }
   Param* param = find_param(id);
   if (param == nullptr) return kInvalidArgument;
-  param->set_normalized_value(static_cast<float>(value));
+  param->set_normalized_value(value);
   return kResultOk;
 }
 
@@ -459,7 +458,8 @@ tresult PLUGIN_API Vst3Plugin::setComponentHandler(IComponentHandler* handler) {
 }
 
 IPlugView* PLUGIN_API Vst3Plugin::createView(FIDString name) {
-  if (!editor_ || view_open_ || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+  if (!editor_ || view_open_ || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0)
+    return nullptr;
   return guarded("vst3 createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
     view_open_ = true;
     return new Vst3View(*editor_, gui_context_, [this] { view_open_ = false; });
@@ -581,7 +581,7 @@ void Vst3Plugin::read_parameter_changes(IParameterChanges* changes) noexcept {
     int32 offset = 0;
     ParamValue value = 0.0;
     if (param != nullptr && queue->getPoint(points - 1, offset, value) == kResultOk) {
-      param->set_normalized_value(static_cast<float>(value));
+      param->set_normalized_value(value);
     }
   }
 }

@@ -104,6 +104,45 @@ TEST(FloatParam, ResetLandsExactlyOnTheDefault) {
   EXPECT_EQ(p.normalized_value(), p.default_normalized_value());
 }
 
+// A host shows and hands back the normalised values it reads; the plain values behind them
+// stay exactly what the plug-in set: default, state value or typed number.
+TEST(FloatParam, PlainValuesItSetsComeBackExactlyThroughTheHost) {
+  const struct Case {
+    float default_plain;
+    FloatRange range;
+    const char* typed;
+    float typed_plain;
+  } cases[] = {
+      {105.0f, FloatRange::skewed(0.0f, 400.0f, 0.5f), "21", 21.0f},
+      {105.0f, FloatRange::skewed(0.0f, 400.0f, 0.5f), "333.3", 333.3f},
+      {0.3f, FloatRange::skewed(0.02f, 2.0f, 0.5f), "0.35", 0.35f},
+      {0.6f, FloatRange::skewed(0.05f, 10.0f, 0.35355338f), "7.77", 7.77f},
+      {0.0630957f, FloatRange::skewed(0.001f, 3.9810717f, 0.16660678f), "0.5", 0.5f},
+      {6.8f, FloatRange::linear(0.0f, 100.0f), "33.3", 33.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.default_plain);
+    FloatParam p(" ", c.default_plain, c.range);
+    EXPECT_EQ(p.normalized_value_to_string(p.default_normalized_value(), false),
+              plugkit::format_shortest(c.default_plain));
+    p.set_normalized_value(p.default_normalized_value());
+    EXPECT_EQ(p.unmodulated_value(), c.default_plain);
+
+    const std::optional<double> typed = p.string_to_normalized_value(c.typed);
+    ASSERT_TRUE(typed.has_value());
+    p.set_normalized_value(*typed);
+    EXPECT_EQ(p.unmodulated_value(), c.typed_plain);
+    EXPECT_EQ(p.normalized_value_to_string(p.normalized_value(), false), c.typed);
+
+    // A value set as plain, as a state load does, read and written back by the host.
+    p.set_value(c.typed_plain);
+    const double reported = p.normalized_value();
+    p.reset_to_default();
+    p.set_normalized_value(reported);
+    EXPECT_EQ(p.unmodulated_value(), c.typed_plain);
+  }
+}
+
 TEST(FloatParam, SnapsSteppedValuesAndRenormalises) {
   FloatParam p = FloatParam("Slider", 3.0f, FloatRange::linear(0.0f, 8.0f)).with_step_size(1.0f);
   EXPECT_EQ(p.step_count(), 8);

@@ -73,6 +73,36 @@ TEST(FloatRange, RoundTripsEveryNormalisedValue) {
   }
 }
 
+TEST(FloatRange, EveryPlainValueComesBackFromItsNormalisedValue) {
+  const FloatRange ranges[] = {
+      FloatRange::skewed(0.0f, 400.0f, 0.5f),
+      FloatRange::skewed(20.0f, 20000.0f, 0.25f),
+      FloatRange::skewed(0.001f, 3.9810717f, 0.16660678f),
+      FloatRange::skewed(0.05f, 10.0f, 0.35355338f),
+      FloatRange::linear(415.0f, 466.0f),
+      FloatRange::linear(-0.95f, 0.95f),
+      FloatRange::symmetrical_skewed(-18.0f, 18.0f, 0.4f, 0.0f),
+      FloatRange::reversed(FloatRange::skewed(1.0f, 20.0f, 0.5f)),
+  };
+  for (const FloatRange& range : ranges) {
+    SCOPED_TRACE(testing::Message()
+                 << range.min() << ".." << range.max() << " ^" << range.factor());
+    int failures = 0;
+    for (int i = 0; i <= 20000 && failures < 5; ++i) {
+      // Dense near the start, where a steep skew spreads the fewest plain values widest.
+      const double t = i / 20000.0;
+      float plain = static_cast<float>(range.min() + (range.max() - range.min()) * t * t);
+      for (int k = 0; k < 3; ++k, plain = std::nextafter(plain, range.max())) {
+        const float back = range.unnormalize(range.normalize(plain));
+        if (back != plain) {
+          ADD_FAILURE() << plain << " comes back as " << back;
+          ++failures;
+        }
+      }
+    }
+  }
+}
+
 TEST(FloatRange, ClampsOutOfRangeAndNonFiniteInputs) {
   const FloatRange range = FloatRange::skewed(20.0f, 800.0f, 0.25f);
   const float nan = std::numeric_limits<float>::quiet_NaN();

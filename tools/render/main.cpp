@@ -129,5 +129,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quarvent-render: %s\n%s", error->c_str(), render::k_usage);
     return 2;
   }
+  if (std::holds_alternative<render::HelpRequest>(options)) {
+    std::fputs(render::k_usage, stdout);
+    return 0;
+  }
   return render::run(std::get<render::RenderOptions>(options));
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace render {
 namespace {
@@ -22,7 +23,11 @@ std::string default_plugin_path() {
 
 }  // namespace
 
-std::variant<RenderOptions, std::string> parse_render_options(int argc, char** argv) {
+std::variant<RenderOptions, HelpRequest, std::string> parse_render_options(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return HelpRequest{};
+  }
   RenderOptions options;
   options.plugin_path = default_plugin_path();
   std::vector<std::string> positional;

@@ -23,7 +23,8 @@ inline constexpr const char* k_usage =
     "  --tail SECONDS     audio rendered after the last event (default 2)\n"
     "  --rate HZ          sample rate (default 48000)\n"
     "  --block N          block size in samples (default 512)\n"
-    "  --float            write 32-bit float samples (default 24-bit PCM)\n";
+    "  --float            write 32-bit float samples (default 24-bit PCM)\n"
+    "  -h, --help         print this text and exit\n";
 
 struct RenderOptions {
   std::string plugin_path;
@@ -39,6 +40,10 @@ struct RenderOptions {
   SampleFormat format = SampleFormat::Pcm24;
 };
 
-std::variant<RenderOptions, std::string> parse_render_options(int argc, char** argv);
+// --help or -h anywhere among the arguments: the usage goes to standard output.
+struct HelpRequest {};
+
+// The options, a help request, or the reason the command line cannot be used.
+std::variant<RenderOptions, HelpRequest, std::string> parse_render_options(int argc, char** argv);
 
 }  // namespace render

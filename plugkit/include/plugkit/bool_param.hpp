@@ -33,28 +33,28 @@ class BoolParam final : public Param {
   bool value() const noexcept {
     const bool value = value_.load(std::memory_order_relaxed);
     const float offset = modulation_.load(std::memory_order_relaxed);
-    return offset == 0.0f ? value : to_normalized(value) + offset >= 0.5f;
+    return offset == 0.0f ? value : to_normalized(value) + offset >= 0.5;
   }
   bool unmodulated_value() const noexcept { return value_.load(std::memory_order_relaxed); }
   bool default_value() const noexcept { return default_value_; }
 
-  float normalized_value() const noexcept override;
-  float modulated_normalized_value() const noexcept override;
-  float default_normalized_value() const noexcept override;
+  double normalized_value() const noexcept override;
+  double modulated_normalized_value() const noexcept override;
+  double default_normalized_value() const noexcept override;
   int step_count() const noexcept override { return 1; }
 
-  bool set_normalized_value(float normalized) noexcept override;
+  bool set_normalized_value(double normalized) noexcept override;
   void set_value(bool value) noexcept;
   void set_modulation_offset(float normalized_offset) noexcept override;
   float modulation_offset() const noexcept override;
 
-  std::string normalized_value_to_string(float normalized, bool include_unit) const override;
+  std::string normalized_value_to_string(double normalized, bool include_unit) const override;
   // Accepts the texts of both values and "on"/"off", "true"/"false", "yes"/"no", "1"/"0" in any
   // letter case.
-  std::optional<float> string_to_normalized_value(std::string_view text) const override;
+  std::optional<double> string_to_normalized_value(std::string_view text) const override;
 
  private:
-  static constexpr float to_normalized(bool value) noexcept { return value ? 1.0f : 0.0f; }
+  static constexpr double to_normalized(bool value) noexcept { return value ? 1.0 : 0.0; }
 
   bool default_value_ = false;
   ValueToString value_to_string_;

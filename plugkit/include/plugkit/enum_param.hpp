@@ -45,23 +45,23 @@ class EnumParam final : public Param {
   std::optional<int> index_of_id(std::string_view id) const noexcept;
   const IntRange& range() const noexcept { return inner_.range(); }
 
-  float normalized_value() const noexcept override { return inner_.normalized_value(); }
-  float modulated_normalized_value() const noexcept override;
-  float default_normalized_value() const noexcept override;
+  double normalized_value() const noexcept override { return inner_.normalized_value(); }
+  double modulated_normalized_value() const noexcept override;
+  double default_normalized_value() const noexcept override;
   int step_count() const noexcept override { return inner_.step_count(); }
 
-  bool set_normalized_value(float normalized) noexcept override;
+  bool set_normalized_value(double normalized) noexcept override;
   void set_index(int index) noexcept { inner_.set_value(index); }
   void set_modulation_offset(float normalized_offset) noexcept override;
   float modulation_offset() const noexcept override { return inner_.modulation_offset(); }
 
-  float preview_normalized(int index) const noexcept { return inner_.preview_normalized(index); }
-  int preview_plain(float normalized) const noexcept { return inner_.preview_plain(normalized); }
+  double preview_normalized(int index) const noexcept { return inner_.preview_normalized(index); }
+  int preview_plain(double normalized) const noexcept { return inner_.preview_plain(normalized); }
 
   // The variant's display name; enums have no unit.
-  std::string normalized_value_to_string(float normalized, bool include_unit) const override;
+  std::string normalized_value_to_string(double normalized, bool include_unit) const override;
   // A display name or an id (any letter case), or the index as a number.
-  std::optional<float> string_to_normalized_value(std::string_view text) const override;
+  std::optional<double> string_to_normalized_value(std::string_view text) const override;
 
  private:
   std::vector<EnumVariant> variants_;

@@ -48,12 +48,12 @@ class FloatParam final : public Param {
   // Step size of the plain value; 0 when continuous.
   float step_size() const noexcept { return step_; }
 
-  float normalized_value() const noexcept override;
-  float modulated_normalized_value() const noexcept override;
-  float default_normalized_value() const noexcept override;
+  double normalized_value() const noexcept override;
+  double modulated_normalized_value() const noexcept override;
+  double default_normalized_value() const noexcept override;
   int step_count() const noexcept override;
 
-  bool set_normalized_value(float normalized) noexcept override;
+  bool set_normalized_value(double normalized) noexcept override;
   // Sets the unmodulated plain value (clamped, snapped); non-finite values are ignored.
   bool set_value(float plain) noexcept;
   void set_modulation_offset(float normalized_offset) noexcept override;
@@ -62,8 +62,8 @@ class FloatParam final : public Param {
   void reset_to_default() noexcept override;
 
   // Range mapping with this parameter's step snapping, without touching the value.
-  float preview_normalized(float plain) const noexcept;
-  float preview_plain(float normalized) const noexcept;
+  double preview_normalized(float plain) const noexcept;
+  float preview_plain(double normalized) const noexcept;
 
   void prepare(float sample_rate) noexcept override;
   void request_smoother_snap() noexcept override;
@@ -94,11 +94,12 @@ class FloatParam final : public Param {
   float smoothed_current() const noexcept;
   const Smoother& smoother() const noexcept { return smoother_; }
 
-  std::string normalized_value_to_string(float normalized, bool include_unit) const override;
-  std::optional<float> string_to_normalized_value(std::string_view text) const override;
+  std::string normalized_value_to_string(double normalized, bool include_unit) const override;
+  std::optional<double> string_to_normalized_value(std::string_view text) const override;
 
  private:
-  // The unmodulated value in both forms, stored as one atomic word so readers never see the
+  // The unmodulated plain value with its normalised value in single precision, the base that the
+  // host's modulation offset moves on the audio thread; one atomic word, so readers never see the
   // plain value of one write with the normalised value of another.
   struct Base {
     float plain = 0.0f;
@@ -107,7 +108,6 @@ class FloatParam final : public Param {
   Base load_base() const noexcept {
     return std::bit_cast<Base>(base_.load(std::memory_order_relaxed));
   }
-  void store_base(float plain, float normalized) noexcept;
   float modulated_plain(float normalized, float offset) const noexcept;
   // The plain value with the host's modulation offset applied.
   float value_of(Base base, float offset) const noexcept {
@@ -115,7 +115,10 @@ class FloatParam final : public Param {
   }
   // smoothed_next's path for a pending snap, a moved target or a running ramp.
   float advance_smoother(float target) noexcept;
-  void store_plain(float plain) noexcept;
+  // Stores `plain` (already clamped and snapped) with `normalized`, its double-precision
+  // normalised value as the host is to see it.
+  void store(float plain, double normalized) noexcept;
+  void store_plain(float plain) noexcept { store(plain, range_.normalize(plain)); }
   void count_change() noexcept {
     if (changes_ != nullptr) changes_->fetch_add(1, std::memory_order_release);
   }
@@ -127,6 +130,10 @@ class FloatParam final : public Param {
   StringToValue string_to_value_;
 
   std::atomic<std::uint64_t> base_{0};
+  // The normalised value hosts are shown: the host's own value when it set one, else the
+  // double-precision image of the plain value. Written after base_; normalized_value checks the
+  // pair and falls back to the plain value's image.
+  std::atomic<double> normalized_{0.0};
   std::atomic<float> modulation_{0.0f};
   std::atomic<bool> snap_requested_{false};
   Smoother smoother_;

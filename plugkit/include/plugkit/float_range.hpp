@@ -1,5 +1,6 @@
-// Mapping between a float parameter's plain value and its normalised 0..1 value.
-// Immutable after construction; safe on any thread, never allocates.
+// Mapping between a float parameter's plain value (f32) and its normalised 0..1 value (f64).
+// Both directions compute in double and round once, so a plain value taken to its normalised
+// value and back is the same float. Immutable after construction; any thread, never allocates.
 #pragma once
 
 namespace plugkit {
@@ -21,9 +22,9 @@ class FloatRange {
   static float skew_factor_for_center(float min, float max, float plain_at_half) noexcept;
 
   // Plain → normalised, the plain value clamped to [min, max] first. A non-finite input gives 0.
-  float normalize(float plain) const noexcept;
-  // Normalised (clamped to 0..1) → plain. A non-finite input gives min.
-  float unnormalize(float normalized) const noexcept;
+  double normalize(float plain) const noexcept;
+  // Normalised (clamped to 0..1) → plain, rounded to float once. A non-finite input gives min.
+  float unnormalize(double normalized) const noexcept;
   // round(plain / step) × step clamped to [min, max]; unchanged when step is not positive.
   float snap_to_step(float plain, float step) const noexcept;
 
@@ -36,8 +37,8 @@ class FloatRange {
 
  private:
   FloatRange(Kind kind, float min, float max, float factor, float center) noexcept;
-  float normalize_forward(float plain) const noexcept;
-  float unnormalize_forward(float normalized) const noexcept;
+  double normalize_forward(float plain) const noexcept;
+  float unnormalize_forward(double normalized) const noexcept;
 
   Kind kind_ = Kind::linear;
   float min_ = 0.0f;

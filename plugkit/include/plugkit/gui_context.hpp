@@ -12,8 +12,9 @@ class GuiContext {
 
   // Starts a gesture (the host records automation until the matching end).
   virtual void begin_set_parameter(ParamRef param) = 0;
-  // Sets the unmodulated normalised value now; a non-finite value is dropped.
-  virtual void set_parameter_normalized(ParamRef param, float normalized) = 0;
+  // Sets the unmodulated normalised value now; a non-finite value is dropped. The double
+  // normalised image of a plain value (FloatParam::preview_normalized) sets that plain value.
+  virtual void set_parameter_normalized(ParamRef param, double normalized) = 0;
   virtual void end_set_parameter(ParamRef param) = 0;
 };
 

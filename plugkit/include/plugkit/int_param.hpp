@@ -41,22 +41,22 @@ class IntParam final : public Param {
   int default_value() const noexcept { return default_value_; }
   const IntRange& range() const noexcept { return range_; }
 
-  float normalized_value() const noexcept override;
-  float modulated_normalized_value() const noexcept override;
-  float default_normalized_value() const noexcept override;
+  double normalized_value() const noexcept override;
+  double modulated_normalized_value() const noexcept override;
+  double default_normalized_value() const noexcept override;
   int step_count() const noexcept override { return range_.step_count(); }
 
-  bool set_normalized_value(float normalized) noexcept override;
+  bool set_normalized_value(double normalized) noexcept override;
   // Sets the unmodulated value, clamped to the range.
   void set_value(int value) noexcept;
   void set_modulation_offset(float normalized_offset) noexcept override;
   float modulation_offset() const noexcept override;
 
-  float preview_normalized(int value) const noexcept { return range_.normalize(value); }
-  int preview_plain(float normalized) const noexcept { return range_.unnormalize(normalized); }
+  double preview_normalized(int value) const noexcept { return range_.normalize(value); }
+  int preview_plain(double normalized) const noexcept { return range_.unnormalize(normalized); }
 
-  std::string normalized_value_to_string(float normalized, bool include_unit) const override;
-  std::optional<float> string_to_normalized_value(std::string_view text) const override;
+  std::string normalized_value_to_string(double normalized, bool include_unit) const override;
+  std::optional<double> string_to_normalized_value(std::string_view text) const override;
 
  private:
   // The value moved by a non-zero normalised offset, within the range.

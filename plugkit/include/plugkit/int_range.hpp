@@ -1,4 +1,4 @@
-// Mapping between an integer parameter's value and its normalised 0..1 value.
+// Mapping between an integer parameter's value and its normalised 0..1 value (f64).
 // Immutable after construction; safe on any thread, never allocates.
 #pragma once
 
@@ -12,10 +12,10 @@ class IntRange {
   static IntRange reversed(const IntRange& inner) noexcept;
 
   // (clamp(value) - min) / (max - min), mirrored when reversed; 0 for a one-value range.
-  float normalize(int value) const noexcept;
+  double normalize(int value) const noexcept;
   // min + round((max - min) × clamp(normalized, 0, 1)), mirrored when reversed; min when not
   // finite.
-  int unnormalize(float normalized) const noexcept;
+  int unnormalize(double normalized) const noexcept;
   int clamp(int value) const noexcept;
   // Number of steps between min and max (max - min).
   int step_count() const noexcept { return max_ - min_; }

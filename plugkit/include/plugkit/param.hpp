@@ -34,18 +34,21 @@ class Param {
   bool is_automatable() const noexcept;
   bool is_hidden() const noexcept { return has_flag(flags_, ParamFlags::hidden); }
 
-  // The normalised value without host modulation, 0..1. Any thread.
-  virtual float normalized_value() const noexcept = 0;
+  // The normalised value without host modulation, 0..1: the host's own value when it set one,
+  // else the double-precision image of the stored value; handed back, it sets exactly that value
+  // again. Any thread.
+  virtual double normalized_value() const noexcept = 0;
   // The normalised value with the host's modulation offset, clamped to 0..1. Any thread.
-  virtual float modulated_normalized_value() const noexcept = 0;
-  virtual float default_normalized_value() const noexcept = 0;
+  virtual double modulated_normalized_value() const noexcept = 0;
+  // The normalised image of the default value, in the same precision as normalized_value.
+  virtual double default_normalized_value() const noexcept = 0;
   // Number of discrete steps (max - min for integers, 1 for bools); 0 for continuous floats.
   virtual int step_count() const noexcept = 0;
 
   // Sets the unmodulated value from a normalised one (clamped, snapped to the parameter's grid).
   // A non-finite value is ignored and false returned. Any single writer thread at a time
   // (host automation, editor gesture, state load).
-  virtual bool set_normalized_value(float normalized) noexcept = 0;
+  virtual bool set_normalized_value(double normalized) noexcept = 0;
   // CLAP's non-destructive modulation: a normalised offset added on top of the value, 0 clears it.
   // Non-finite offsets are ignored.
   virtual void set_modulation_offset(float normalized_offset) noexcept = 0;
@@ -60,10 +63,10 @@ class Param {
   virtual void request_smoother_snap() noexcept;
 
   // Text of a normalised value, with the unit suffix when `include_unit`. Main thread (allocates).
-  virtual std::string normalized_value_to_string(float normalized, bool include_unit) const = 0;
+  virtual std::string normalized_value_to_string(double normalized, bool include_unit) const = 0;
   // Reads a text (with or without the unit suffix) back into a normalised value; nullopt when the
   // text names no value. Main thread.
-  virtual std::optional<float> string_to_normalized_value(std::string_view text) const = 0;
+  virtual std::optional<double> string_to_normalized_value(std::string_view text) const = 0;
 
  protected:
   Param(std::string name, std::string unit = {}, ParamFlags flags = ParamFlags::none);

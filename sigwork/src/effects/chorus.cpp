@@ -245,8 +245,8 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
       tone_right_ = normal_or_zero(wet.right);
       tone_primed_ = true;
     }
-    tone_left_ = normal_or_zero(tone_left_ + (wet.left - tone_left_) * tone_coef_);
-    tone_right_ = normal_or_zero(tone_right_ + (wet.right - tone_right_) * tone_coef_);
+    tone_left_ = settled_or_zero(tone_left_ + (wet.left - tone_left_) * tone_coef_);
+    tone_right_ = settled_or_zero(tone_right_ + (wet.right - tone_right_) * tone_coef_);
     wet = {tone_left_, tone_right_};
   } else {
     tone_primed_ = false;

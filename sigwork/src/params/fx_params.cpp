@@ -178,7 +178,7 @@ float FxParams::modulated_value(std::uint8_t slot, float base, float offset) con
   if (param == nullptr) return base;
   const plugkit::FloatRange& range = param->range();
   const float shift = std::isfinite(offset) ? offset : 0.0f;
-  const float normalized = std::clamp(range.normalize(base) + shift, 0.0f, 1.0f);
+  const double normalized = std::clamp(range.normalize(base) + shift, 0.0, 1.0);
   return range.snap_to_step(range.unnormalize(normalized), param->step_size());
 }
 

@@ -68,14 +68,10 @@ plugkit::FloatParam float_param(std::string name, float default_plain, plugkit::
             const bool is_off = off_above_min ? v >= off : v <= off;
             return is_off ? std::string("Off") : plugkit::format_hz_then_khz(v);
           })
-          .with_string_to_value([off, off_above_min](std::string_view t) -> std::optional<float> {
+          // A typed number at the off point is the off point ("20000" reads as "Off").
+          .with_string_to_value([off](std::string_view t) -> std::optional<float> {
             if (plugkit::equals_ignore_case(plugkit::trim(t), "off")) return off;
-            const std::optional<float> hz = plugkit::parse_frequency(t);
-            // A number that reads exactly as the off point was shown for a value just inside
-            // it ("20 Hz" for 20.3 Hz): it reads as a value a ten-thousandth inside, which every
-            // frequency text still shows as that number, and not as "Off".
-            if (hz && *hz == off) return off * (off_above_min ? 0.9999f : 1.0001f);
-            return hz;
+            return plugkit::parse_frequency(t);
           });
     }
     case Text::Kind::milliseconds:

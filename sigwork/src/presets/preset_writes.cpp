@@ -4,6 +4,7 @@
 #include "sigwork/params/matrix/mod_enums.hpp"
 #include "sigwork/presets/fx_section.hpp"
 #include "sigwork/presets/preset.hpp"
+#include "sigwork/presets/preset_gain.hpp"
 
 #include <cmath>
 #include <optional>
@@ -16,7 +17,7 @@ constexpr std::size_t k_list_capacity = 64;
 constexpr float k_difference = 1e-4f;
 
 ParamWrite bool_write(plugkit::BoolParam& param, bool on) {
-  return {param, on ? 1.0f : 0.0f};
+  return {param, on ? 1.0 : 0.0};
 }
 
 ParamWrite enum_write(plugkit::EnumParam& param, int index) {
@@ -25,11 +26,6 @@ ParamWrite enum_write(plugkit::EnumParam& param, int index) {
 
 ParamWrite int_write(plugkit::IntParam& param, int value) {
   return {param, param.preview_normalized(value)};
-}
-
-// 10^(dB / 20) above -100 dB, else silence (NaN included).
-float linear_gain(float gain_db) {
-  return gain_db > -100.0f ? std::pow(10.0f, gain_db * 0.05f) : 0.0f;
 }
 
 ParamWrite section_write(FxParams& fx, const FxSectionKey& entry, const FxSettings& settings) {
@@ -62,7 +58,7 @@ std::optional<EffectKind> routed_effect(ModDestination target) {
 }
 
 // The value the parameter would take from `normalized`, normalised again.
-float reached_normalized(const plugkit::ParamRef& param, float normalized) {
+double reached_normalized(const plugkit::ParamRef& param, double normalized) {
   switch (param.kind()) {
     case plugkit::ParamKind::float_param: {
       const plugkit::FloatParam& p = *param.as_float();
@@ -79,7 +75,7 @@ float reached_normalized(const plugkit::ParamRef& param, float normalized) {
     case plugkit::ParamKind::bool_param:
       break;
   }
-  return normalized >= 0.5f ? 1.0f : 0.0f;
+  return normalized >= 0.5 ? 1.0 : 0.0;
 }
 
 }  // namespace
@@ -136,7 +132,7 @@ std::vector<ParamWrite> param_writes(const PresetSound& sound, const SoundParams
   }
   writes.push_back(bool_write(*params.vib_on, sound.vibrato));
   writes.push_back(float_param_write(*params.click, sound.click));
-  writes.push_back(float_param_write(*params.gain, linear_gain(sound.gain_db)));
+  writes.push_back(float_param_write(*params.gain, gain_from_db(sound.gain_db)));
 
   const std::array<ModRoute, 2> routes{params.mod_matrix->slots[0].route(),
                                        params.mod_matrix->slots[1].route()};
@@ -151,8 +147,8 @@ bool param_writes_differ(const std::vector<ParamWrite>& writes) {
   for (const ParamWrite& write : writes) {
     // A NaN write is dropped when applied, so it can never make a difference.
     if (std::isnan(write.value)) continue;
-    const float target = reached_normalized(write.parameter, write.value);
-    const float current = write.parameter->normalized_value();
+    const double target = reached_normalized(write.parameter, write.value);
+    const double current = write.parameter->normalized_value();
     if (std::fabs(current - target) > k_difference) return true;
   }
   return false;

@@ -1,20 +1,8 @@
 #include "sigwork/presets/sound_params.hpp"
 
-#include <cmath>
+#include "sigwork/presets/preset_gain.hpp"
 
 namespace sigwork {
-
-namespace {
-
-constexpr double k_min_gain = 0.00001;  // -100 dB
-
-float gain_to_db(float gain) {
-  // Written so that NaN takes the floor too; in double so that the floor gives -100.
-  const double floored = gain > k_min_gain ? static_cast<double>(gain) : k_min_gain;
-  return static_cast<float>(20.0 * std::log10(floored));
-}
-
-}  // namespace
 
 PresetSound current_sound(const SoundParams& params) {
   PresetSound sound;

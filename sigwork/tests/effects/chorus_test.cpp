@@ -12,6 +12,7 @@
 #include "moved_settings.hpp"
 #include "sigwork/dsp/one_pole.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/flush_to_zero_mode.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -315,6 +316,28 @@ TEST(ChorusUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
     ASSERT_TRUE(y.right == 0.0f || std::isnormal(y.right)) << n;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+// Under the host's flush-to-zero mode a one-pole state whose step underflows stops decaying
+// short of zero; the tail must still end in exact zeros.
+TEST(ChorusUnit, TailEndsInExactZerosUnderFlushToZero) {
+  const float sr = 48000.0f;
+  const float tones[] = {300.0f, 1000.0f, 6000.0f, 19000.0f};
+  const test::FlushToZeroMode mode;
+  for (const float tone : tones) {
+    SCOPED_TRACE(tone);
+    ChorusUnit unit(sr);
+    FxSettings s = chorus_settings(3);
+    s.chorus_tone = tone;
+    s.chorus_drift = 0.5f;
+    render(unit, s, 4800);
+    std::size_t last_sound = 0;
+    for (std::size_t n = 0; n < 96000; ++n) {
+      const StereoSample y = unit.process({0.0f, 0.0f}, s);
+      if (y.left != 0.0f || y.right != 0.0f) last_sound = n;
+    }
+    EXPECT_LT(last_sound, 48000u);
+  }
 }
 
 TEST(ChorusUnit, TapSettingsMovedMidwayActAsIfSetFromTheStart) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/allocation_counter.hpp"
+#include "support/flush_to_zero_mode.hpp"
 #include "support/tone_measure.hpp"
 
 namespace sigwork {
@@ -328,6 +329,45 @@ TEST(DelayLoopResponse, TransparentCoefficientsPassEveryFrequency) {
     EXPECT_NEAR(delay_loop_response(open, f, 48000.0f), 1.0f, 1e-6f) << f;
   }
   EXPECT_EQ(delay_loop_response({0.0f, 0.0f}, 1000.0f, 48000.0f), 0.0f);
+}
+
+// Under the host's flush-to-zero mode a one-pole state whose step underflows stops decaying
+// short of zero; the echoes of the clean lines must still end in exact zeros (the BBD keeps
+// its clock noise and bleed).
+TEST(DelayUnit, TailEndsInExactZerosUnderFlushToZero) {
+  const float sr = 48000.0f;
+  const struct Case {
+    DelayType type;
+    float low_cut;
+    float high_cut;
+  } cases[] = {
+      {DelayType::Digital, 20.0f, 20000.0f},   {DelayType::Digital, 300.0f, 2000.0f},
+      {DelayType::PingPong, 20.0f, 800.0f},    {DelayType::Tape, 100.0f, 5000.0f},
+      {DelayType::PingPong, 300.0f, 20000.0f},
+  };
+  const test::FlushToZeroMode mode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(c.type) << " " << c.low_cut << ".." << c.high_cut);
+    DelayUnit unit(sr, k_max_time);
+    FxSettings s = delay_settings(c.type, 0.05f, 0.4f);
+    s.delay_low_cut = c.low_cut;
+    s.delay_high_cut = c.high_cut;
+    std::uint32_t noise = 0x2545f491;
+    for (int n = 0; n < 4800; ++n) {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      const float x = static_cast<float>(noise) * 0x1p-31f - 1.0f;
+      unit.process({x, -x}, s);
+    }
+    std::size_t last_sound = 0;
+    for (std::size_t n = 0; n < 6 * 48000; ++n) {
+      const StereoSample y = unit.process({0.0f, 0.0f}, s);
+      if (y.left != 0.0f || y.right != 0.0f) last_sound = n;
+    }
+    EXPECT_LT(last_sound, 5u * 48000u);
+  }
 }
 
 TEST(DelayUnit, ResetForgetsOldEchoes) {

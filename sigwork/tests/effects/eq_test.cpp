@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "signal_probe.hpp"
+#include "sigwork/params/fx/fx_params.hpp"
+#include "sigwork/presets/preset.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/tone_measure.hpp"
 
@@ -71,6 +73,33 @@ TEST(EqUnit, NeutralSettingsPassTheInputBitExactly) {
       const StereoSample out = eq.process({left[n], right[n]}, s);
       ASSERT_EQ(out.left, std::clamp(left[n], -c.limit, c.limit)) << n;
       ASSERT_EQ(out.right, std::clamp(right[n], -c.limit, c.limit)) << n;
+    }
+  }
+}
+
+TEST(EqUnit, CutsTypedAtTheirOffPointsPassTheInputBitExactly) {
+  const struct Case {
+    const char* low_cut;
+    const char* high_cut;
+  } cases[] = {{"20", "20000"}, {"20 Hz", "20 kHz"}, {"off", "20.0 kHz"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low_cut << " / " << c.high_cut);
+    FxParams fx(Preset{0}.sound().effects, k_default_fx_order);
+    for (auto [param, text] : {std::pair{&fx.eq.lcut, c.low_cut}, {&fx.eq.hcut, c.high_cut}}) {
+      const std::optional<double> typed = param->string_to_normalized_value(text);
+      ASSERT_TRUE(typed.has_value());
+      param->set_normalized_value(*typed);
+    }
+    FxSettings s = neutral_eq();
+    s.eq_low_cut = fx.eq.lcut.value();
+    s.eq_high_cut = fx.eq.hcut.value();
+    EqUnit eq(48000.0f);
+    const auto left = test::noise(3000, 1.0f, 5);
+    const auto right = test::noise(3000, 1.0f, 6);
+    for (std::size_t n = 0; n < left.size(); ++n) {
+      const StereoSample out = eq.process({left[n], right[n]}, s);
+      ASSERT_EQ(out.left, left[n]) << n;
+      ASSERT_EQ(out.right, right[n]) << n;
     }
   }
 }

@@ -23,7 +23,7 @@ class FxParamsTest : public testing::Test {
   }
   // The plain value a typed text sets, or NaN when the text is refused.
   static float typed(const plugkit::FloatParam& param, std::string_view text) {
-    const std::optional<float> normalized = param.string_to_normalized_value(text);
+    const std::optional<double> normalized = param.string_to_normalized_value(text);
     return normalized ? param.preview_plain(*normalized) : std::nanf("");
   }
 
@@ -193,20 +193,26 @@ TEST_F(FxParamsTest, TypedTextsSetTheirValues) {
   EXPECT_TRUE(std::isnan(typed(fx.filter.cutoff, "off")));
 }
 
-TEST_F(FxParamsTest, NumbersShownBesideOffReadBackAsThemselves) {
+TEST_F(FxParamsTest, TypedNumbersAtAnOffPointAreTheOffPoint) {
   const struct Case {
     const plugkit::FloatParam& param;
+    const char* typed;
     float plain;
-    const char* text;
+    const char* shown;
   } cases[] = {
-      {fx.eq.lcut, 20.3f, "20 Hz"},
-      {fx.chorus.tone, 19990.0f, "20.0 kHz"},
-      {fx.eq.hcut, 19990.0f, "20.0 kHz"},
+      {fx.eq.lcut, "20", 20.0f, "Off"},
+      {fx.eq.lcut, "20 Hz", 20.0f, "Off"},
+      {fx.eq.lcut, "21", 21.0f, "21 Hz"},
+      {fx.chorus.tone, "20000", 20000.0f, "Off"},
+      {fx.chorus.tone, "20.0 kHz", 20000.0f, "Off"},
+      {fx.chorus.tone, "19999", 19999.0f, "20.0 kHz"},
+      {fx.eq.hcut, "20 kHz", 20000.0f, "Off"},
+      {fx.eq.hcut, "19990", 19990.0f, "20.0 kHz"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    ASSERT_EQ(text(c.param, c.plain), c.text);
-    EXPECT_EQ(text(c.param, typed(c.param, c.text)), c.text);
+    SCOPED_TRACE(testing::Message() << c.param.name() << " '" << c.typed << "'");
+    EXPECT_EQ(typed(c.param, c.typed), c.plain);
+    EXPECT_EQ(text(c.param, typed(c.param, c.typed)), c.shown);
   }
 }
 

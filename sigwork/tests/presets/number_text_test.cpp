@@ -203,7 +203,10 @@ TEST(PresetNumberText, IgnoresTheProcessLocale) {
       break;
     }
   }
-  if (comma_locale == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  if (comma_locale == nullptr) {
+    GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/deps.sh generates "
+                    "de_DE.UTF-8)";
+  }
   const bool comma = std::localeconv()->decimal_point[0] == ',';
   const std::string written = format_preset_float(-6.4f);
   const auto read_point = parse_preset_float("0.25");

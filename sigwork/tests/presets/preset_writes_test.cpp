@@ -67,7 +67,7 @@ TEST_F(PresetWritesTest, GarageListIsExact) {
   FxParams& fx = organ_.fx;
   struct Expected {
     plugkit::Param* param;
-    float value;
+    double value;
   };
   std::vector<Expected> expected{
       {&organ_.model, 0.0f},
@@ -361,6 +361,16 @@ TEST_F(PresetWritesTest, EveryPresetCopiesAndPastesBackToItsSound) {
     const std::size_t gain_at = first.rfind("gain_db = ");
     ASSERT_NE(gain_at, std::string::npos);
     EXPECT_EQ(second.substr(0, gain_at), first.substr(0, gain_at));
+  }
+}
+
+TEST_F(PresetWritesTest, CopyRightAfterApplyingGivesThePresetsOwnNumbers) {
+  for (std::uint8_t p = 0; p < k_preset_count; ++p) {
+    SCOPED_TRACE(fmt_preset(Preset(p)));
+    apply_preset(0);
+    apply_preset(16);
+    apply_preset(p);
+    EXPECT_EQ(copy(), format_preset_text(Preset(p).sound()));
   }
 }
 

@@ -16,18 +16,18 @@ class RecordingGuiContext : public plugkit::GuiContext {
   struct Entry {
     Call call;
     plugkit::Param* param;
-    float value;
+    double value;
   };
 
   void begin_set_parameter(plugkit::ParamRef param) override {
-    calls.push_back({Call::begin, param.get(), 0.0f});
+    calls.push_back({Call::begin, param.get(), 0.0});
   }
-  void set_parameter_normalized(plugkit::ParamRef param, float normalized) override {
+  void set_parameter_normalized(plugkit::ParamRef param, double normalized) override {
     calls.push_back({Call::set, param.get(), normalized});
     if (std::isfinite(normalized)) param->set_normalized_value(normalized);
   }
   void end_set_parameter(plugkit::ParamRef param) override {
-    calls.push_back({Call::end, param.get(), 0.0f});
+    calls.push_back({Call::end, param.get(), 0.0});
   }
 
   std::vector<Entry> calls;

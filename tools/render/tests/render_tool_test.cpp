@@ -22,12 +22,15 @@ namespace fs = std::filesystem;
 
 struct RunResult {
   int status = -1;
-  std::string output;  // standard output and standard error together
+  std::string output;  // standard output, with standard error unless it was dropped
 };
 
-RunResult run_render(const std::string& arguments) {
+enum class Stderr { kept, dropped };
+
+RunResult run_render(const std::string& arguments, Stderr stderr_output = Stderr::kept) {
   const std::string command = std::string(QUARVENT_RENDER_PATH) + " --plugin " +
-                              QUARVENT_CLAP_PATH + " " + arguments + " 2>&1";
+                              QUARVENT_CLAP_PATH + " " + arguments +
+                              (stderr_output == Stderr::kept ? " 2>&1" : " 2>/dev/null");
   RunResult result;
   std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
   std::array<char, 512> buffer{};
@@ -138,6 +141,20 @@ TEST_F(RenderTool, HonoursRateBlockSizeAndFloatFormat) {
   const Wav wav = read_wav(out);
   EXPECT_EQ(wav.sample_rate, 44100);
   EXPECT_NEAR(wav.samples.size() / 2.0, 2.25 * 44100, 1.0);
+}
+
+TEST_F(RenderTool, HelpPrintsTheUsageOnStandardOutputAndRendersNothing) {
+  const std::string out = (dir_ / "out.wav").string();
+  const std::string cases[] = {"--help", "-h", "--preset cont_garage -h " + out,
+                               "--tail forever --help"};
+  for (const std::string& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const RunResult result = run_render(arguments, Stderr::dropped);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.rfind("usage: quarvent-render", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("--preset ID"), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 TEST_F(RenderTool, BadInputGivesOneMessageAndNoFile) {

@@ -1,6 +1,7 @@
 #pragma once
 // One entry of a parameter write list: a parameter and the normalised value to
-// give it. Lists are built and applied on the editor thread.
+// give it, in double precision so that a float write sets exactly its plain
+// value. Lists are built and applied on the editor thread.
 
 #include <plugkit/float_param.hpp>
 #include <plugkit/param_ref.hpp>
@@ -9,7 +10,7 @@ namespace sigwork {
 
 struct ParamWrite {
   plugkit::ParamRef parameter;
-  float value = 0.0f;  // normalised 0..1; NaN is passed on (the framework drops it)
+  double value = 0.0;  // normalised 0..1; NaN is passed on (the framework drops it)
 };
 
 // A write of a plain value to a float parameter, normalised through its range:

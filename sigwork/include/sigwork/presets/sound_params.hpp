@@ -34,7 +34,7 @@ struct SoundParams {
 
 // The current (unmodulated) values as a sound, both models' fields included: model
 // Compact only for the value 1, bass level P for any value but 1 (Mf) and 2 (F), the
-// gain as 20 × log10(max(gain, 0.00001)) dB, so silence or NaN gives -100.
+// gain in decibels as gain_to_db gives them, so silence or NaN gives -100.
 PresetSound current_sound(const SoundParams& params);
 
 }  // namespace sigwork
