@@ -72,7 +72,7 @@ void FootageSlider::draw(const guikit::Tree& tree, guikit::Renderer& r, const gu
   const SliderState& s = tree.get<SliderState>();
   const Rectangle b = layout.bounds();
   const Track t = track_of(*this, b);
-  const float v = std::clamp(param->normalized_value(), 0.0f, 1.0f);
+  const float v = std::clamp(static_cast<float>(param->normalized_value()), 0.0f, 1.0f);
   const bool dragging = s.dragging && !disabled;
   const bool hot = (s.hovered || s.dragging) && !disabled;
   const SliderLook look = slider_look(color, dragging, dimmed, disabled);

@@ -66,7 +66,7 @@ void ValueBar::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit:
   if (!param) return;
   const SliderState& s = tree.get<SliderState>();
   const Rectangle b = layout.bounds();
-  const float v = std::clamp(param->normalized_value(), 0.0f, 1.0f);
+  const float v = std::clamp(static_cast<float>(param->normalized_value()), 0.0f, 1.0f);
   const bool dragging = s.dragging && !disabled;
   const bool hovered = s.hovered && !disabled;
   const bool hot = hovered || dragging;
