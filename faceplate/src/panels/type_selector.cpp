@@ -1,0 +1,44 @@
+#include "faceplate/panels/type_selector.hpp"
+
+#include "faceplate/pick_list_styles.hpp"
+#include "faceplate/theme.hpp"
+#include "faceplate/ui_scale.hpp"
+
+#include <guikit/flex.hpp>
+#include <guikit/label.hpp>
+#include <guikit/pick_list.hpp>
+
+#include <any>
+#include <string>
+#include <vector>
+
+namespace faceplate {
+
+std::size_t type_selection(int value, std::size_t count) {
+  return value >= 0 && static_cast<std::size_t>(value) < count ? static_cast<std::size_t>(value)
+                                                                : 0;
+}
+
+guikit::AnyElement type_selector(const PanelCallables& calls, plugkit::EnumParam& type,
+                                 std::span<const std::string_view> names, guikit::Color accent) {
+  std::vector<std::string> labels;
+  std::vector<std::any> messages;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    labels.emplace_back(names[i]);
+    messages.push_back(calls.on_param(ParamMessage::set_once(
+        type, static_cast<float>(type.preview_normalized(static_cast<int>(i))))));
+  }
+  auto pick = guikit::PickList(std::move(labels), type_selection(type.index(), names.size()),
+                               std::move(messages))
+                  .width(guikit::Length::fixed(104))
+                  .text_size(11)
+                  .padding({4, 8, 4, 8})
+                  .handle_size(8)
+                  .style(pick_list_style(accent))
+                  .menu_style(menu_style());
+  return guikit::column(std::move(pick), guikit::text("Model").size(11).color(theme::TEXT_DIM))
+      .spacing(scaled_4())
+      .align_items(guikit::Alignment::Center);
+}
+
+}  // namespace faceplate
