@@ -108,8 +108,12 @@ Element<EditorMessage> QuarventGui::root_view() const {
     std::move(column).push(
         faceplate::preset_browser_view(s.browser, preset).map(wrap_browser_message));
   } else {
-    // The organ and FX pages take this place.
-    std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
+    // The organ page takes this place when page is 0.
+    if (page_ == k_organ_page) {
+      std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
+    } else {
+      std::move(column).push(fx_page());
+    }
   }
   std::optional<faceplate::NoteRange> range;
   if (s.keyboard_range) {
