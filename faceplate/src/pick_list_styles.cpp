@@ -7,8 +7,8 @@ namespace faceplate {
 
 guikit::PickListStyleFn pick_list_style(guikit::Color accent) {
   return [accent](guikit::PickListStatus status) {
-    const bool opened = status == guikit::PickListStatus::Opened ||
-                        status == guikit::PickListStatus::OpenedHovered;
+    const bool opened =
+        status == guikit::PickListStatus::Opened || status == guikit::PickListStatus::OpenedHovered;
     const bool hovered = status == guikit::PickListStatus::Hovered;
     guikit::Color top = theme::FIELD_BG;
     guikit::Color bottom = theme::FACE_LOW;
@@ -21,8 +21,8 @@ guikit::PickListStyleFn pick_list_style(guikit::Color accent) {
     style.text_color = theme::TEXT;
     style.placeholder_color = theme::TEXT_DIM;
     style.handle_color = theme::TEXT_DIM;
-    style.background =
-        vertical_gradient({{0.0f, mix_color(top, guikit::k_white, 0.07f)}, {0.12f, top}, {1.0f, bottom}});
+    style.background = vertical_gradient(
+        {{0.0f, mix_color(top, guikit::k_white, 0.07f)}, {0.12f, top}, {1.0f, bottom}});
     const guikit::Color edge = opened || hovered ? guikit::Color{accent.r, accent.g, accent.b, 0.6f}
                                                  : guikit::Color{0.0f, 0.0f, 0.0f, 0.45f};
     style.border = guikit::Border{edge, 1.0f, guikit::Radius::all(6)};

@@ -34,8 +34,8 @@ guikit::AnyElement chain_list(const FxRackState& state, sigwork::FxParams& fx,
   std::move(rows).push(guikit::Space(Length::shrink(), Length::fill()));
   std::move(rows).push(guikit::text("Drag a grip to reorder").size(11).color(theme::HINT));
 
-  guikit::Stack layers = guikit::Stack().push(
-      std::move(rows).spacing(3).width(Length::fill()).height(Length::fill()));
+  guikit::Stack layers =
+      guikit::Stack().push(std::move(rows).spacing(3).width(Length::fill()).height(Length::fill()));
   if (state.dragged != 255) {
     // The lifted row centred on the pointer, never above the list's top; it takes no
     // input, so the rows under it keep seeing the pointer.
@@ -69,24 +69,22 @@ std::optional<std::pair<float, float>> rack_rotor_values(const FxRackState& stat
 
 guikit::AnyElement fx_rack_view(const FxRackState& state, sigwork::FxParams& fx,
                                 const RackWrap& on_rack, const PanelCallables& calls) {
-  auto chain = titled_panel("Chain",
-                            guikit::text("Mix")
-                                .size(11)
-                                .color(theme::TEXT_DIM)
-                                .width(Length::fixed(68)),
-                            chain_list(state, fx, on_rack))
-                   .width(Length::fixed(k_chain_width))
-                   .height(Length::fill());
+  auto chain =
+      titled_panel("Chain",
+                   guikit::text("Mix").size(11).color(theme::TEXT_DIM).width(Length::fixed(68)),
+                   chain_list(state, fx, on_rack))
+          .width(Length::fixed(k_chain_width))
+          .height(Length::fill());
 
   const FxUnit unit = fx_unit(fx, state.shown);
-  auto toggle = wrap_params(PowerToggle(*unit.on).compact(true).color(state.accent),
-                            calls.on_param);
-  auto detail = titled_panel(sigwork::display_name(static_cast<sigwork::EffectKind>(state.shown)),
-                             std::move(toggle),
-                             fx_panel_view(state.shown, fx, state.accent, calls,
-                                           rack_rotor_values(state, fx)))
-                    .width(Length::fill())
-                    .height(Length::fill());
+  auto toggle =
+      wrap_params(PowerToggle(*unit.on).compact(true).color(state.accent), calls.on_param);
+  auto detail =
+      titled_panel(
+          sigwork::display_name(static_cast<sigwork::EffectKind>(state.shown)), std::move(toggle),
+          fx_panel_view(state.shown, fx, state.accent, calls, rack_rotor_values(state, fx)))
+          .width(Length::fill())
+          .height(Length::fill());
   return guikit::row(std::move(chain), std::move(detail))
       .spacing(3)
       .width(Length::fill())

@@ -58,8 +58,7 @@ AnyElement graph(View view, const PanelCallables& calls) {
 }
 
 AnyElement graph_view(std::uint8_t kind, sigwork::FxParams& fx, guikit::Color accent,
-                      const PanelCallables& calls,
-                      std::optional<std::pair<float, float>> rotor) {
+                      const PanelCallables& calls, std::optional<std::pair<float, float>> rotor) {
   switch (static_cast<sigwork::EffectKind>(kind)) {
     case sigwork::EffectKind::Distortion: {
       const sigwork::DistortionParams& d = fx.dist;
@@ -308,8 +307,7 @@ AnyElement pad_column(std::uint8_t kind, sigwork::FxParams& fx, guikit::Color ac
 float shown_value(const PanelCallables& calls, const plugkit::FloatParam& param,
                   std::uint8_t slot) {
   if (slot != 255) {
-    if (const std::optional<float> live = calls.live_value(slot))
-      return param.preview_plain(*live);
+    if (const std::optional<float> live = calls.live_value(slot)) return param.preview_plain(*live);
   }
   return param.value();
 }

@@ -3,9 +3,9 @@
 namespace faceplate {
 
 guikit::AnyElement wrap_params(guikit::AnyElement element, const ParamWrap& on_param) {
-  return guikit::AnyElement(guikit::make_map_widget(
-      std::move(element),
-      [on_param](std::any&& m) { return on_param(std::any_cast<ParamMessage>(m)); }));
+  return guikit::AnyElement(guikit::make_map_widget(std::move(element), [on_param](std::any&& m) {
+    return on_param(std::any_cast<ParamMessage>(m));
+  }));
 }
 
 Knob panel_knob(plugkit::ParamRef param, std::string_view label) {

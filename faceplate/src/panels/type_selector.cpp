@@ -16,7 +16,7 @@ namespace faceplate {
 
 std::size_t type_selection(int value, std::size_t count) {
   return value >= 0 && static_cast<std::size_t>(value) < count ? static_cast<std::size_t>(value)
-                                                                : 0;
+                                                               : 0;
 }
 
 guikit::AnyElement type_selector(const PanelCallables& calls, plugkit::EnumParam& type,

@@ -30,8 +30,7 @@ guikit::AnyElement xy_axis_row(const AxisRowContext& context, plugkit::IntParam&
 
   double readout = knob.param->normalized_value();
   if (knob.mod_slot != 255) {
-    if (const std::optional<float> live = context.calls->live_value(knob.mod_slot))
-      readout = *live;
+    if (const std::optional<float> live = context.calls->live_value(knob.mod_slot)) readout = *live;
   }
 
   std::vector<std::string> labels;

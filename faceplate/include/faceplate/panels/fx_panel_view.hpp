@@ -23,8 +23,7 @@ guikit::AnyElement fx_panel_view(std::uint8_t kind, sigwork::FxParams& fx, guiki
 
 // The plain value a graph shows for `param`: the live modulated value while a route drives
 // its slot, else its current value.
-float shown_value(const PanelCallables& calls, const plugkit::FloatParam& param,
-                  std::uint8_t slot);
+float shown_value(const PanelCallables& calls, const plugkit::FloatParam& param, std::uint8_t slot);
 
 // The rate a chorus or flanger LFO runs at in the editor: the tempo division's rate at
 // 120 BPM while synced, else the shown "rate".

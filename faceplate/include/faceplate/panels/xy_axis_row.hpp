@@ -16,7 +16,7 @@ namespace faceplate {
 
 // One option of a pick list over an effect's knobs.
 struct PickChoice {
-  std::string_view label;  // the knob's label; static text
+  std::string_view label;   // the knob's label; static text
   std::uint64_t index = 0;  // the knob's position in the knob list
 
   std::string fmt() const { return std::string(label); }
