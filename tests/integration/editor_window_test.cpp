@@ -409,7 +409,7 @@ constexpr int k_grip_x = 22;
 constexpr int k_toggle_x = 44;
 constexpr int k_name_x0 = 60, k_name_x1 = 150;
 constexpr int k_mix_knob_x = 172;
-constexpr int k_row_shift_1_75 = 0;
+constexpr int k_row_shift_1_75 = 6;
 
 int row_y(int position) {
   return k_first_row_y + k_row_pitch * position;

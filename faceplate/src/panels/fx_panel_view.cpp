@@ -35,11 +35,6 @@ using guikit::Length;
 // The second voice and channel colour of the modulation graphs, #22C9DC.
 constexpr guikit::Color k_cyan{0.133f, 0.788f, 0.863f, 1.0f};
 
-// A value of 1 or 2 as itself, anything else as 0 (the first member).
-std::uint8_t first_three(int value) {
-  return value == 1 || value == 2 ? static_cast<std::uint8_t>(value) : 0;
-}
-
 AnyElement segmented(const PanelCallables& calls, plugkit::ParamRef param,
                      std::vector<SegmentLabel> labels, float width) {
   auto control = Segmented(param, std::move(labels))
@@ -71,7 +66,7 @@ AnyElement graph_view(std::uint8_t kind, sigwork::FxParams& fx, guikit::Color ac
       v.presence = d.pres.value();
       v.crossover = d.xover.value();
       v.keep = d.keep.value();
-      v.shape = first_three(d.shape.index());
+      v.shape = shown_option(d.shape.index(), 3);
       v.color = accent;
       return graph(std::move(v), calls);
     }
@@ -132,7 +127,7 @@ AnyElement graph_view(std::uint8_t kind, sigwork::FxParams& fx, guikit::Color ac
       v.damp = shown_value(calls, r.damp, 17);
       v.stereo_width = r.width.value();
       v.predelay = r.pre.value();
-      v.type = first_three(r.type.index());
+      v.type = shown_option(r.type.index(), 3);
       return graph(std::move(v), calls);
     }
     case sigwork::EffectKind::Eq:
@@ -156,8 +151,7 @@ AnyElement graph_view(std::uint8_t kind, sigwork::FxParams& fx, guikit::Color ac
       v.color = accent;
       v.cutoff = shown_value(calls, f.cutoff, 0);
       v.resonance = shown_value(calls, f.res, 1);
-      const int mode = f.mode.index();
-      v.mode = mode >= 0 && mode <= 3 ? static_cast<std::uint8_t>(mode) : 0;
+      v.mode = shown_option(f.mode.index(), 4);
       return graph(std::move(v), calls);
     }
   }

@@ -26,6 +26,11 @@ guikit::AnyElement panel_knob_element(const PanelCallables& calls, plugkit::Floa
   return wrap_params(std::move(knob), calls.on_param);
 }
 
+std::uint8_t shown_option(int value, std::size_t count) {
+  return value >= 0 && static_cast<std::size_t>(value) < count ? static_cast<std::uint8_t>(value)
+                                                               : 0;
+}
+
 bool is_synced(int sync_index) {
   return sync_index >= 1 && sync_index <= 12;
 }

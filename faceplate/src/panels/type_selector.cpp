@@ -14,11 +14,6 @@
 
 namespace faceplate {
 
-std::size_t type_selection(int value, std::size_t count) {
-  return value >= 0 && static_cast<std::size_t>(value) < count ? static_cast<std::size_t>(value)
-                                                               : 0;
-}
-
 guikit::AnyElement type_selector(const PanelCallables& calls, plugkit::EnumParam& type,
                                  std::span<const std::string_view> names, guikit::Color accent) {
   std::vector<std::string> labels;
@@ -28,7 +23,7 @@ guikit::AnyElement type_selector(const PanelCallables& calls, plugkit::EnumParam
     messages.push_back(calls.on_param(ParamMessage::set_once(
         type, static_cast<float>(type.preview_normalized(static_cast<int>(i))))));
   }
-  auto pick = guikit::PickList(std::move(labels), type_selection(type.index(), names.size()),
+  auto pick = guikit::PickList(std::move(labels), shown_option(type.index(), names.size()),
                                std::move(messages))
                   .width(guikit::Length::fixed(104))
                   .text_size(11)

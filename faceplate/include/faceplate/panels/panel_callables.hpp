@@ -41,6 +41,9 @@ Knob panel_knob(plugkit::ParamRef param, std::string_view label);
 guikit::AnyElement panel_knob_element(const PanelCallables& calls, plugkit::FloatParam& param,
                                       std::string_view label, std::uint8_t slot = 255);
 
+// The member an enumeration value is shown as: itself within 0..count-1, else the first.
+std::uint8_t shown_option(int value, std::size_t count);
+
 // Whether a "sync" value names a tempo division (1..12); every other value is the free rate.
 bool is_synced(int sync_index);
 

@@ -11,9 +11,6 @@
 
 namespace faceplate {
 
-// The option shown for `value`: a value at or beyond `count` shows option 0.
-std::size_t type_selection(int value, std::size_t count);
-
 // Pick list over `names` (one per type value) on the group's "type" parameter, publishing
 // editor messages.
 guikit::AnyElement type_selector(const PanelCallables& calls, plugkit::EnumParam& type,
