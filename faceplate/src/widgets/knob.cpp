@@ -228,7 +228,8 @@ void wheel(const Knob& knob, KnobState& s, const Rectangle& bounds, guikit::Curs
            const guikit::ScrollDelta& delta, guikit::Shell& shell) {
   if (s.drag || !cursor.is_over(bounds)) return;
   s.wheel_accum += wheel_amount(knob, delta, s.modifiers.shift());
-  const float t = std::clamp(s.wheel_accum + static_cast<float>(knob.param->normalized_value()), 0.0f, 1.0f);
+  const float t =
+      std::clamp(s.wheel_accum + static_cast<float>(knob.param->normalized_value()), 0.0f, 1.0f);
   if (would_change(knob, t)) {
     MessageList& list = shell.messages();
     list.emplace_back(ParamMessage::begin(knob.param));

@@ -144,9 +144,12 @@ void draw_knob(const Knob& knob, const KnobState& s, guikit::Renderer& renderer,
   const bool dragging = s.drag.has_value() && !knob.disabled;
   const bool hovered = s.hovered && !knob.disabled;
   const KnobFaceKey key{
-      knob.accent,         std::clamp(static_cast<float>(knob.param->modulated_normalized_value()), 0.0f, 1.0f),
-      hovered || dragging, dragging,
-      knob.disabled,       knob.bipolar};
+      knob.accent,
+      std::clamp(static_cast<float>(knob.param->modulated_normalized_value()), 0.0f, 1.0f),
+      hovered || dragging,
+      dragging,
+      knob.disabled,
+      knob.bipolar};
   KnobFaceCache& face = s.face_cache;
   if (face.key != key || face.square != square) {
     face.cache.clear();

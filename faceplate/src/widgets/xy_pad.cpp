@@ -101,7 +101,8 @@ void release(const XyPad& pad, XyPadState& s, guikit::Shell& shell) {
 void wheel(plugkit::FloatParam& param, const guikit::ScrollDelta& delta, guikit::Shell& shell) {
   const float lines =
       delta.unit == guikit::ScrollDelta::Unit::Pixels ? delta.y / k_wheel_pixels_per_line : delta.y;
-  const float t = std::clamp(static_cast<float>(param.normalized_value()) + lines * k_wheel_line, 0.0f, 1.0f);
+  const float t =
+      std::clamp(static_cast<float>(param.normalized_value()) + lines * k_wheel_line, 0.0f, 1.0f);
   MessageList& list = shell.messages();
   list.emplace_back(ParamMessage::begin(param));
   set_param_if_changed(list, param, t);
