@@ -556,6 +556,153 @@ TEST_P(FxPageWindow, ShowsEveryPanelAtBothScales) {
   }
 }
 
+// Spots of the FX page's modulation slot rows at 900 x 580: row centres, the bypass swatch,
+// the source list's colour strip, the lists' labels, the amount bar, text and buttons.
+constexpr int k_slot_rows[] = {65, 93};
+constexpr int k_swatch_x = 131;
+constexpr int k_strip_x = 146;
+constexpr int k_source_label_x0 = 152, k_source_label_x1 = 212;
+constexpr int k_target_label_x0 = 240, k_target_label_x1 = 340;
+constexpr int k_bar_x0 = 392, k_bar_x1 = 780;
+constexpr int k_amount_x0 = 786, k_amount_x1 = 844;
+constexpr int k_polarity_x = 854;
+constexpr int k_remove_x = 876;
+
+bool near_rgb(std::uint32_t p, std::uint32_t rgb, int tolerance = 0x14) {
+  return std::abs(red(p) - red(rgb)) <= tolerance && std::abs(green(p) - green(rgb)) <= tolerance &&
+         std::abs(blue(p) - blue(rgb)) <= tolerance;
+}
+// Pixels of text ink (light grey to white) in a box.
+int text_ink(const WindowCapture& c, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += is_text(c.at(x, y)) ? 1 : 0;
+  return n;
+}
+int pixels_near(const WindowCapture& c, int x0, int x1, int y0, int y1, std::uint32_t rgb) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += near_rgb(c.at(x, y), rgb) ? 1 : 0;
+  return n;
+}
+constexpr std::uint32_t k_pedal_latch = 0x3FA886;
+constexpr std::uint32_t k_mod_wheel = 0xE6C44A;
+constexpr std::uint32_t k_hint = 0x5A6068;
+
+TEST_P(EditorWindow, FxPageShowsTheDefaultModulationSlots) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  click(735, 22);  // the "FX" tab
+  ASSERT_TRUE(
+      frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); }));
+  frames(3);
+  screenshot("fx_page");
+  const WindowCapture c = shot();
+  const std::uint32_t colors[] = {k_pedal_latch, k_mod_wheel};
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row + 1);
+    const int y = k_slot_rows[row];
+    EXPECT_GT(pixels_near(c, k_swatch_x - 3, k_swatch_x + 4, y - 3, y + 4, colors[row]), 6);
+    EXPECT_TRUE(near_rgb(c.at(k_strip_x, y), colors[row]));
+    EXPECT_GT(text_ink(c, k_source_label_x0, k_source_label_x1, y - 8, y + 8), 20);
+    EXPECT_GT(text_ink(c, k_target_label_x0, k_target_label_x1, y - 8, y + 8), 10);
+    EXPECT_GT(pixels_near(c, k_bar_x0, k_bar_x1, y - 3, y + 4, colors[row]), 100);
+    EXPECT_GT(text_ink(c, k_amount_x0, k_amount_x1, y - 8, y + 8), 20);
+  }
+  // The polarity sign of a one-way source is the plain "+": narrower than the "±" it
+  // turns into (below).
+  EXPECT_GT(text_ink(c, k_polarity_x - 5, k_polarity_x + 6, k_slot_rows[0] - 8, k_slot_rows[0] + 8),
+            3);
+}
+
+TEST_P(EditorWindow, SlotRowButtonsReachTheHostAsWholeGestures) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  click(735, 22);
+  ASSERT_TRUE(
+      frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); }));
+  const std::uint32_t bypass = driver_->param_named("Mod 1 Bypass")->id;
+  const std::uint32_t flip = driver_->param_named("Mod 1 Flip")->id;
+  const std::uint32_t destination = driver_->param_named("Mod 1 Dst")->id;
+  const int y = k_slot_rows[0];
+  driver_->take_gestures();
+
+  // The swatch bypasses the slot: the row turns grey and its bar is disabled.
+  click(k_swatch_x, y);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(bypass) == 1.0; }));
+  EXPECT_TRUE(frames_until([&] { return near_rgb(pixel(k_strip_x, y), k_hint); }));
+  move_pointer(450, 300);
+  const WindowCapture bypassed = shot();
+  screenshot("slot_bypassed");
+  EXPECT_EQ(pixels_near(bypassed, k_bar_x0, k_bar_x1, y - 3, y + 4, k_pedal_latch), 0);
+  EXPECT_EQ(text_ink(bypassed, k_amount_x0, k_amount_x1, y - 8, y + 8), 0);
+
+  // The polarity button flips the source: "+" becomes the wider "±".
+  const int plain = text_ink(bypassed, k_polarity_x - 5, k_polarity_x + 6, y - 8, y + 8);
+  click(k_polarity_x, y);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(flip) == 1.0; }));
+  move_pointer(450, 300);
+  EXPECT_TRUE(frames_until(
+      [&] { return text_ink(shot(), k_polarity_x - 5, k_polarity_x + 6, y - 8, y + 8) > plain; }));
+
+  // The remove button turns the route off.
+  click(k_remove_x, y);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(destination) == 0.0; }));
+
+  std::map<std::uint32_t, int> open_gestures;
+  for (const HostGesture& g : driver_->take_gestures()) {
+    if (g.kind == HostGesture::Kind::begin) ++open_gestures[g.param];
+    if (g.kind == HostGesture::Kind::end) --open_gestures[g.param];
+  }
+  EXPECT_EQ(open_gestures.size(), 3u);
+  for (const auto& [param, count] : open_gestures) EXPECT_EQ(count, 0) << param;
+}
+
+TEST_P(EditorWindow, AFailedPasteShowsItsNoticeInPlaceOfTheSlotRowsUntilItExpires) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  click(735, 22);
+  ASSERT_TRUE(
+      frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); }));
+  const auto notice_shown = [this] {
+    const WindowCapture c = shot();
+    int accent = 0;
+    for (int y = k_slot_rows[0] - 10; y < k_slot_rows[1] + 10; ++y)
+      for (int x = 130; x < 400; ++x) accent += is_accent(c.at(x, y)) ? 1 : 0;
+    return accent > 40 && !near_rgb(c.at(k_strip_x, k_slot_rows[0]), k_pedal_latch);
+  };
+  {
+    const ClipboardOwner other("a shopping list");
+    frames(3);
+    click(527, 22);  // Paste preset
+    EXPECT_TRUE(frames_until(notice_shown));
+    screenshot("fx_paste_failed");
+  }
+  // The host keeps processing: the ticks rebuild the view once the notice has run out.
+  bool rows_back = false;
+  for (int i = 0; i < 5 && !rows_back; ++i)
+    rows_back =
+        frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); });
+  EXPECT_TRUE(rows_back);
+  EXPECT_FALSE(notice_shown());
+}
+
+TEST_P(EditorWindow, FxPageAtUiScaleOneAndThreeQuarters) {
+  ASSERT_TRUE(open(1.75));
+  ASSERT_TRUE(frames_until([this] { return shot().width == 1575; }));
+  frames(6);
+  click(1286, 38);  // the "FX" tab at 1.75
+  frames(10);
+  screenshot("fx_page_1_75");
+  // The slot rows scale their gaps but not their heights: slot 1's strip stays in the
+  // source colour at the row's centre.
+  const WindowCapture c = shot();
+  int strip = 0;
+  for (int y = 80; y < 200; ++y)
+    for (int x = 200; x < 300; ++x) strip += near_rgb(c.at(x, y), k_pedal_latch) ? 1 : 0;
+  EXPECT_GT(strip, 40);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),
                          format_label);
 INSTANTIATE_TEST_SUITE_P(Formats, FxPageWindow, ::testing::Values(Format::clap, Format::vst3),

@@ -6,7 +6,6 @@
 
 #include <guikit/flex.hpp>
 #include <guikit/label.hpp>
-#include <guikit/pick_list.hpp>
 
 #include <any>
 #include <string>
@@ -23,14 +22,8 @@ guikit::AnyElement type_selector(const PanelCallables& calls, plugkit::EnumParam
     messages.push_back(calls.on_param(ParamMessage::set_once(
         type, static_cast<float>(type.preview_normalized(static_cast<int>(i))))));
   }
-  auto pick = guikit::PickList(std::move(labels), shown_option(type.index(), names.size()),
-                               std::move(messages))
-                  .width(guikit::Length::fixed(104))
-                  .text_size(11)
-                  .padding({4, 8, 4, 8})
-                  .handle_size(8)
-                  .style(pick_list_style(accent))
-                  .menu_style(menu_style());
+  auto pick = styled_pick_list(std::move(labels), shown_option(type.index(), names.size()),
+                               std::move(messages), 104, accent);
   return guikit::column(std::move(pick), guikit::text("Model").size(11).color(theme::TEXT_DIM))
       .spacing(scaled_4())
       .align_items(guikit::Alignment::Center);

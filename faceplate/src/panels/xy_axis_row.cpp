@@ -6,7 +6,6 @@
 
 #include <guikit/flex.hpp>
 #include <guikit/label.hpp>
-#include <guikit/pick_list.hpp>
 #include <guikit/space.hpp>
 
 #include <any>
@@ -44,13 +43,7 @@ guikit::AnyElement xy_axis_row(const AxisRowContext& context, plugkit::IntParam&
         ParamMessage::set_once(axis, static_cast<float>(axis.preview_normalized(value)))));
   }
   const guikit::Color a = context.accent;
-  auto pick = guikit::PickList(std::move(labels), selected, std::move(messages))
-                  .width(guikit::Length::fixed(112))
-                  .text_size(11)
-                  .padding({4, 8, 4, 8})
-                  .handle_size(8)
-                  .style(pick_list_style(a))
-                  .menu_style(menu_style());
+  auto pick = styled_pick_list(std::move(labels), selected, std::move(messages), 112, a);
 
   return guikit::row(guikit::text(std::string(letter)).font(guikit::Font::mono()).size(11).color(a),
                      std::move(pick), guikit::Space::with_width(guikit::Length::fill()),

@@ -6,6 +6,7 @@
 #include "editor/editor_page.hpp"
 
 #include <faceplate/fx_rack/fx_rack_message.hpp>
+#include <faceplate/modulation/mod_page_message.hpp>
 #include <faceplate/param_message.hpp>
 #include <faceplate/shell/shell_message.hpp>
 
@@ -33,14 +34,16 @@ struct SelectModel {
 struct FxRack {
   faceplate::FxRackMessage message;
 };
+struct ModPage {
+  faceplate::ModPageMessage message;
+};
 
 }  // namespace message
 
-// The variant index is the message's tag (Shell = 0 ... FxRack = 6); the modulation
-// page's messages join with their page.
+// The variant index is the message's tag (Shell = 0 ... FxRack = 6, ModPage = 7).
 using EditorMessage =
     std::variant<message::Shell, message::Param, message::SelectPage, message::CopyPreset,
-                 message::PastePreset, message::SelectModel, message::FxRack>;
+                 message::PastePreset, message::SelectModel, message::FxRack, message::ModPage>;
 
 inline EditorMessage wrap_shell_message(faceplate::ShellMessage m) {
   return message::Shell{std::move(m)};
@@ -59,6 +62,9 @@ inline EditorMessage wrap_param_message(faceplate::ParamMessage m) {
 }
 inline EditorMessage wrap_fx_rack_message(faceplate::FxRackMessage m) {
   return message::FxRack{m};
+}
+inline EditorMessage wrap_mod_page_message(faceplate::ModPageMessage m) {
+  return message::ModPage{m};
 }
 inline EditorMessage select_page_message(EditorPage page) {
   return message::SelectPage{page};

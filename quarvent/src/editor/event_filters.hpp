@@ -4,6 +4,7 @@
 // editor (UI) thread.
 
 #include <faceplate/fx_rack/fx_rack_message.hpp>
+#include <faceplate/modulation/mod_page_message.hpp>
 #include <faceplate/shell/shell_message.hpp>
 #include <guikit/event.hpp>
 
@@ -26,6 +27,10 @@ bool is_resize_event(const guikit::Event& event);
 // Any left release in the window, captured or not: the rack's Drop, which ends a drag.
 std::optional<faceplate::FxRackMessage> fx_rack_release_filter(const guikit::Event& event,
                                                                guikit::EventStatus status);
+
+// The modulation page's pointer and keys, captured or not: Escape pressed, every cursor
+// move, the cursor leaving the window, the left button released.
+std::optional<faceplate::ModPageMessage> mod_page_event_filter(const guikit::Event& event);
 
 // The open preset browser's keys (Enter, arrows, Escape).
 std::optional<sigwork::PresetBrowserMessage> browser_key_event_filter(const guikit::Event& event,

@@ -4,7 +4,7 @@
 #include "quarvent/gui_note_event.hpp"
 
 #include <faceplate/fx_rack/fx_rack_update.hpp>
-
+#include <faceplate/modulation/mod_page_update.hpp>
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
 #include <sigwork/presets/preset_writes.hpp>
@@ -109,6 +109,10 @@ guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
                         },
                         [&](const message::FxRack& m) {
                           rack_message(m.message);
+                          return Task::none();
+                        },
+                        [&](const message::ModPage& m) {
+                          mod_page_message(m.message);
                           return Task::none();
                         },
                     },
@@ -229,6 +233,13 @@ void QuarventGui::select_model(std::uint8_t model) {
   apply_writes({{param, param.preview_normalized(model)}});
 }
 
+void QuarventGui::mod_page_message(const faceplate::ModPageMessage& message) {
+  faceplate::ModPageAction action =
+      faceplate::mod_page_update(mod_page_, message, params().mod.slots, now());
+  if (action.param) param_gesture(*action.param);
+  if (!action.writes.empty()) apply_writes(std::move(action.writes));
+}
+
 void QuarventGui::param_gesture(const faceplate::ParamMessage& m) {
   using Kind = faceplate::ParamMessage::Kind;
   const auto open = std::find(open_gestures_.begin(), open_gestures_.end(), m.param);
@@ -295,13 +306,19 @@ guikit::Subscription<EditorMessage> QuarventGui::subscription() {
           return wrap_browser_message(*m);
         }));
   }
+  Sub mod_page = Sub::listen_with(
+      [](const guikit::Event& e, guikit::EventStatus) -> std::optional<EditorMessage> {
+        std::optional<faceplate::ModPageMessage> m = mod_page_event_filter(e);
+        if (!m) return std::nullopt;
+        return wrap_mod_page_message(std::move(*m));
+      });
   Sub rack_drop = Sub::listen_with(
       [](const guikit::Event& e, guikit::EventStatus st) -> std::optional<EditorMessage> {
         std::optional<faceplate::FxRackMessage> m = fx_rack_release_filter(e, st);
         if (!m) return std::nullopt;
         return wrap_fx_rack_message(*m);
       });
-  return Sub::batch({Sub::batch(std::move(shell)), std::move(rack_drop)});
+  return Sub::batch({Sub::batch(std::move(shell)), std::move(mod_page), std::move(rack_drop)});
 }
 
 }  // namespace quarvent::editor

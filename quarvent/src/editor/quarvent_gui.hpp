@@ -77,9 +77,9 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   void copy_preset();
   void paste_preset();
   void select_model(std::uint8_t model);
+  void mod_page_message(const faceplate::ModPageMessage& message);
   void param_gesture(const faceplate::ParamMessage& message);
   void rack_message(const faceplate::FxRackMessage& message);
-  guikit::Element<EditorMessage> fx_page() const;
   void push_note(std::uint64_t word);
   void show_status(std::string_view text, bool is_error);
   void show_notice(std::string text);

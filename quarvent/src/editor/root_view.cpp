@@ -1,7 +1,11 @@
 #include "editor/quarvent_gui.hpp"
 
+#include "editor/fx_page.hpp"
+#include "editor/small_label.hpp"
+
 #include <faceplate/button_styles.hpp>
 #include <faceplate/container_styles.hpp>
+#include <faceplate/modulation/mod_routes.hpp>
 #include <faceplate/preset_views/preset_bar.hpp>
 #include <faceplate/preset_views/preset_browser_view.hpp>
 #include <faceplate/theme.hpp>
@@ -33,13 +37,6 @@ constexpr guikit::Color k_ground = guikit::Color::rgb8(0x08, 0x09, 0x0A);
 constexpr float k_header_height = 44.0f;
 
 enum class IconGlyph { copy, paste };
-
-// The bubble of the editor's hints.
-guikit::Container small_label(const std::string& text) {
-  return guikit::Container(guikit::text(text).size(11).color(theme::TEXT))
-      .padding({4, 8, 4, 8})
-      .style(faceplate::card_style());
-}
 
 // A header button showing a Phosphor glyph, with its label as a tooltip below it.
 guikit::Tooltip icon_button(IconGlyph glyph, const std::string& label, EditorMessage message) {
@@ -107,13 +104,11 @@ Element<EditorMessage> QuarventGui::root_view() const {
   if (s.browser.open) {
     std::move(column).push(
         faceplate::preset_browser_view(s.browser, preset).map(wrap_browser_message));
+  } else if (page_ == k_organ_page) {
+    // The organ page takes this place.
+    std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
   } else {
-    // The organ page takes this place when page is 0.
-    if (page_ == k_organ_page) {
-      std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
-    } else {
-      std::move(column).push(fx_page());
-    }
+    std::move(column).push(fx_page_view(params(), mod_page_, rack_, now()));
   }
   std::optional<faceplate::NoteRange> range;
   if (s.keyboard_range) {
@@ -134,14 +129,17 @@ Element<EditorMessage> QuarventGui::root_view() const {
                                return wrap_shell_message(faceplate::key_release_message(n));
                              }));
 
-  return guikit::Stack().push(guikit::Container(std::move(column)
-                                                    .padding({0, 3, 3, 3})
-                                                    .spacing(3)
-                                                    .width(Length::fill())
-                                                    .height(Length::fill()))
-                                  .width(Length::fill())
-                                  .height(Length::fill())
-                                  .style(faceplate::fill_style(k_ground)));
+  guikit::Stack root = guikit::Stack().push(guikit::Container(std::move(column)
+                                                                  .padding({0, 3, 3, 3})
+                                                                  .spacing(3)
+                                                                  .width(Length::fill())
+                                                                  .height(Length::fill()))
+                                                .width(Length::fill())
+                                                .height(Length::fill())
+                                                .style(faceplate::fill_style(k_ground)));
+  if (mod_page_.dragging != faceplate::k_no_mod_source)
+    std::move(root).push(drag_chip_layer(mod_page_), guikit::Stack::Input::Ignores);
+  return root;
 }
 
 Element<EditorMessage> scaled_view(const QuarventGui& gui, guikit::Size window) {
