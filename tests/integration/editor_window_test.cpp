@@ -401,15 +401,15 @@ class FxPageWindow : public EditorWindow {
   }
 };
 
-// Chain rows at UiScale 1: 30 high, 3 apart, the first centred at y 91; the grip, the on
+// Chain rows at UiScale 1: 30 high, 3 apart, the first centred at y 158; the grip, the on
 // switch, the name and the mix knob at these x.
-constexpr int k_first_row_y = 91;
+constexpr int k_first_row_y = 158;
 constexpr int k_row_pitch = 33;
 constexpr int k_grip_x = 22;
 constexpr int k_toggle_x = 44;
 constexpr int k_name_x0 = 60, k_name_x1 = 150;
 constexpr int k_mix_knob_x = 172;
-constexpr int k_row_shift_1_75 = 6;
+constexpr int k_row_shift_1_75 = 19;
 
 int row_y(int position) {
   return k_first_row_y + k_row_pitch * position;
