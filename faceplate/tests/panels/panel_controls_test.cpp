@@ -89,6 +89,43 @@ TEST(XyAxisRow, OffersEveryKnobButTheOtherAxisOne) {
   }
 }
 
+TEST(XyAxisRow, AChoiceWritesOnlyItsOwnAxis) {
+  // The chorus pad on knobs 0 (x) and 1 (y); the X row offers 0, 2, 3, ... and the Y row
+  // 1, 2, 3, ...: the second option of each names knob 2.
+  struct Case {
+    const char* letter;
+    bool x_axis;
+  };
+  const Case cases[] = {{"X", true}, {"Y", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letter);
+    sigwork::FxParams fx = init_fx_params();
+    sigwork::FxPadParams& pad = fx.pads[2];
+    pad.x.set_value(0);
+    pad.y.set_value(1);
+    const std::vector<sigwork::FxKnob> knobs = fx.knobs_for(2);
+    const PanelCallables calls = plain_calls();
+    plugkit::IntParam& axis = c.x_axis ? pad.x : pad.y;
+    WidgetFixture<> f(
+        [&] {
+          const AxisRowContext context{knobs, &calls, theme::ACCENT};
+          return guikit::Element<ParamMessage>(guikit::make_map_widget(
+              xy_axis_row(context, axis, c.x_axis ? 0 : 1, c.x_axis ? 1 : 0, c.letter),
+              [](std::any&& m) { return std::move(m); }));
+        },
+        {0, 0, 300, 23}, 1.0f, {300, 300});
+    const float row = 11.0f * 1.3f + 8.0f;  // a menu row: one line and the padding
+    const guikit::Rectangle b = f.element_bounds();
+    f.click(60, b.y + b.height / 2);
+    f.click(60, b.y + b.height + 1 + row * 1.5f);
+    ASSERT_EQ(f.messages().size(), 1u);
+    const ParamMessage& m = f.messages()[0];
+    EXPECT_EQ(m.kind, ParamMessage::Kind::SetOnce);
+    EXPECT_EQ(m.param.get(), &axis);
+    EXPECT_NEAR(m.value, axis.preview_normalized(2), 1e-6);
+  }
+}
+
 // Filter modes (4), distortion shapes and reverb types (3), delay types (4).
 TEST(EffectPanel, AValueBeyondTheOptionsShowsTheFirst) {
   struct Case {
