@@ -148,5 +148,23 @@ TEST(FxRackView, RowsUnderTheLiftedRowStillSeeThePointer) {
   EXPECT_TRUE(entered_4);
 }
 
+TEST(FxRackView, TheChainPanelIs240WideWithItsHintAtTheFoot) {
+  RackFixture r;
+  const guikit::Image image = r.f.render();
+  const auto alpha = [&](int x, int y) { return image.pixel(x, y).a; };
+  EXPECT_GT(alpha(239, 300), 0.9f);  // the chain panel
+  EXPECT_EQ(alpha(241, 300), 0.0f);  // the 3-pixel gap
+  EXPECT_GT(alpha(243, 300), 0.9f);  // the detail panel
+  // The hint's ink in the panel's lowest 30 rows; nothing between it and the last row.
+  const auto ink = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 5; x < 200; ++x) n += image.pixel(x, y).r > 0.25f ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(ink(450, 480), 20);
+  EXPECT_EQ(ink(static_cast<int>(row_y(7)) + 20, 440), 0);
+}
+
 }  // namespace
 }  // namespace faceplate
