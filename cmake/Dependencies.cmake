@@ -36,7 +36,7 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xext xcursor xrandr xfixes)
-# Scripted pointer and key input of the editor window tests.
+# Scripted input in the real-window tests.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SMF REQUIRED IMPORTED_TARGET smf)

@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# The test command: installs dependencies, builds everything with tests and
-# runs the whole suite, then again built with AddressSanitizer and UBSan.
+# The test command: installs dependencies, builds everything with tests and runs the whole
+# suite, then again built with AddressSanitizer and UBSan; then the suites that run threads,
+# real windows and the built plug-in with ThreadSanitizer, and each fuzz target for a while.
+# QUARVENT_STRESS_SECONDS (60) sets the length of the stress run, QUARVENT_FUZZ_SECONDS (30)
+# that of each fuzz target.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${QUARVENT_JOBS:-$(nproc)}"
+export QUARVENT_STRESS_SECONDS="${QUARVENT_STRESS_SECONDS:-60}"
 
 "$ROOT/scripts/deps.sh"
 
-run_suite() {
+configure() {
   local dir="$1"; shift
   # -O2 with line tables only: quick to build on two cores.
   cmake -S "$ROOT" -B "$dir" -G Ninja -DQUARVENT_BUILD_TESTS=ON -DQUARVENT_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
+}
+
+run_suite() {
+  local dir="$1"; shift
+  configure "$dir" "$@"
   cmake --build "$dir" -j "$JOBS"
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 }
@@ -21,4 +30,15 @@ if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
     run_suite "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON
+
+  # Races: only the suites labelled "race" are built and run.
+  configure "$ROOT/build/race" -DQUARVENT_SANITIZE_THREAD=ON
+  cmake --build "$ROOT/build/race" -j "$JOBS" --target quarvent_race_checked
+  (cd "$ROOT/build/race" &&
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
+      ctest --output-on-failure -j "$JOBS" --timeout 900 -L race)
+
+  for target in state_clap state_vst3 preset_text midi_file param_text; do
+    "$ROOT/scripts/fuzz.sh" "$target" "${QUARVENT_FUZZ_SECONDS:-30}"
+  done
 fi

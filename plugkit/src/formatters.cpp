@@ -32,6 +32,8 @@ bool strip_suffix_ignore_case(std::string_view& text, std::string_view suffix) n
 
 // Semitones of the note letters C D E F G A B above C.
 constexpr std::array<int, 7> k_letter_semitones = {9, 11, 0, 2, 4, 5, 7};
+constexpr int k_lowest_octave = -1;
+constexpr int k_highest_octave = 9;
 
 std::optional<float> parse_note_name(std::string_view text) noexcept {
   if (text.empty()) return std::nullopt;
@@ -48,6 +50,9 @@ std::optional<float> parse_note_name(std::string_view text) noexcept {
   if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
     return std::nullopt;
   }
+  // The octaves of the MIDI notes (C-1 .. B9): any other number names no frequency, and a
+  // large one would overflow the note number.
+  if (octave < k_lowest_octave || octave > k_highest_octave) return std::nullopt;
   const int midi_note = (octave + 1) * 12 + semitone;
   return static_cast<float>(440.0 * std::pow(2.0, (midi_note - 69) / 12.0));
 }

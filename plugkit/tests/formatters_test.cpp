@@ -81,7 +81,7 @@ TEST(ParseFrequency, ReadsHertzKilohertzAndNoteNames) {
   const Case cases[] = {
       {"440", 440.0f},     {"440 Hz", 440.0f}, {"1.5 kHz", 1500.0f}, {"2k", 2000.0f},
       {"2.5KHZ", 2500.0f}, {"A4", 440.0f},     {"a3", 220.0f},       {"C4", 261.6256f},
-      {"C#4", 277.1826f},  {"Bb3", 233.0819f}, {"C-1", 8.175799f},
+      {"C#4", 277.1826f},  {"Bb3", 233.0819f}, {"C-1", 8.175799f},   {"G9", 12543.85f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -89,7 +89,7 @@ TEST(ParseFrequency, ReadsHertzKilohertzAndNoteNames) {
     ASSERT_TRUE(hz.has_value());
     EXPECT_NEAR(*hz, c.hz, c.hz * 1e-5f);
   }
-  for (const char* bad : {"", "kHz", "H4", "A", "A4x", "fast"}) {
+  for (const char* bad : {"", "kHz", "H4", "A", "A4x", "fast", "C10", "B-2", "B444133141"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(plugkit::parse_frequency(bad).has_value());
   }

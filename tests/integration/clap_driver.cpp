@@ -5,6 +5,7 @@
 
 #include <clap/ext/note-ports.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -226,7 +227,11 @@ BlockReport ClapDriver::process_events(std::uint32_t frames, const ClapEventList
   auto task = [&] {
     const test_support::AllocationCounter counter;
     recorder_.record("plugin.process", audio_thread);
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds cpu_start = thread_cpu_time();
     status = plugin_->process(plugin_, &process);
+    report.cpu_time = thread_cpu_time() - cpu_start;
+    report.duration = std::chrono::steady_clock::now() - start;
     report.allocations = counter.count();
   };
   audio_->run(task);

@@ -152,6 +152,11 @@ std::optional<long> cold_scan_ms(const char* path, Identity (*scan)(void*)) {
 }
 
 TEST(ConformanceLibrary, ScansFastWithEverySymbolBoundAtLoad) {
+#ifdef QUARVENT_THREAD_SANITIZED
+  // The scan runs in a forked child that starts threads, which ThreadSanitizer cannot follow;
+  // the load time is the other builds' to measure.
+  GTEST_SKIP() << "not under ThreadSanitizer";
+#endif
   struct Case {
     const char* label;
     const char* path;

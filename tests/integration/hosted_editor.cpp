@@ -33,7 +33,8 @@ class ClapEditor final : public HostedEditor {
     return gui_->set_parent(p, &window) && gui_->show(p);
   }
   void timer() override {
-    if (open_ && driver_.host().timer) timers_->on_timer(driver_.plugin(), *driver_.host().timer);
+    if (!open_) return;
+    for (const clap_id id : driver_.host().timers()) timers_->on_timer(driver_.plugin(), id);
   }
   bool resize(std::uint32_t width, std::uint32_t height) override {
     return open_ && gui_->set_size(driver_.plugin(), width, height);

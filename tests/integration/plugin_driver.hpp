@@ -6,6 +6,7 @@
 #include "thread_recorder.hpp"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -95,6 +96,10 @@ struct BlockReport {
   // any truly constant channel, so there this only repeats flags_consistent.
   bool flags_cleared = false;
   std::size_t allocations = 0;
+  // The plug-in's process call: wall time, and the audio thread's CPU time in it (what the
+  // call costs without the waits of a busy machine).
+  std::chrono::nanoseconds duration{0};
+  std::chrono::nanoseconds cpu_time{0};
 };
 
 class PluginDriver {
@@ -170,6 +175,9 @@ class PluginDriver {
   std::vector<double*> channels64_;
   std::vector<std::vector<float>> converted_;
 };
+
+// CPU time the calling thread has used so far.
+std::chrono::nanoseconds thread_cpu_time() noexcept;
 
 // A new instance of the built plug-in in `format`, created and initialised on the main thread.
 std::unique_ptr<PluginDriver> make_driver(Format format, ThreadRecorder& recorder,

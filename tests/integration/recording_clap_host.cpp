@@ -1,5 +1,6 @@
 #include "recording_clap_host.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace integration {
@@ -28,19 +29,6 @@ RecordingClapHost::RecordingClapHost(ThreadRecorder& recorder) : recorder_(recor
     from(h).recorder_.record("host.request_callback", any_thread);
   };
 
-  timer_support_.register_timer = [](const clap_host_t* h, std::uint32_t, clap_id* id) {
-    RecordingClapHost& self = from(h);
-    self.recorder_.record("host.timer_support.register_timer", main_thread);
-    self.timer = 1;
-    *id = 1;
-    return true;
-  };
-  timer_support_.unregister_timer = [](const clap_host_t* h, clap_id) {
-    RecordingClapHost& self = from(h);
-    self.recorder_.record("host.timer_support.unregister_timer", main_thread);
-    self.timer.reset();
-    return true;
-  };
   params_.rescan = [](const clap_host_t* h, clap_param_rescan_flags flags) {
     RecordingClapHost& self = from(h);
     self.recorder_.record("host.params.rescan", main_thread);
@@ -91,6 +79,25 @@ RecordingClapHost::RecordingClapHost(ThreadRecorder& recorder) : recorder_(recor
     RecordingClapHost& self = from(h);
     self.recorder_.record("host.latency.changed", main_thread);
     if (self.active_.load()) self.recorder_.flag("host.latency.changed while active");
+  };
+  timer_support_.register_timer = [](const clap_host_t* h, std::uint32_t, clap_id* id) {
+    RecordingClapHost& self = from(h);
+    self.recorder_.record("host.timer_support.register_timer", main_thread);
+    if (id == nullptr) return false;
+    *id = self.next_timer_++;
+    self.timers_.push_back(*id);
+    return true;
+  };
+  timer_support_.unregister_timer = [](const clap_host_t* h, clap_id id) {
+    RecordingClapHost& self = from(h);
+    self.recorder_.record("host.timer_support.unregister_timer", main_thread);
+    const auto found = std::find(self.timers_.begin(), self.timers_.end(), id);
+    if (found == self.timers_.end()) {
+      self.recorder_.flag("host.timer_support.unregister_timer of an unknown timer");
+      return false;
+    }
+    self.timers_.erase(found);
+    return true;
   };
 }
 

@@ -1,5 +1,6 @@
 // A CLAP host record whose every callback notes its thread in a ThreadRecorder and checks the
-// contract's thread and state rules; it offers the thread-check extension. Any thread.
+// contract's thread and state rules; it offers the thread-check extension and timers that the
+// test runs by hand. Any thread.
 #pragma once
 
 #include "thread_recorder.hpp"
@@ -14,7 +15,7 @@
 #include <clap/host.h>
 
 #include <atomic>
-#include <optional>
+#include <vector>
 
 namespace integration {
 
@@ -31,10 +32,12 @@ class RecordingClapHost {
   void set_initialized(bool on) noexcept { initialized_.store(on); }
   void set_active(bool on) noexcept { active_.store(on); }
 
+  // The timers the plug-in has registered and not unregistered; the host calls the plug-in's
+  // timer-support on_timer with each of them. Main thread.
+  const std::vector<clap_id>& timers() const noexcept { return timers_; }
+
   std::atomic<int> rescans{0};
   std::atomic<int> flush_requests{0};
-  // The plug-in's registered timer (its editor's), which the host runs by hand.
-  std::optional<clap_id> timer;
 
  private:
   static RecordingClapHost& from(const clap_host_t* host) noexcept;
@@ -51,6 +54,8 @@ class RecordingClapHost {
   clap_host_note_ports_t note_ports_{};
   clap_host_latency_t latency_{};
   clap_host_timer_support_t timer_support_{};
+  std::vector<clap_id> timers_;
+  clap_id next_timer_ = 1;
 };
 
 }  // namespace integration

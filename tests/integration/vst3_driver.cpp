@@ -5,6 +5,7 @@
 
 #include <pluginterfaces/vst/ivsthostapplication.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -369,7 +370,11 @@ BlockReport Vst3Driver::process_data(std::uint32_t frames, bool with_outputs, Ev
   auto task = [&] {
     const test_support::AllocationCounter counter;
     recorder_.record("plugin.process", audio_thread);
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds cpu_start = thread_cpu_time();
     result = processor->process(data);
+    report.cpu_time = thread_cpu_time() - cpu_start;
+    report.duration = std::chrono::steady_clock::now() - start;
     report.allocations = counter.count();
   };
   audio_->run(task);

@@ -4,9 +4,13 @@
 
 namespace integration {
 
-X11HostWindow::X11HostWindow() : display_(XOpenDisplay(nullptr)) {
+X11HostWindow::X11HostWindow() : X11HostWindow(0, 0, 1800, 1200) {}
+
+X11HostWindow::X11HostWindow(int x, int y, unsigned width, unsigned height)
+    : display_(XOpenDisplay(nullptr)) {
   if (!display_) return;
-  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1800, 1200, 0, 0, 0);
+  window_ =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, 0, 0);
   XMapWindow(display_, window_);
   XSync(display_, False);
 }

@@ -27,6 +27,8 @@ class X11HostWindow {
  public:
   // Opens the display and maps an 1800 x 1200 window; `ok()` is false without a display.
   X11HostWindow();
+  // The same with the window at (x, y) on the screen, `width` x `height` pixels.
+  X11HostWindow(int x, int y, unsigned width, unsigned height);
   ~X11HostWindow();
   X11HostWindow(const X11HostWindow&) = delete;
   X11HostWindow& operator=(const X11HostWindow&) = delete;

@@ -1,9 +1,14 @@
 #include "score.hpp"
 
+#include "midi_file_check.hpp"
+
 #include <smf.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <memory>
 
 namespace render {
@@ -30,6 +35,33 @@ void sort_events(Score& score) {
   score.length = score.events.empty() ? 0 : score.events.back().sample;
 }
 
+using SmfHandle = std::unique_ptr<smf_t, decltype(&smf_delete)>;
+
+// Every channel message of every track, merged, at the sample its tempo map gives it.
+Score score_of(smf_t& smf, double sample_rate) {
+  Score score;
+  for (int i = 1;; ++i) {
+    const smf_tempo_t* tempo = smf_get_tempo_by_number(&smf, i - 1);
+    if (tempo == nullptr) break;
+    if (tempo->microseconds_per_quarter_note > 0) {
+      score.tempo_map.push_back({to_sample(tempo->time_seconds, sample_rate),
+                                 60e6 / tempo->microseconds_per_quarter_note});
+    }
+  }
+  while (smf_event_t* event = smf_get_next_event(&smf)) {
+    if (smf_event_is_metadata(event) || event->midi_buffer_length < 1) continue;
+    const std::uint8_t status = event->midi_buffer[0];
+    // Channel messages only: SysEx and system messages mean nothing to an organ.
+    if (status < 0x80 || status >= 0xF0) continue;
+    const int length = event->midi_buffer_length;
+    score.events.push_back(midi_event(to_sample(event->time_seconds, sample_rate), status,
+                                      length > 1 ? event->midi_buffer[1] : 0,
+                                      length > 2 ? event->midi_buffer[2] : 0));
+  }
+  sort_events(score);
+  return score;
+}
+
 }  // namespace
 
 double Score::tempo_at(std::uint64_t sample) const {
@@ -42,30 +74,27 @@ double Score::tempo_at(std::uint64_t sample) const {
 }
 
 std::variant<Score, std::string> read_midi_file(const std::string& path, double sample_rate) {
-  std::unique_ptr<smf_t, decltype(&smf_delete)> smf(smf_load(path.c_str()), smf_delete);
-  if (!smf) return "cannot read MIDI file " + path;
-
-  Score score;
-  for (int i = 1;; ++i) {
-    const smf_tempo_t* tempo = smf_get_tempo_by_number(smf.get(), i - 1);
-    if (tempo == nullptr) break;
-    if (tempo->microseconds_per_quarter_note > 0) {
-      score.tempo_map.push_back({to_sample(tempo->time_seconds, sample_rate),
-                                 60e6 / tempo->microseconds_per_quarter_note});
-    }
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                        std::istreambuf_iterator<char>()};
+  if (!file.good() && !file.eof()) return "cannot read MIDI file " + path;
+  std::variant<Score, std::string> score = read_midi_bytes(bytes, sample_rate);
+  if (std::string* error = std::get_if<std::string>(&score)) {
+    return "cannot read MIDI file " + path + ": " + *error;
   }
-  while (smf_event_t* event = smf_get_next_event(smf.get())) {
-    if (smf_event_is_metadata(event) || event->midi_buffer_length < 1) continue;
-    const std::uint8_t status = event->midi_buffer[0];
-    // Channel messages only: SysEx and system messages mean nothing to an organ.
-    if (status < 0x80 || status >= 0xF0) continue;
-    const int length = event->midi_buffer_length;
-    score.events.push_back(midi_event(to_sample(event->time_seconds, sample_rate), status,
-                                      length > 1 ? event->midi_buffer[1] : 0,
-                                      length > 2 ? event->midi_buffer[2] : 0));
-  }
-  sort_events(score);
   return score;
+}
+
+std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> bytes,
+                                                 double sample_rate) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return std::string("too large for a MIDI file");
+  }
+  if (std::optional<std::string> fault = midi_file_fault(bytes)) return *fault;
+  const SmfHandle smf(smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size())),
+                      smf_delete);
+  if (!smf) return std::string("not a readable MIDI file");
+  return score_of(*smf, sample_rate);
 }
 
 Score demo_phrase(DemoModel model, double sample_rate) {

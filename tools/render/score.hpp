@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,6 +29,10 @@ struct Score {
 // Reads every track of a Standard MIDI File, merged, with the tempo map
 // applied; returns an error message naming the file when it cannot be read.
 std::variant<Score, std::string> read_midi_file(const std::string& path, double sample_rate);
+
+// The same from the file's bytes in memory (untrusted); the error names no file.
+std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> bytes,
+                                                 double sample_rate);
 
 enum class DemoModel { Continental, Compact };
 

@@ -24,7 +24,7 @@ bool equals_ignore_case(std::string_view a, std::string_view b) noexcept;
 // otherwise or when not finite.
 std::optional<float> parse_number(std::string_view text) noexcept;
 // A frequency in Hz: a number ("440", "440 Hz"), a number with kHz ("1.5k", "1.5 kHz"), or a note
-// name with octave ("A4" = 440 Hz, "C#3", "Eb2"); letter case is ignored.
+// name with octave -1..9 ("A4" = 440 Hz, "C#3", "Eb2"); letter case is ignored.
 std::optional<float> parse_frequency(std::string_view text) noexcept;
 
 }  // namespace plugkit

@@ -1,0 +1,56 @@
+// libFuzzer target: Standard MIDI File bytes read into a score as quarvent-render reads its
+// input file. A file read without error gives a score in time order whose tempos are usable.
+
+#include "fuzz_fault.hpp"
+#include "score.hpp"
+
+#include <glib.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+
+namespace {
+
+constexpr const char* k_target = "midi_file";
+
+// The MIDI library reports every malformed byte through GLib's log; thousands per second
+// would bury libFuzzer's own report.
+void drop_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_log_set_default_handler(drop_log, nullptr);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto result = render::read_midi_bytes({data, size}, 48000.0);
+  const render::Score* score = std::get_if<render::Score>(&result);
+  if (score == nullptr) {
+    if (std::get<std::string>(result).empty()) fuzz::fault(k_target, "an error without a message");
+    return 0;
+  }
+  std::uint64_t last = 0;
+  for (const render::TimedEvent& event : score->events) {
+    if (event.sample < last) fuzz::fault(k_target, "events out of time order");
+    // What the host sends the plug-in: channel messages with 7-bit data only.
+    if (event.midi[0] < 0x80 || event.midi[0] >= 0xF0)
+      fuzz::fault(k_target, "not a channel message");
+    if (event.midi[1] >= 0x80 || event.midi[2] >= 0x80)
+      fuzz::fault(k_target, "a data byte >= 0x80");
+    last = event.sample;
+  }
+  if (score->length != last) fuzz::fault(k_target, "a length other than the last event's time");
+  std::uint64_t previous = 0;
+  for (const render::TempoChange& change : score->tempo_map) {
+    if (!(std::isfinite(change.bpm) && change.bpm > 0.0)) {
+      fuzz::fault(k_target, "an unusable tempo");
+    }
+    if (change.sample < previous) fuzz::fault(k_target, "tempo changes out of time order");
+    previous = change.sample;
+  }
+  return 0;
+}

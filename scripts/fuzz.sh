@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target for a while: scripts/fuzz.sh TARGET SECONDS
+# TARGET is one of: state_clap state_vst3 preset_text midi_file param_text.
+# Builds it (Clang, coverage + AddressSanitizer + UBSan) in build/fuzz, starts from the seeds in
+# fuzz/corpus/KIND (KIND: the target without its format, state for both state targets) with
+# the dictionary fuzz/KIND.dict, and keeps what it finds in build/fuzz/corpus/TARGET, so a run
+# picks up where the last one stopped. A crash, leak or fault leaves its input in
+# build/fuzz/artifacts/ and ends with a non-zero status.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${QUARVENT_FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
+JOBS="${QUARVENT_JOBS:-$(nproc)}"
+TARGETS=(state_clap state_vst3 preset_text midi_file param_text)
+
+if [[ $# -ne 2 || ! " ${TARGETS[*]} " =~ " $1 " || ! $2 =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 TARGET SECONDS   (TARGET: ${TARGETS[*]})" >&2
+  exit 2
+fi
+target="$1"
+seconds="$2"
+
+if [[ ! -f "$BUILD/build.ninja" ]]; then
+  # -O1: quick to build, and the sanitizers still see what the optimiser would remove. Warnings
+  # stay warnings: the GCC builds hold them as errors.
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUARVENT_FUZZ=ON -DQUARVENT_BUILD_TESTS=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
+fi
+cmake --build "$BUILD" -j "$JOBS" --target "quarvent_fuzz_$target"
+
+kind="${target%_clap}"
+kind="${kind%_vst3}"
+corpus="$BUILD/corpus/$target"
+mkdir -p "$corpus" "$BUILD/artifacts"
+dict=()
+[[ -f "$ROOT/fuzz/$kind.dict" ]] && dict=("-dict=$ROOT/fuzz/$kind.dict")
+before=$(find "$corpus" -type f | wc -l)
+echo "fuzz $target: ${seconds} s from $before inputs found before and the seeds"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
+  LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:${LSAN_OPTIONS:-}" \
+  "$BUILD/fuzz/quarvent_fuzz_$target" -max_total_time="$seconds" -timeout=25 \
+  -print_final_stats=1 -print_funcs=0 -artifact_prefix="$BUILD/artifacts/$target-" "${dict[@]}" \
+  "$corpus" "$ROOT/fuzz/corpus/$kind"
+echo "fuzz $target: corpus $before -> $(find "$corpus" -type f | wc -l) inputs, nothing found"
