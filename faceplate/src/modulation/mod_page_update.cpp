@@ -1,7 +1,6 @@
 #include "faceplate/modulation/mod_page_update.hpp"
 
 #include <cmath>
-#include <numeric>
 #include <string>
 
 namespace faceplate {
@@ -23,12 +22,6 @@ ModPageAction writes_action(std::optional<std::vector<sigwork::ParamWrite>> writ
   ModPageAction action;
   if (writes) action.writes = std::move(*writes);
   return action;
-}
-
-std::vector<std::uint8_t> all_sources() {
-  std::vector<std::uint8_t> sources(sigwork::k_mod_source_count);
-  std::iota(sources.begin(), sources.end(), std::uint8_t{0});
-  return sources;
 }
 
 }  // namespace
@@ -135,9 +128,7 @@ ModPageAction mod_page_update(ModPageState& state, const ModPageMessage& message
           },
           [&](const m::AddRoute&) {
             const ModRoutes routes = read_mod_routes(slots);
-            const std::vector<std::uint8_t> every = all_sources();
-            const std::span<const std::uint8_t> sources =
-                state.offered_sources ? *state.offered_sources : std::span(every);
+            const std::vector<std::uint8_t> sources = offered_mod_sources(state);
             const auto pair = first_free_mod_pair(sources, routes);
             const std::optional<std::size_t> free = first_free_slot(routes);
             if (!pair || !free) return ModPageAction{};

@@ -1,6 +1,7 @@
 #include "faceplate/modulation/mod_routes.hpp"
 
 #include <algorithm>
+#include <numeric>
 
 namespace faceplate {
 
@@ -100,6 +101,13 @@ std::vector<sigwork::ModRoute> collect_selected_source_routes(const ModRoutes& r
     if (state.selected == k_no_mod_source || source_of(r) == state.selected) found.push_back(r);
   }
   return found;
+}
+
+std::vector<std::uint8_t> offered_mod_sources(const ModPageState& state) {
+  if (state.offered_sources) return {state.offered_sources->begin(), state.offered_sources->end()};
+  std::vector<std::uint8_t> sources(sigwork::k_mod_source_count);
+  std::iota(sources.begin(), sources.end(), std::uint8_t{0});
+  return sources;
 }
 
 std::optional<std::size_t> first_free_slot(const ModRoutes& routes) {

@@ -82,6 +82,45 @@ TEST(ModDecorations, RoutesFromTwoSourcesSumTheirSpansAndTheRingDragsSlotOne) {
   EXPECT_TRUE(amount_set);
 }
 
+// Pixels of the knob's square close to `c`.
+int pixels_near(const guikit::Image& image, guikit::Color c) {
+  int n = 0;
+  for (int y = static_cast<int>(k_bounds.y); y < static_cast<int>(k_bounds.bottom()); ++y)
+    for (int x = static_cast<int>(k_bounds.x); x < static_cast<int>(k_bounds.right()); ++x) {
+      const guikit::Color p = image.pixel(x, y);
+      n += std::abs(p.r - c.r) < 0.04f && std::abs(p.g - c.g) < 0.04f && std::abs(p.b - c.b) < 0.04f
+               ? 1
+               : 0;
+    }
+  return n;
+}
+
+TEST(ModDecorations, TheRangeArcTakesItsSourcesColourOrMutedTextForSeveral) {
+  struct Case {
+    const char* name;
+    std::uint8_t second_source;  // 255: one route only
+    bool wheel_colour;
+  };
+  const Case cases[] = {
+      {"one source: its colour", 255, true},
+      {"two sources: muted text", k_lfo1, false},
+  };
+  std::vector<int> muted;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModSetup s;
+    s.route(0, k_mod_wheel, k_cutoff, 0.4f);
+    if (c.second_source != 255) s.route(1, c.second_source, k_cutoff, 0.4f);
+    Fixture f([&] { return decorated_mod_knob(s.mod(), k_cutoff_slot, s.knob(k_cutoff_slot)); },
+              k_bounds);
+    const guikit::Image image = f.render();
+    EXPECT_EQ(pixels_near(image, MOD_SOURCE_COLORS[k_mod_wheel]) > 5, c.wheel_colour);
+    EXPECT_EQ(pixels_near(image, MOD_SOURCE_COLORS[k_lfo1]), 0);
+    muted.push_back(pixels_near(image, theme::TEXT_MUTED));
+  }
+  EXPECT_GT(muted[1], muted[0] + 5);
+}
+
 TEST(ModDecorations, ColoursAppearOnceAndAZeroAmountIsADot) {
   ModSetup s;
   s.route(0, k_mod_wheel, k_cutoff, 0.0f);

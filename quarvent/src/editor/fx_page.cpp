@@ -63,12 +63,6 @@ EditorMessage set_once(plugkit::ParamRef param, bool on) {
   return wrap_param_message(ParamMessage::set_once(param, on ? 1.0f : 0.0f));
 }
 
-std::vector<std::uint8_t> every_source() {
-  std::vector<std::uint8_t> sources(sigwork::k_mod_source_count);
-  std::iota(sources.begin(), sources.end(), std::uint8_t{0});
-  return sources;
-}
-
 // Every destination but Off.
 std::vector<std::uint8_t> target_options() {
   std::vector<std::uint8_t> targets(sigwork::k_mod_destination_count - 1);
@@ -108,9 +102,7 @@ guikit::AnyElement slot_row(sigwork::ModSlotParams& slot, std::uint64_t index,
       small_label(bypass ? "Bypassed: click to turn on" : "On: click to bypass"),
       guikit::Tooltip::Position::Top);
 
-  const std::vector<std::uint8_t> all = every_source();
-  const std::span<const std::uint8_t> sources =
-      page.offered_sources ? *page.offered_sources : std::span<const std::uint8_t>(all);
+  const std::vector<std::uint8_t> sources = faceplate::offered_mod_sources(page);
   auto strip = guikit::Container(guikit::Space(Length::fixed(3), Length::fill()))
                    .width(Length::fixed(3))
                    .height(Length::fill())

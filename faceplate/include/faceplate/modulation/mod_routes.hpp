@@ -66,6 +66,9 @@ std::vector<SlotRoute> collect_target_routes(const ModRoutes& routes,
 std::vector<sigwork::ModRoute> collect_selected_source_routes(const ModRoutes& routes,
                                                               const ModPageState& state);
 
+// The sources the page offers: its list, or all 13 in order when it has none.
+std::vector<std::uint8_t> offered_mod_sources(const ModPageState& state);
+
 // The slot index (0 or 1) of the first slot whose route is off.
 std::optional<std::size_t> first_free_slot(const ModRoutes& routes);
 
