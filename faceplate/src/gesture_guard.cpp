@@ -44,9 +44,13 @@ void GestureGuard::abandon() {
   param_.reset();
 }
 
+std::vector<plugkit::ParamRef> take_abandoned_gestures() {
+  return std::exchange(abandoned(), {});
+}
+
 void end_abandoned_gestures(plugkit::GuiContext& context) {
   // Taken out first: ending a gesture may run code that abandons another.
-  const std::vector<plugkit::ParamRef> list = std::exchange(abandoned(), {});
+  const std::vector<plugkit::ParamRef> list = take_abandoned_gestures();
   for (const plugkit::ParamRef& param : list)
     apply_param_message(context, ParamMessage::end(param));
 }

@@ -204,6 +204,23 @@ class EditorWindow : public ConformanceTest {
   std::uint32_t preset_ = 0;
 };
 
+// The cap colours of the footage sliders and the booster tabs.
+bool is_ivory(std::uint32_t p) {
+  return red(p) > 200 && green(p) > 195 && blue(p) > 185;
+}
+bool is_cap_red(std::uint32_t p) {
+  return red(p) > 140 && green(p) < 95 && blue(p) < 85;
+}
+bool is_green(std::uint32_t p) {
+  return green(p) > red(p) + 40 && green(p) > blue(p) + 20;
+}
+bool differs(const WindowCapture& a, const WindowCapture& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (a.at(x, y) != b.at(x, y)) return true;
+  return false;
+}
+
 // The first column at or right of x0 on row y whose pixel is brighter than the ground.
 int first_lit_column(const WindowCapture& c, int x0, int y0, int y1) {
   for (int x = x0; x < c.width; ++x)
@@ -237,7 +254,7 @@ TEST_P(EditorWindow, LaysOutTheHeaderAndKeyboardAndTheScopeFollowsTheSound) {
   ASSERT_EQ(c.width, 900);
   ASSERT_EQ(c.height, 580);
   EXPECT_EQ(c.at(2, 2), k_ground);
-  EXPECT_EQ(c.at(450, 300), k_ground);  // the page's place
+  EXPECT_NE(c.at(450, 300), k_ground);  // the organ page's model panel
   const int title = first_lit_column(c, 0, 10, 34);
   EXPECT_GE(title, 12);
   EXPECT_LE(title, 14);
@@ -297,7 +314,8 @@ TEST_P(EditorWindow, BrowserSearchesAuditionsAndGoesBack) {
   frames(6);
   driver_->take_gestures();
   click(250, 22);  // the preset name "Init"
-  ASSERT_TRUE(frames_until([this] { return pixel(90, 300) != k_ground; }));  // the Type panel
+  // The browser stands in the organ page's place: the 16' slider's ivory cap goes.
+  ASSERT_TRUE(frames_until([this] { return !is_ivory(pixel(31, 350)); }));
   type("keys");  // into the focused search field
   key(XK_Down);
   EXPECT_TRUE(frames_until([this] { return preset_name() == "Garage"; }));
@@ -315,7 +333,7 @@ TEST_P(EditorWindow, BrowserSearchesAuditionsAndGoesBack) {
   for (const auto& [param, count] : open_gestures) EXPECT_EQ(count, 0) << param;
   key(XK_Escape);
   EXPECT_TRUE(frames_until([this] { return preset_name() == "Init"; }));
-  EXPECT_TRUE(frames_until([this] { return pixel(90, 300) == k_ground; }));
+  EXPECT_TRUE(frames_until([this] { return is_ivory(pixel(31, 350)); }));  // the page is back
 }
 
 // Whether the status where the type label sits shows text in TEXT or in ACCENT.
@@ -373,10 +391,12 @@ TEST_P(EditorWindow, HostResizeScalesTheLayoutAndHostScaleDrawsItLarger) {
     screenshot(c.scale == 1.0 ? "1575x1015" : "scale_1_75");
     const WindowCapture s = shot();
     ASSERT_EQ(s.height, 1015);
-    const int title = first_lit_column(s, 0, 10, 60);
+    // Within the header's 44 logical rows: the organ page's texts stand below them.
+    const int header_rows = static_cast<int>(44 * c.scale);
+    const int title = first_lit_column(s, 0, 10, header_rows - 4);
     EXPECT_GE(title, c.title_min);
     EXPECT_LE(title, c.title_max);
-    const int rows = ink_rows(s, 0, 200, 0, 80);
+    const int rows = ink_rows(s, 0, 200, 0, header_rows);
     EXPECT_GE(rows, c.title_rows_min);
     EXPECT_LE(rows, c.title_rows_max);
     const int scope_row = c.scale == 1.0 ? 22 : 38;
@@ -554,6 +574,80 @@ TEST_P(FxPageWindow, ShowsEveryPanelAtBothScales) {
     editor_->close();
     frames(2);
   }
+}
+
+TEST_P(EditorWindow, OrganPageDrawsBothModelsAndItsControlsReachTheHost) {
+  const std::uint32_t tilde = driver_->param_named("Slider ~")->id;
+  const std::uint32_t model = driver_->param_named("Model")->id;
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(frames_until([this] { return pixel(450, 300) != k_ground; }));
+  frames(4);
+  screenshot("organ_continental_900x580");
+  WindowCapture c = shot();
+  // Init: 16' 4' IV ~ down, 8' and M up; the caps at their levels (bottom 350, top 160).
+  const std::pair<int, int> ivory_caps[] = {{31, 350}, {79, 160}, {127, 350}, {175, 350}};
+  for (const auto& [x, y] : ivory_caps) EXPECT_TRUE(is_ivory(c.at(x, y))) << x;
+  EXPECT_TRUE(is_cap_red(c.at(450, 350)));
+  EXPECT_TRUE(is_cap_red(c.at(498, 160)));
+  // The Tone panel is 260 wide at the right; the bottom row 112 high under the sliders.
+  EXPECT_EQ(c.at(635, 200), k_ground);
+  EXPECT_NE(c.at(638, 200), k_ground);
+  EXPECT_EQ(c.at(100, 386), k_ground);
+  EXPECT_NE(c.at(100, 390), k_ground);
+
+  // A drag up the ~ slider: a whole gesture on it, and the "~ flute" curve rises.
+  driver_->take_gestures();
+  const WindowCapture before = shot();
+  move_pointer(450, 350);
+  button(true);
+  for (int y = 340; y >= 260; y -= 20) move_pointer(450, y);
+  button(false);
+  frames(4);
+  std::vector<HostGesture> gestures;
+  for (const HostGesture& g : driver_->take_gestures())
+    if (g.param == tilde) gestures.push_back(g);
+  ASSERT_GE(gestures.size(), 3u);
+  EXPECT_EQ(gestures.front().kind, HostGesture::Kind::begin);
+  EXPECT_EQ(gestures.back().kind, HostGesture::Kind::end);
+  for (std::size_t i = 1; i + 1 < gestures.size(); ++i)
+    EXPECT_EQ(gestures[i].kind, HostGesture::Kind::value);
+  EXPECT_GT(driver_->value(tilde), 0.0);
+  EXPECT_TRUE(frames_until([&] { return differs(before, shot(), 650, 80, 885, 420); }));
+
+  // "Compact" swaps the layout to the Voices with their green booster tabs.
+  click(590, 58);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(model) == 1.0; }));
+  EXPECT_TRUE(frames_until([&] { return is_green(pixel(37, 310)); }));
+  frames(4);
+  screenshot("organ_compact_900x580");
+  c = shot();
+  // The bass zone's band on the rail ends where the keyboard's C3 begins (x 176.8).
+  int band_end = -1;
+  for (int x = 0; x < 400; ++x)
+    if (red(c.at(x, 524)) > 120) band_end = x;
+  EXPECT_GE(band_end, 175);
+  EXPECT_LE(band_end, 177);
+  // The keyboard's light naturals below: the darkest column near there is the B2 | C3 edge.
+  int edge = 168;
+  for (int x = 168; x < 186; ++x)
+    if (red(c.at(x, 572)) < red(c.at(edge, 572))) edge = x;
+  EXPECT_LE(std::abs(edge - band_end), 1);
+  editor_->close();
+  frames(2);
+
+  // The same page at UiScale 1.75, both models: the Tone panel still 260 wide.
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(editor_->resize(1575, 1015));
+  ASSERT_TRUE(frames_until([this] { return shot().width == 1575 && pixel(1570, 1000) != 0; }));
+  frames(6);
+  screenshot("organ_compact_1575x1015");
+  c = shot();
+  EXPECT_EQ(c.at(1310, 300), k_ground);
+  EXPECT_NE(c.at(1313, 300), k_ground);
+  click(1190, 58);  // "Continental"
+  EXPECT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
+  frames(4);
+  screenshot("organ_continental_1575x1015");
 }
 
 // Spots of the FX page's modulation slot rows at 900 x 580: row centres, the bypass swatch,

@@ -9,6 +9,7 @@
 #include <plugkit/param_ref.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace faceplate {
 
@@ -32,6 +33,9 @@ class GestureGuard {
   void abandon();
   std::optional<plugkit::ParamRef> param_;
 };
+
+// The parameters of the gestures abandoned since the last call, in order; empties the list.
+std::vector<plugkit::ParamRef> take_abandoned_gestures();
 
 // Ends, through the context, every gesture whose control went away while it was open, in
 // the order they were abandoned, and empties the list.

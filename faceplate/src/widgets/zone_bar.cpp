@@ -318,6 +318,7 @@ void ZoneBar::update(guikit::Tree& tree, const guikit::Event& event, guikit::Lay
       shell.capture_event();
     } else if (hit == ZoneHit::Marker && markers[index].param) {
       shell.publish(ParamMessage::begin(*markers[index].param));
+      s.gesture.open(*markers[index].param);
       s.dragging = true;
       s.dragged = index;
       shell.request_redraw();
@@ -364,6 +365,7 @@ void ZoneBar::update(guikit::Tree& tree, const guikit::Event& event, guikit::Lay
     s.dragging = false;
     if (s.dragged < markers.size() && markers[s.dragged].param) {
       shell.publish(ParamMessage::end(*markers[s.dragged].param));
+      s.gesture.close();
       shell.request_redraw();
       shell.capture_event();
     }

@@ -4,6 +4,7 @@
 #include "quarvent/gui_note_event.hpp"
 
 #include <faceplate/fx_rack/fx_rack_update.hpp>
+#include <faceplate/gesture_guard.hpp>
 #include <faceplate/modulation/mod_page_update.hpp>
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
@@ -50,6 +51,9 @@ QuarventGui::QuarventGui(EditorSettings settings, const guikit::Platform& platfo
 }
 
 QuarventGui::~QuarventGui() {
+  // Controls whose state went with the window are among the open ones; their list is
+  // emptied so that it does not reach the next window.
+  faceplate::take_abandoned_gestures();
   end_gestures(std::vector<plugkit::ParamRef>(open_gestures_));
   for (std::size_t note = 0; note < keyboard_notes_.size(); ++note) {
     if (keyboard_notes_[note])
@@ -82,6 +86,7 @@ guikit::Instant QuarventGui::now() const {
 
 guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
   using Task = guikit::Task<EditorMessage>;
+  end_gestures(faceplate::take_abandoned_gestures());
   return std::visit(Overloaded{
                         [&](message::Shell& m) { return update_shell(std::move(m.message)); },
                         [&](const message::Param& m) {

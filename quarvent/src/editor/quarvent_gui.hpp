@@ -54,7 +54,8 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   guikit::Subscription<EditorMessage> subscription() override;
 
   // Ends those of `params` whose gesture this editor began and has not ended (a control
-  // whose state went away mid-drag).
+  // whose state went away mid-drag). Every update first does so for the controls'
+  // abandoned gestures.
   void end_gestures(std::span<const plugkit::ParamRef> params);
 
   // The view at the current UI scale.

@@ -1,7 +1,9 @@
 #include "editor/quarvent_gui.hpp"
 
 #include "editor/fx_page.hpp"
+#include "editor/organ_page.hpp"
 #include "editor/small_label.hpp"
+#include "editor/zone_labels.hpp"
 
 #include <faceplate/button_styles.hpp>
 #include <faceplate/container_styles.hpp>
@@ -13,6 +15,7 @@
 #include <faceplate/view_helpers.hpp>
 #include <faceplate/widgets/keyboard.hpp>
 #include <faceplate/widgets/scope.hpp>
+#include <faceplate/widgets/zone_bar.hpp>
 #include <guikit/container.hpp>
 #include <guikit/flex.hpp>
 #include <guikit/label.hpp>
@@ -104,11 +107,18 @@ Element<EditorMessage> QuarventGui::root_view() const {
   if (s.browser.open) {
     std::move(column).push(
         faceplate::preset_browser_view(s.browser, preset).map(wrap_browser_message));
-  } else if (page_ == k_organ_page) {
-    // The organ page takes this place.
-    std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
   } else {
-    std::move(column).push(fx_page_view(params(), mod_page_, rack_, now()));
+    guikit::AnyElement page = page_ == k_organ_page
+                                  ? guikit::AnyElement(organ_page_view(params()))
+                                  : guikit::AnyElement(fx_page_view(params(), mod_page_, rack_, now()));
+    std::move(column).push(guikit::column(std::move(page)).height(Length::fill()));
+    const bool is_compact = params().model.index() == 1;
+    const std::int32_t octave = params().octave.value();
+    std::move(column).push(zone_labels(faceplate::ZoneBar(k_zone_low, k_zone_high),
+                                       key_runs(is_compact, octave), is_compact,
+                                       is_compact && octave <= 0, octave)
+                               .into_element()
+                               .map(wrap_param_message));
   }
   std::optional<faceplate::NoteRange> range;
   if (s.keyboard_range) {

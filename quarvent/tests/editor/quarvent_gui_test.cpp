@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <faceplate/gesture_guard.hpp>
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
 
@@ -249,6 +250,23 @@ TEST(QuarventGui, ClosingEndsOpenGesturesReleasesHeldNotesAndHandsTheHandlesBack
   f.open();
   EXPECT_FALSE(f.gui->shell_state().browser.open);
   EXPECT_EQ(f.gui->shell_state().pending_preset, 255);
+}
+
+TEST(QuarventGui, GestureOfAControlGoneMidDragEndsAtTheNextUpdateOnce) {
+  EditorFixture f;
+  plugkit::ParamRef click = f.params().click;
+  f.send(quarvent::editor::wrap_param_message(faceplate::ParamMessage::begin(click)));
+  {
+    faceplate::GestureGuard guard;
+    guard.open(click);
+  }  // the control's state went away while dragging
+  f.context->calls.clear();
+  f.shell(shell::Tick{});
+  ASSERT_EQ(f.context->calls.size(), 1u);
+  EXPECT_EQ(f.context->calls[0].call, Call::end);
+  EXPECT_EQ(f.context->calls[0].param, click.get());
+  f.gui.reset();
+  EXPECT_EQ(f.context->calls.size(), 1u);
 }
 
 TEST(QuarventGui, EndGesturesEndsOnlyThoseStillOpen) {

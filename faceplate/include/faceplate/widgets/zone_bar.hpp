@@ -4,6 +4,7 @@
 // Its messages are ParamMessage values. Built by views and handled on the UI thread.
 #pragma once
 
+#include "faceplate/gesture_guard.hpp"
 #include "faceplate/param_gestures.hpp"
 #include "faceplate/param_message.hpp"
 
@@ -56,6 +57,8 @@ struct ZoneBarState {
   std::size_t dragged = 0;
   ZoneHit hover_kind = ZoneHit::None;
   std::size_t hover_index = 0;
+  // The marker drag's gesture, handed to the editor when the bar goes in mid-drag.
+  GestureGuard gesture;
 };
 
 // Where the texts of a zone's label row stand (window logical pixels).
