@@ -743,11 +743,16 @@ TEST_P(EditorWindow, SlotRowButtonsReachTheHostAsWholeGestures) {
   click(k_remove_x, y);
   EXPECT_TRUE(frames_until([&] { return driver_->value(destination) == 0.0; }));
 
+  // The host hears of a gesture at the plug-in's next block: collect until all three came.
   std::map<std::uint32_t, int> open_gestures;
-  for (const HostGesture& g : driver_->take_gestures()) {
-    if (g.kind == HostGesture::Kind::begin) ++open_gestures[g.param];
-    if (g.kind == HostGesture::Kind::end) --open_gestures[g.param];
-  }
+  EXPECT_TRUE(frames_until([&] {
+    for (const HostGesture& g : driver_->take_gestures()) {
+      if (g.kind == HostGesture::Kind::begin) ++open_gestures[g.param];
+      if (g.kind == HostGesture::Kind::end) --open_gestures[g.param];
+    }
+    const auto ended = open_gestures.find(destination);
+    return ended != open_gestures.end() && ended->second == 0;
+  }));
   EXPECT_EQ(open_gestures.size(), 3u);
   for (const auto& [param, count] : open_gestures) EXPECT_EQ(count, 0) << param;
 }
