@@ -791,15 +791,17 @@ TEST_P(EditorWindow, FxPageAtUiScaleOneAndThreeQuarters) {
   ASSERT_TRUE(frames_until([this] { return shot().width == 1575; }));
   frames(6);
   click(1286, 38);  // the "FX" tab at 1.75
-  frames(10);
-  screenshot("fx_page_1_75");
   // The slot rows scale their gaps but not their heights: slot 1's strip stays in the
   // source colour at the row's centre.
-  const WindowCapture c = shot();
-  int strip = 0;
-  for (int y = 80; y < 200; ++y)
-    for (int x = 200; x < 300; ++x) strip += near_rgb(c.at(x, y), k_pedal_latch) ? 1 : 0;
-  EXPECT_GT(strip, 40);
+  const auto strip = [this] {
+    const WindowCapture c = shot();
+    int n = 0;
+    for (int y = 80; y < 200; ++y)
+      for (int x = 200; x < 300; ++x) n += near_rgb(c.at(x, y), k_pedal_latch) ? 1 : 0;
+    return n;
+  };
+  EXPECT_TRUE(frames_until([&] { return strip() > 40; }));
+  screenshot("fx_page_1_75");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),
