@@ -1,9 +1,6 @@
 #include "faceplate/gesture_guard.hpp"
 
-#include "faceplate/param_message.hpp"
-
 #include <utility>
-#include <vector>
 
 namespace faceplate {
 
@@ -44,11 +41,8 @@ void GestureGuard::abandon() {
   param_.reset();
 }
 
-void end_abandoned_gestures(plugkit::GuiContext& context) {
-  // Taken out first: ending a gesture may run code that abandons another.
-  const std::vector<plugkit::ParamRef> list = std::exchange(abandoned(), {});
-  for (const plugkit::ParamRef& param : list)
-    apply_param_message(context, ParamMessage::end(param));
+std::vector<plugkit::ParamRef> take_abandoned_gestures() {
+  return std::exchange(abandoned(), {});
 }
 
 }  // namespace faceplate

@@ -5,10 +5,10 @@
 // abandoned gestures, which the editor ends at its next update and when it closes. UI thread.
 #pragma once
 
-#include <plugkit/gui_context.hpp>
 #include <plugkit/param_ref.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace faceplate {
 
@@ -33,8 +33,8 @@ class GestureGuard {
   std::optional<plugkit::ParamRef> param_;
 };
 
-// Ends, through the context, every gesture whose control went away while it was open, in
-// the order they were abandoned, and empties the list.
-void end_abandoned_gestures(plugkit::GuiContext& context);
+// The parameters of every gesture whose control went away while it was open, in the order
+// they were abandoned; the list is empty afterwards. The editor ends them.
+std::vector<plugkit::ParamRef> take_abandoned_gestures();
 
 }  // namespace faceplate

@@ -3,6 +3,8 @@
 #include "editor/event_filters.hpp"
 #include "quarvent/gui_note_event.hpp"
 
+#include <faceplate/gesture_guard.hpp>
+
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
 #include <sigwork/presets/preset_writes.hpp>
@@ -48,6 +50,8 @@ QuarventGui::QuarventGui(EditorSettings settings, const guikit::Platform& platfo
 }
 
 QuarventGui::~QuarventGui() {
+  // The window's controls went first; what they handed over is ended with the rest.
+  end_gestures(faceplate::take_abandoned_gestures());
   end_gestures(std::vector<plugkit::ParamRef>(open_gestures_));
   for (std::size_t note = 0; note < keyboard_notes_.size(); ++note) {
     if (keyboard_notes_[note])
@@ -80,6 +84,9 @@ guikit::Instant QuarventGui::now() const {
 
 guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
   using Task = guikit::Task<EditorMessage>;
+  // Controls dropped in mid-drag by the last view rebuild (a layout swap) handed their
+  // open gestures over; they end before anything else happens.
+  end_gestures(faceplate::take_abandoned_gestures());
   return std::visit(Overloaded{
                         [&](message::Shell& m) { return update_shell(std::move(m.message)); },
                         [&](const message::Param& m) {

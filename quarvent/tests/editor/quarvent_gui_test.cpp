@@ -3,11 +3,13 @@
 #include "editor_fixture.hpp"
 
 #include <gtest/gtest.h>
+#include <faceplate/gesture_guard.hpp>
 
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,35 @@ TEST(QuarventGui, EndGesturesEndsOnlyThoseStillOpen) {
   ASSERT_EQ(f.context->calls.size(), 1u);
   EXPECT_EQ(f.context->calls[0].param, click.get());
   f.gui.reset();
+  EXPECT_EQ(f.context->calls.size(), 1u);
+}
+
+TEST(QuarventGui, GesturesOfControlsDroppedInMidDragEndAtTheNextUpdateOrAtClosing) {
+  EditorFixture f;
+  plugkit::ParamRef click = f.params().click;
+  plugkit::ParamRef gain = f.params().gain;
+  f.send(quarvent::editor::wrap_param_message(faceplate::ParamMessage::begin(click)));
+  // A layout swap drops the dragged control: its tree state hands the gesture over.
+  std::optional<faceplate::GestureGuard> control(std::in_place);
+  control->open(click);
+  control.reset();
+  f.context->calls.clear();
+  f.send(message::SelectPage{0});
+  ASSERT_EQ(f.context->calls.size(), 1u);
+  EXPECT_EQ(f.context->calls[0].call, Call::end);
+  EXPECT_EQ(f.context->calls[0].param, click.get());
+
+  // Dropped as the window closes: ended once, with nothing left for the next window.
+  f.send(quarvent::editor::wrap_param_message(faceplate::ParamMessage::begin(gain)));
+  control.emplace();
+  control->open(gain);
+  control.reset();
+  f.context->calls.clear();
+  f.gui.reset();
+  ASSERT_EQ(f.context->calls.size(), 1u);
+  EXPECT_EQ(f.context->calls[0].param, gain.get());
+  f.open();
+  f.send(message::SelectPage{0});
   EXPECT_EQ(f.context->calls.size(), 1u);
 }
 
