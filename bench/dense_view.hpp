@@ -1,6 +1,6 @@
-// A dense editor-like view for the GUI benchmark: a header, 150 controls (gradient faces
-// with shadows, borders, labels and values, cached knob faces) and a footer at 900 x 580
-// logical pixels.
+// A dense editor-like view for the GUI benchmarks: a header with a scope whose trace moves
+// at every refresh tick, 150 controls (gradient faces with shadows, borders, labels and
+// values, cached knob faces) and a footer at 900 x 580 logical pixels.
 #pragma once
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "guikit/label.hpp"
 #include "guikit/runtime.hpp"
 #include "guikit/space.hpp"
+#include "guikit/subscription.hpp"
 
 namespace guikit::bench {
 
@@ -66,6 +67,35 @@ class KnobFace final : public Widget {
   float size_;
 };
 
+// A scope: a 112 x 32 well with a trace drawn straight onto the window, shifted by `phase`.
+class ScopeTrace final : public Widget {
+ public:
+  explicit ScopeTrace(float phase) : phase_(phase) {}
+  Sizing size() const override { return {Length::fixed(112), Length::fixed(32)}; }
+  Node layout(Tree&, const Limits& limits) override { return Node(limits.resolve(size(), {})); }
+  void draw(const Tree&, Renderer& renderer, const DrawStyle&, Layout layout, Cursor,
+            const Rectangle&) const override {
+    const Rectangle b = layout.bounds();
+    Quad well;
+    well.bounds = b;
+    well.border = {Color{0, 0, 0, 0.45f}, 1, Radius::all(4)};
+    renderer.fill_quad(well, k_face_low);
+    Frame frame(renderer, b);
+    Path trace;
+    for (int x = 0; x <= 108; x += 2) {
+      const Point p{2.0f + x, 16 + 12 * std::sin(x * 0.11f + phase_)};
+      if (x == 0)
+        trace.move_to(p);
+      else
+        trace.line_to(p);
+    }
+    frame.stroke(trace, Stroke::solid(k_accent, 1.5f, LineCap::Round, LineJoin::Round));
+  }
+
+ private:
+  float phase_;
+};
+
 inline ButtonStyle face_style(ButtonStatus status) {
   ButtonStyle s;
   const float lift = status == ButtonStatus::Hovered ? 0.08f : 0.0f;
@@ -81,7 +111,17 @@ inline ButtonStyle face_style(ButtonStatus status) {
 
 class DenseView final : public Program<Tick> {
  public:
-  Task<Tick> update(Tick) override { return Task<Tick>::none(); }
+  Task<Tick> update(Tick) override {
+    phase_ += 0.3f;
+    return Task<Tick>::none();
+  }
+  // The refresh tick (the frame timer's move to (0, 0) while audio runs) moves the scope.
+  Subscription<Tick> subscription() override {
+    return Subscription<Tick>::listen_with([](const Event& e, EventStatus) -> std::optional<Tick> {
+      if (e.kind == EventKind::WindowMoved && e.position == Point{0, 0}) return Tick{};
+      return std::nullopt;
+    });
+  }
   Element<Tick> view(Size window) override {
     Flex rows = Flex::column();
     std::move(rows).spacing(6).padding(Padding::all(8));
@@ -90,7 +130,8 @@ class DenseView final : public Program<Tick> {
     std::move(rows).push(
         Container(row(Label("QUARVENT").font(Font::geist(Weight::Semibold)).size(14).color(k_text),
                       Space::with_width(Length::fill()),
-                      Label("Init Continental").size(12).color(k_text))
+                      Label("Init Continental").size(12).color(k_text),
+                      Space::with_width(Length::fixed(12)), ScopeTrace(phase_))
                       .align_items(Alignment::Center))
             .width(Length::fill())
             .padding(Padding::symmetric(6, 10))
@@ -123,6 +164,9 @@ class DenseView final : public Program<Tick> {
         .height(Length::fixed(window.height))
         .style(body);
   }
+
+ private:
+  float phase_ = 0;
 };
 
 }  // namespace guikit::bench

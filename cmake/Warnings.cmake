@@ -10,20 +10,24 @@ function(quarvent_warnings target)
   endif()
 endfunction()
 
-# quarvent_test(<name> [RACE_CHECKED] SOURCES ... LIBS ...): one GoogleTest executable.
+# quarvent_test(<name> [RACE_CHECKED] [RUN_SERIAL] SOURCES ... LIBS ...): one GoogleTest executable.
 # RACE_CHECKED suites (threads, real windows, the built plug-in) also run in the ThreadSanitizer
 # build: their tests carry the label "race" and the target quarvent_race_checked builds them.
 function(quarvent_test name)
-  cmake_parse_arguments(ARG "RACE_CHECKED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "RACE_CHECKED;RUN_SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   quarvent_warnings(${name})
+  set(properties TIMEOUT 600)
   if(ARG_RACE_CHECKED)
     quarvent_race_checked(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS race)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    list(APPEND properties LABELS race)
   endif()
+  # A suite that loads every core runs alone, so that it cannot starve its neighbours.
+  if(ARG_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # quarvent_race_checked(<target>...): adds targets to what quarvent_race_checked builds.

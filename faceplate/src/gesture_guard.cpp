@@ -1,6 +1,9 @@
 #include "faceplate/gesture_guard.hpp"
 
+#include "faceplate/param_message.hpp"
+
 #include <utility>
+#include <vector>
 
 namespace faceplate {
 
@@ -43,6 +46,13 @@ void GestureGuard::abandon() {
 
 std::vector<plugkit::ParamRef> take_abandoned_gestures() {
   return std::exchange(abandoned(), {});
+}
+
+void end_abandoned_gestures(plugkit::GuiContext& context) {
+  // Taken out first: ending a gesture may run code that abandons another.
+  const std::vector<plugkit::ParamRef> list = take_abandoned_gestures();
+  for (const plugkit::ParamRef& param : list)
+    apply_param_message(context, ParamMessage::end(param));
 }
 
 }  // namespace faceplate

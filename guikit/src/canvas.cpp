@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cairo_paint.hpp"
+#include "draw_key.hpp"
 #include "guikit/layout.hpp"
 
 namespace guikit {
@@ -43,6 +44,7 @@ Frame::Frame(Renderer& renderer, const Rectangle& bounds)
     : cr_(renderer.context()),
       scale_(renderer.scale()),
       size_(bounds.size()),
+      record_(renderer.record()),
       usable_(all_finite({bounds.x, bounds.y})) {
   cairo_save(cr_);
   if (usable_) cairo_translate(cr_, bounds.x, bounds.y);
@@ -120,6 +122,15 @@ void Frame::fill(const Path& path, const Background& style, FillRule rule) {
   cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
   if (!guikit::set_source(cr_, style, {float(x1), float(y1), float(x2 - x1), float(y2 - y1)}))
     return;
+  if (record_) {
+    DrawKey('F', cr_)
+        .put(path)
+        .put(style)
+        .put(static_cast<double>(rule))
+        .commit(*record_, x1, y1, x2, y2);
+    cairo_new_path(cr_);
+    return;
+  }
   cairo_set_fill_rule(
       cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   cairo_fill(cr_);
@@ -153,14 +164,22 @@ void Frame::stroke(const Path& path, const Stroke& s) {
                  any ? s.dash_offset : 0.0);
   double x1, y1, x2, y2;
   cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
-  if (guikit::set_source(cr_, s.style, {float(x1), float(y1), float(x2 - x1), float(y2 - y1)}))
-    cairo_stroke(cr_);
+  if (guikit::set_source(cr_, s.style, {float(x1), float(y1), float(x2 - x1), float(y2 - y1)})) {
+    if (record_)
+      DrawKey('S', cr_).put(path).put(s).commit(*record_, x1, y1, x2, y2);
+    else
+      cairo_stroke(cr_);
+  }
   cairo_new_path(cr_);
   cairo_set_dash(cr_, nullptr, 0, 0);
 }
 
 void Frame::fill_text(const Text& text, Point position, Color color) {
   if (!usable_) return;
+  if (record_) {
+    DrawKey('X', cr_).put(text).put(position.x).put(position.y).put(color).commit_clip(*record_);
+    return;
+  }
   Renderer r(cr_, 1.0f);
   r.fill_text(text, position, color, {-1e6f, -1e6f, 2e6f, 2e6f});
 }

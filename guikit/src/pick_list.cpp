@@ -169,6 +169,9 @@ float PickList::row_height() const {
 
 Node PickList::layout(Tree&, const Limits& limits) {
   float widest = measure_text(placeholder_, font_, text_size_, line_height_).width;
+  if (selected_label_)
+    widest =
+        std::max(widest, measure_text(*selected_label_, font_, text_size_, line_height_).width);
   for (const std::string& l : labels_)
     widest = std::max(widest, measure_text(l, font_, text_size_, line_height_).width);
   const float handle = measure_text(arrow_text(), Font::icons(), handle_size_, line_height_).width;
@@ -189,8 +192,8 @@ void PickList::draw(const Tree& tree, Renderer& renderer, const DrawStyle&, Layo
   draw_background(renderer, b, st.background, st.border, {}, true);
   const float cy = b.y + b.height * 0.5f;
   const Rectangle inner = b.shrink(padding_);
-  const bool has_value = selected_.has_value();
-  Text label{has_value ? labels_[*selected_] : placeholder_,
+  const bool has_value = selected_.has_value() || selected_label_.has_value();
+  Text label{selected_ ? labels_[*selected_] : selected_label_.value_or(placeholder_),
              inner.size(),
              text_size_,
              line_height_,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cairo_paint.hpp"
+#include "draw_key.hpp"
 #include "font_system.hpp"
 #include "guikit/canvas.hpp"
 
@@ -21,6 +22,13 @@ Rectangle snapped(const Rectangle& b, cairo_t* cr) {
   cairo_device_to_user(cr, &x2, &y2);
   return {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
           static_cast<float>(y2 - y1)};
+}
+
+// Whether the user-space box meets the context's clip (what is drawn outside it is lost).
+bool touches_clip(cairo_t* cr, const Rectangle& box) {
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  return box.x < x2 && box.y < y2 && box.right() > x1 && box.bottom() > y1;
 }
 
 // guikit's down arrow: a filled chevron in the glyph's em box, on the text's baseline.
@@ -60,8 +68,10 @@ void show_line(cairo_t* cr, const ShapedLine& line, float x, float baseline, flo
 
 }  // namespace
 
-Renderer::Renderer(cairo_t* context, float scale)
-    : cr_(context), scale_(scale > 0 && std::isfinite(scale) ? scale : 1.0f) {
+Renderer::Renderer(cairo_t* context, float scale) : Renderer(context, scale, nullptr) {}
+
+Renderer::Renderer(cairo_t* context, float scale, DrawRecord* record)
+    : cr_(context), scale_(scale > 0 && std::isfinite(scale) ? scale : 1.0f), record_(record) {
   cairo_save(cr_);
   cairo_scale(cr_, scale_, scale_);
   cairo_font_options_t* options = cairo_font_options_create();
@@ -80,9 +90,13 @@ Renderer::~Renderer() {
 void Renderer::clear(Color c) {
   cairo_save(cr_);
   cairo_reset_clip(cr_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
-  cairo_paint(cr_);
+  if (record_) {
+    DrawKey('C', cr_).put(c).commit_clip(*record_);
+  } else {
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+    cairo_paint(cr_);
+  }
   cairo_restore(cr_);
 }
 
@@ -91,6 +105,29 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
   const Rectangle b = quad.snap ? snapped(quad.bounds, cr_) : quad.bounds;
   if (b.width <= 0 || b.height <= 0) return;
   const Radius& r = quad.border.radius;
+  const Shadow& s = quad.shadow;
+  // What the quad can touch: the blurred mask spreads 3 sigma (1.5 blur radii) and a pixel
+  // past the offset shape.
+  const float spread = s.color.a > 0 ? 1.5f * std::max(s.blur_radius, 0.0f) + 1.0f : 0.0f;
+  const float dx = s.color.a > 0 ? s.offset.x : 0.0f, dy = s.color.a > 0 ? s.offset.y : 0.0f;
+  const float left = std::min(b.x, b.x + dx - spread), top = std::min(b.y, b.y + dy - spread);
+  const Rectangle reach{left, top, std::max(b.right(), b.right() + dx + spread) - left,
+                        std::max(b.bottom(), b.bottom() + dy + spread) - top};
+  if (record_) {
+    DrawKey('Q', cr_)
+        .put(b)
+        .put(r)
+        .put(quad.border.color)
+        .put(quad.border.width)
+        .put(s.color)
+        .put(s.offset.x)
+        .put(s.offset.y)
+        .put(s.blur_radius)
+        .put(background)
+        .commit(*record_, reach.x, reach.y, reach.right(), reach.bottom());
+    return;
+  }
+  if (!touches_clip(cr_, reach)) return;
   draw_shadow(cr_, b, r, quad.shadow, scale_);
   if (set_source(cr_, background, b)) {
     cairo_new_path(cr_);
@@ -115,6 +152,18 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
 void Renderer::fill_text(const Text& text, Point position, Color color, const Rectangle& clip) {
   if (text.content.empty() || color.a <= 0 || clip.width <= 0 || clip.height <= 0) return;
   if (!all_finite({position.x, position.y, text.size}) || !is_finite(clip)) return;
+  if (record_) {
+    DrawKey('T', cr_)
+        .put(text)
+        .put(position.x)
+        .put(position.y)
+        .put(color)
+        .put(clip)
+        .commit(*record_, clip.x, clip.y, clip.right(), clip.bottom());
+    return;
+  }
+  // Text wholly outside the context's clip is not even shaped.
+  if (!touches_clip(cr_, clip)) return;
   FontSystem& fonts = FontSystem::shared();
   const float lh = text.line_height.to_pixels(text.size);
   int lines = 1;
@@ -168,6 +217,19 @@ void Renderer::end_translation() {
 
 void Renderer::draw_geometry(const Geometry& geometry, Point position) {
   if (geometry.empty() || !all_finite({position.x, position.y})) return;
+  const float w = cairo_image_surface_get_width(geometry.surface_.get()) / geometry.scale_;
+  const float h = cairo_image_surface_get_height(geometry.surface_.get()) / geometry.scale_;
+  if (record_) {
+    DrawKey('G', cr_)
+        .put(static_cast<double>(reinterpret_cast<std::uintptr_t>(geometry.surface_.get())))
+        .put(geometry.scale_)
+        .put(position.x)
+        .put(position.y)
+        .commit(*record_, position.x, position.y, position.x + w, position.y + h,
+                geometry.surface_);
+    return;
+  }
+  if (!touches_clip(cr_, {position.x, position.y, w, h})) return;
   // The pixels are replayed on whole device pixels: at a fractional device position (most
   // logical positions at scale 1.75) they would be resampled and come out soft.
   double x = position.x, y = position.y;

@@ -168,6 +168,10 @@ bool RuntimeCore::wants_redraw(Instant now) const {
 void RuntimeCore::draw(Renderer& renderer, Instant now) {
   dispatch(Event::redraw_requested(now));
   redraw_ = false;
+  draw_view(renderer);
+}
+
+void RuntimeCore::draw_view(Renderer& renderer) {
   const Cursor cursor = this->cursor();
   const DrawStyle style;
   const Rectangle viewport = Rectangle::from({0, 0}, window_);

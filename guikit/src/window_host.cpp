@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "guikit/repainter.hpp"
 #include "key_map.hpp"
 #include "x11_services.hpp"
 
@@ -95,6 +96,9 @@ struct WindowHost::Impl {
   int physical_width = 0;
   int physical_height = 0;
   std::set<std::uint32_t> held_keys;  // key codes down, to tell auto-repeat presses
+  // The window's pixels in physical size; exposes copy from it, frames paint into it.
+  std::optional<Image> back_buffer;
+  Repainter repainter;
 
   ~Impl() {
     hidden_by_interaction.release();
@@ -173,6 +177,10 @@ Result<std::unique_ptr<WindowHost>> WindowHost::open(const WindowConfig& config,
   return host;
 }
 
+const std::vector<PixelRect>& WindowHost::last_damage() const {
+  return impl_->repainter.damage();
+}
+
 const Platform& WindowHost::platform() const {
   return impl_->platform;
 }
@@ -201,19 +209,42 @@ void WindowHost::set_physical_size(int width, int height) {
   impl_->physical_height = height;
   puglSetSize(impl_->view, static_cast<unsigned>(width), static_cast<unsigned>(height));
   dispatch(Event::window_resized(logical_size()));
-  puglPostRedisplay(impl_->view);
+  paint();
 }
 
 void WindowHost::set_scale(float scale) {
   if (!(scale > 0) || !std::isfinite(scale) || scale == scale_) return;
   scale_ = scale;
   dispatch(Event::window_resized(logical_size()));
-  puglPostRedisplay(impl_->view);
+  paint();
 }
 
 void WindowHost::idle() {
   puglUpdate(impl_->world, 0.0);
   flush_key();
+  paint();
+}
+
+void WindowHost::paint() {
+  Impl& impl = *impl_;
+  const Instant now = impl.clock.now();
+  Image* buffer = impl.back_buffer ? &*impl.back_buffer : nullptr;
+  const bool resized =
+      !buffer || buffer->width() != impl.physical_width || buffer->height() != impl.physical_height;
+  if (!resized && !runtime_->wants_redraw(now)) return;
+  if (resized) {
+    impl.back_buffer.emplace(impl.physical_width, impl.physical_height);
+    impl.repainter.invalidate();
+  }
+  const std::vector<PixelRect>& damage =
+      impl.repainter.paint(*runtime_, *impl.back_buffer, scale_, background_, now);
+  if (damage.empty()) return;
+  ++paints_;
+  for (const PixelRect& r : damage) {
+    puglPostRedisplayRect(impl.view,
+                          {static_cast<PuglCoord>(r.x), static_cast<PuglCoord>(r.y),
+                           static_cast<PuglSpan>(r.width), static_cast<PuglSpan>(r.height)});
+  }
 }
 
 void WindowHost::flush_key() {
@@ -238,7 +269,7 @@ void WindowHost::frame() {
     ++refreshes_;
     dispatch(Event::window_moved({0, 0}));
   }
-  if (runtime_->wants_redraw(impl_->clock.now())) puglPostRedisplay(impl_->view);
+  paint();
 }
 
 void WindowHost::dispatch(Event event) {
@@ -262,7 +293,6 @@ void WindowHost::after_dispatch() {
       impl.shown_cursor = c;
     }
   }
-  if (runtime_->wants_redraw(impl.clock.now())) puglPostRedisplay(impl.view);
 }
 
 void WindowHost::handle(const void* raw) {
@@ -282,15 +312,21 @@ void WindowHost::handle(const void* raw) {
         impl.physical_height = e.configure.height;
         dispatch(Event::window_resized(logical_size()));
       }
-      // The drawing surface follows the configured size: draw it anew.
+      // The drawing surface follows the configured size: show it anew.
       puglPostRedisplay(impl.view);
       break;
     case PUGL_EXPOSE: {
       auto* cr = static_cast<cairo_t*>(puglGetContext(impl.view));
       if (!cr) break;
-      Renderer renderer(cr, scale_);
-      renderer.clear(background_);
-      runtime_->draw(renderer, impl.clock.now());
+      // A frame due now (or a buffer of another size) is painted before it is shown.
+      paint();
+      cairo_save(cr);
+      cairo_rectangle(cr, e.expose.x, e.expose.y, e.expose.width, e.expose.height);
+      cairo_clip(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_set_source_surface(cr, impl.back_buffer->surface(), 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
       break;
     }
     case PUGL_TIMER:

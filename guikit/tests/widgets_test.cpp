@@ -305,6 +305,57 @@ TEST(PickList, EscapeAndOutsidePressesCloseWithoutSelecting) {
   }
 }
 
+TEST(PickList, ShowsItsOwnLabelForASelectionOutsideItsOptions) {
+  constexpr Color k_text{1, 0, 0, 1};
+  struct Case {
+    const char* name;
+    std::optional<std::string> selected_label;
+    bool text_drawn;
+  };
+  const Case cases[] = {
+      {"own label", "Off", true},
+      {"no label: the empty placeholder", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo app;
+    app.build = [&](Demo&, Size) -> Element<Msg> {
+      PickList types = pick_list(
+          k_types, std::size_t(7), [](const std::string& s) { return s; },
+          [](const std::string& s) {
+            return Msg{"pick", s};
+          });
+      PickList list =
+          c.selected_label ? std::move(types).selected_label(*c.selected_label) : std::move(types);
+      return column(std::move(list)
+                        .width(Length::fixed(104))
+                        .text_size(11)
+                        .padding(Padding::symmetric(4, 8))
+                        .style([&](PickListStatus) {
+                          PickListStyle st;
+                          st.text_color = k_text;
+                          st.background = Color{0, 0, 0, 1};
+                          return st;
+                        })
+                        .menu_style(menu_colors()));
+    };
+    Harness<Msg> h(app);
+    const Image image = h.render();
+    int red = 0;
+    for (int y = 0; y < 22; ++y)
+      for (int x = 0; x < 80; ++x)
+        red += image.pixel(x, y).r > 0.5f && image.pixel(x, y).g < 0.3f ? 1 : 0;
+    EXPECT_EQ(red > 10, c.text_drawn) << red;
+    // The menu opens with no row highlighted, and a pick still publishes.
+    h.click(50, 10);
+    const float row = 11 * 1.3f + 8;
+    expect_near(h.render().pixel(5, int(row + 1 + row / 2)), Color{0.1f, 0.1f, 0.1f, 1});
+    h.click(50, row + 1 + 1.5f * row);
+    ASSERT_EQ(app.log.size(), 1u);
+    EXPECT_EQ(app.log[0].text, "Ping-Pong");
+  }
+}
+
 TEST(Tooltip, ShowsAfterItsDelayAndHidesWhenThePointerLeaves) {
   for (Tooltip::Position position : {Tooltip::Position::Top, Tooltip::Position::Bottom}) {
     Demo app;

@@ -15,6 +15,7 @@
 #include "guikit/space.hpp"
 #include "guikit/text_input.hpp"
 #include "guikit/window_host.hpp"
+#include "scene_app.hpp"
 #include "virtual_display.hpp"
 
 // X11 last: its macros (None, Status) would clash with names in the headers above.
@@ -112,6 +113,26 @@ class WindowTest : public ::testing::Test {
   Window parent_ = 0;
   Demo app_;
 };
+
+// Device pixels where the window on the X server differs from `image` (same size).
+int pixels_unlike(Display* display, std::uintptr_t window, const Image& image) {
+  XSync(display, False);
+  XImage* shown = XGetImage(display, window, 0, 0, static_cast<unsigned>(image.width()),
+                            static_cast<unsigned>(image.height()), AllPlanes, ZPixmap);
+  if (!shown) return image.width() * image.height();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const unsigned long p = XGetPixel(shown, x, y);
+      const Color c = image.pixel(x, y);
+      const auto byte = [](float v) { return static_cast<unsigned long>(std::lround(v * 255)); };
+      n += ((p >> 16) & 0xFF) != byte(c.r) || ((p >> 8) & 0xFF) != byte(c.g) ||
+           (p & 0xFF) != byte(c.b);
+    }
+  }
+  XDestroyImage(shown);
+  return n;
+}
 
 void expect_near(Color a, Color b) {
   EXPECT_NEAR(a.r, b.r, 0.02f);
@@ -321,6 +342,77 @@ TEST_F(WindowTest, OpeningAndClosingTwentyTimes) {
     auto host = open(i % 2 ? 1.75f : 1.0f);
     ASSERT_TRUE(host);
     host->idle();
+  }
+}
+
+}  // namespace
+}  // namespace guikit::testing
+
+namespace guikit::testing {
+namespace {
+
+TEST_F(WindowTest, RefreshTicksAndPointerMovesOverTheGroundPaintNothingWhenTheDrawingIsTheSame) {
+  Scene scene;
+  show_scene(app_, scene);
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  for (float scale : {1.0f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    auto host = open(scale, flag);
+    ASSERT_TRUE(host);
+    for (int i = 0; i < 100 && host->paint_count() == 0; ++i) host->run_for(0.01);
+    host->run_for(0.05);
+    const int painted = host->paint_count();
+    ASSERT_GT(painted, 0);
+    // Audio blocks keep setting the flag: every frame rebuilds the view, none paints.
+    const int refreshes = host->refresh_count();
+    for (int i = 0; i < 20; ++i) {
+      flag->store(true);
+      host->run_for(0.02);
+    }
+    EXPECT_GT(host->refresh_count(), refreshes);
+    // The pointer moves over the ground beside the panels.
+    const Window w = static_cast<Window>(host->native_window());
+    for (int y = 20; y < 280; y += 20) {
+      XWarpPointer(display_, 0, w, 0, 0, 0, 0, static_cast<int>(350 * scale),
+                   static_cast<int>(y * scale));
+      XSync(display_, False);
+      host->run_for(0.02);
+    }
+    EXPECT_NEAR(host->runtime().cursor().position().y, 260, 1);
+    EXPECT_EQ(host->paint_count(), painted);
+    EXPECT_EQ(pixels_unlike(display_, host->native_window(), host->snapshot()), 0);
+  }
+}
+
+TEST_F(WindowTest, AChangeInOneWidgetRepaintsItsRegionAndTheWindowShowsTheFullRepaint) {
+  Scene scene;
+  show_scene(app_, scene);
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  for (float scale : {1.0f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    scene.text = "Level 3";
+    auto host = open(scale, flag);
+    ASSERT_TRUE(host);
+    for (int i = 0; i < 100 && host->paint_count() == 0; ++i) host->run_for(0.01);
+    host->run_for(0.05);
+    const int painted = host->paint_count();
+    scene.text = "Level 12";
+    flag->store(true);
+    for (int i = 0; i < 100 && host->paint_count() == painted; ++i) host->run_for(0.01);
+    ASSERT_EQ(host->paint_count(), painted + 1);
+    const Rectangle panel = Scene::panel(2);
+    for (const PixelRect& r : host->last_damage()) {
+      EXPECT_GE(r.y, panel.y * scale - 3);
+      EXPECT_LE(r.y + r.height, panel.bottom() * scale + 3);
+      EXPECT_LE(r.x + r.width, panel.right() * scale + 3);
+    }
+    const Image full = host->snapshot();
+    int unlike = pixels_unlike(display_, host->native_window(), full);
+    for (int i = 0; i < 100 && unlike > 0; ++i) {
+      host->run_for(0.02);
+      unlike = pixels_unlike(display_, host->native_window(), full);
+    }
+    EXPECT_EQ(unlike, 0);
   }
 }
 

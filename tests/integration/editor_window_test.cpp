@@ -203,6 +203,23 @@ class EditorWindow : public ConformanceTest {
   std::uint32_t preset_ = 0;
 };
 
+// The cap colours of the footage sliders and the booster tabs.
+bool is_ivory(std::uint32_t p) {
+  return red(p) > 200 && green(p) > 195 && blue(p) > 185;
+}
+bool is_cap_red(std::uint32_t p) {
+  return red(p) > 140 && green(p) < 95 && blue(p) < 85;
+}
+bool is_green(std::uint32_t p) {
+  return green(p) > red(p) + 40 && green(p) > blue(p) + 20;
+}
+bool differs(const WindowCapture& a, const WindowCapture& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (a.at(x, y) != b.at(x, y)) return true;
+  return false;
+}
+
 // The first column at or right of x0 on row y whose pixel is brighter than the ground.
 int first_lit_column(const WindowCapture& c, int x0, int y0, int y1) {
   for (int x = x0; x < c.width; ++x)
@@ -236,7 +253,7 @@ TEST_P(EditorWindow, LaysOutTheHeaderAndKeyboardAndTheScopeFollowsTheSound) {
   ASSERT_EQ(c.width, 900);
   ASSERT_EQ(c.height, 580);
   EXPECT_EQ(c.at(2, 2), k_ground);
-  EXPECT_EQ(c.at(450, 300), k_ground);  // the page's place
+  EXPECT_NE(c.at(450, 300), k_ground);  // the organ page's model panel
   const int title = first_lit_column(c, 0, 10, 34);
   EXPECT_GE(title, 12);
   EXPECT_LE(title, 14);
@@ -296,7 +313,8 @@ TEST_P(EditorWindow, BrowserSearchesAuditionsAndGoesBack) {
   frames(6);
   driver_->take_gestures();
   click(250, 22);  // the preset name "Init"
-  ASSERT_TRUE(frames_until([this] { return pixel(90, 300) != k_ground; }));  // the Type panel
+  // The browser stands in the organ page's place: the 16' slider's ivory cap goes.
+  ASSERT_TRUE(frames_until([this] { return !is_ivory(pixel(31, 350)); }));
   type("keys");  // into the focused search field
   key(XK_Down);
   EXPECT_TRUE(frames_until([this] { return preset_name() == "Garage"; }));
@@ -314,7 +332,7 @@ TEST_P(EditorWindow, BrowserSearchesAuditionsAndGoesBack) {
   for (const auto& [param, count] : open_gestures) EXPECT_EQ(count, 0) << param;
   key(XK_Escape);
   EXPECT_TRUE(frames_until([this] { return preset_name() == "Init"; }));
-  EXPECT_TRUE(frames_until([this] { return pixel(90, 300) == k_ground; }));
+  EXPECT_TRUE(frames_until([this] { return is_ivory(pixel(31, 350)); }));  // the page is back
 }
 
 // Whether the status where the type label sits shows text in TEXT or in ACCENT.
@@ -372,10 +390,12 @@ TEST_P(EditorWindow, HostResizeScalesTheLayoutAndHostScaleDrawsItLarger) {
     screenshot(c.scale == 1.0 ? "1575x1015" : "scale_1_75");
     const WindowCapture s = shot();
     ASSERT_EQ(s.height, 1015);
-    const int title = first_lit_column(s, 0, 10, 60);
+    // Within the header's 44 logical rows: the organ page's texts stand below them.
+    const int header_rows = static_cast<int>(44 * c.scale);
+    const int title = first_lit_column(s, 0, 10, header_rows - 4);
     EXPECT_GE(title, c.title_min);
     EXPECT_LE(title, c.title_max);
-    const int rows = ink_rows(s, 0, 200, 0, 80);
+    const int rows = ink_rows(s, 0, 200, 0, header_rows);
     EXPECT_GE(rows, c.title_rows_min);
     EXPECT_LE(rows, c.title_rows_max);
     const int scope_row = c.scale == 1.0 ? 22 : 38;
@@ -385,6 +405,227 @@ TEST_P(EditorWindow, HostResizeScalesTheLayoutAndHostScaleDrawsItLarger) {
     editor_->close();
     frames(2);
   }
+}
+
+TEST_P(EditorWindow, OrganPageDrawsBothModelsAndItsControlsReachTheHost) {
+  const std::uint32_t tilde = driver_->param_named("Slider ~")->id;
+  const std::uint32_t model = driver_->param_named("Model")->id;
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(frames_until([this] { return pixel(450, 300) != k_ground; }));
+  frames(4);
+  screenshot("organ_continental_900x580");
+  WindowCapture c = shot();
+  // Init: 16' 4' IV ~ down, 8' and M up; the caps at their levels (bottom 350, top 160).
+  const std::pair<int, int> ivory_caps[] = {{31, 350}, {79, 160}, {127, 350}, {175, 350}};
+  for (const auto& [x, y] : ivory_caps) EXPECT_TRUE(is_ivory(c.at(x, y))) << x;
+  EXPECT_TRUE(is_cap_red(c.at(450, 350)));
+  EXPECT_TRUE(is_cap_red(c.at(498, 160)));
+  // The Tone panel is 260 wide at the right; the bottom row 112 high under the sliders.
+  EXPECT_EQ(c.at(635, 200), k_ground);
+  EXPECT_NE(c.at(638, 200), k_ground);
+  EXPECT_EQ(c.at(100, 386), k_ground);
+  EXPECT_NE(c.at(100, 390), k_ground);
+
+  // A drag up the ~ slider: a whole gesture on it, and the "~ flute" curve rises.
+  driver_->take_gestures();
+  const WindowCapture before = shot();
+  move_pointer(450, 350);
+  button(true);
+  for (int y = 340; y >= 260; y -= 20) move_pointer(450, y);
+  button(false);
+  frames(4);
+  std::vector<HostGesture> gestures;
+  for (const HostGesture& g : driver_->take_gestures())
+    if (g.param == tilde) gestures.push_back(g);
+  ASSERT_GE(gestures.size(), 3u);
+  EXPECT_EQ(gestures.front().kind, HostGesture::Kind::begin);
+  EXPECT_EQ(gestures.back().kind, HostGesture::Kind::end);
+  for (std::size_t i = 1; i + 1 < gestures.size(); ++i)
+    EXPECT_EQ(gestures[i].kind, HostGesture::Kind::value);
+  EXPECT_GT(driver_->value(tilde), 0.0);
+  EXPECT_TRUE(frames_until([&] { return differs(before, shot(), 650, 80, 885, 420); }));
+
+  // "Compact" swaps the layout to the Voices with their green booster tabs.
+  click(590, 58);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(model) == 1.0; }));
+  EXPECT_TRUE(frames_until([&] { return is_green(pixel(37, 310)); }));
+  frames(4);
+  screenshot("organ_compact_900x580");
+  c = shot();
+  // The bass zone's band on the rail ends where the keyboard's C3 begins (x 176.8).
+  int band_end = -1;
+  for (int x = 0; x < 400; ++x)
+    if (red(c.at(x, 524)) > 120) band_end = x;
+  EXPECT_GE(band_end, 175);
+  EXPECT_LE(band_end, 177);
+  // The keyboard's light naturals below: the darkest column near there is the B2 | C3 edge.
+  int edge = 168;
+  for (int x = 168; x < 186; ++x)
+    if (red(c.at(x, 572)) < red(c.at(edge, 572))) edge = x;
+  EXPECT_LE(std::abs(edge - band_end), 1);
+  editor_->close();
+  frames(2);
+
+  // The same page at UiScale 1.75, both models: the Tone panel still 260 wide.
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(editor_->resize(1575, 1015));
+  ASSERT_TRUE(frames_until([this] { return shot().width == 1575 && pixel(1570, 1000) != 0; }));
+  frames(6);
+  screenshot("organ_compact_1575x1015");
+  c = shot();
+  EXPECT_EQ(c.at(1310, 300), k_ground);
+  EXPECT_NE(c.at(1313, 300), k_ground);
+  click(1190, 58);  // "Continental"
+  EXPECT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
+  frames(4);
+  screenshot("organ_continental_1575x1015");
+}
+
+// Spots of the FX page's modulation slot rows at 900 x 580: row centres, the bypass swatch,
+// the source list's colour strip, the lists' labels, the amount bar, text and buttons.
+constexpr int k_slot_rows[] = {65, 93};
+constexpr int k_swatch_x = 131;
+constexpr int k_strip_x = 146;
+constexpr int k_source_label_x0 = 152, k_source_label_x1 = 212;
+constexpr int k_target_label_x0 = 240, k_target_label_x1 = 340;
+constexpr int k_bar_x0 = 392, k_bar_x1 = 780;
+constexpr int k_amount_x0 = 786, k_amount_x1 = 844;
+constexpr int k_polarity_x = 854;
+constexpr int k_remove_x = 876;
+
+bool near_rgb(std::uint32_t p, std::uint32_t rgb, int tolerance = 0x14) {
+  return std::abs(red(p) - red(rgb)) <= tolerance && std::abs(green(p) - green(rgb)) <= tolerance &&
+         std::abs(blue(p) - blue(rgb)) <= tolerance;
+}
+// Pixels of text ink (light grey to white) in a box.
+int text_ink(const WindowCapture& c, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += is_text(c.at(x, y)) ? 1 : 0;
+  return n;
+}
+int pixels_near(const WindowCapture& c, int x0, int x1, int y0, int y1, std::uint32_t rgb) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += near_rgb(c.at(x, y), rgb) ? 1 : 0;
+  return n;
+}
+constexpr std::uint32_t k_pedal_latch = 0x3FA886;
+constexpr std::uint32_t k_mod_wheel = 0xE6C44A;
+constexpr std::uint32_t k_hint = 0x5A6068;
+
+TEST_P(EditorWindow, FxPageShowsTheDefaultModulationSlots) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  click(735, 22);  // the "FX" tab
+  ASSERT_TRUE(
+      frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); }));
+  frames(3);
+  screenshot("fx_page");
+  const WindowCapture c = shot();
+  const std::uint32_t colors[] = {k_pedal_latch, k_mod_wheel};
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row + 1);
+    const int y = k_slot_rows[row];
+    EXPECT_GT(pixels_near(c, k_swatch_x - 3, k_swatch_x + 4, y - 3, y + 4, colors[row]), 6);
+    EXPECT_TRUE(near_rgb(c.at(k_strip_x, y), colors[row]));
+    EXPECT_GT(text_ink(c, k_source_label_x0, k_source_label_x1, y - 8, y + 8), 20);
+    EXPECT_GT(text_ink(c, k_target_label_x0, k_target_label_x1, y - 8, y + 8), 10);
+    EXPECT_GT(pixels_near(c, k_bar_x0, k_bar_x1, y - 3, y + 4, colors[row]), 100);
+    EXPECT_GT(text_ink(c, k_amount_x0, k_amount_x1, y - 8, y + 8), 20);
+  }
+  // The polarity sign of a one-way source is the plain "+": narrower than the "±" it
+  // turns into (below).
+  EXPECT_GT(text_ink(c, k_polarity_x - 5, k_polarity_x + 6, k_slot_rows[0] - 8, k_slot_rows[0] + 8),
+            3);
+}
+
+TEST_P(EditorWindow, SlotRowButtonsReachTheHostAsWholeGestures) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  click(735, 22);
+  ASSERT_TRUE(
+      frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); }));
+  const std::uint32_t bypass = driver_->param_named("Mod 1 Bypass")->id;
+  const std::uint32_t flip = driver_->param_named("Mod 1 Flip")->id;
+  const std::uint32_t destination = driver_->param_named("Mod 1 Dst")->id;
+  const int y = k_slot_rows[0];
+  driver_->take_gestures();
+
+  // The swatch bypasses the slot: the row turns grey and its bar is disabled.
+  click(k_swatch_x, y);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(bypass) == 1.0; }));
+  EXPECT_TRUE(frames_until([&] { return near_rgb(pixel(k_strip_x, y), k_hint); }));
+  move_pointer(450, 300);
+  const WindowCapture bypassed = shot();
+  screenshot("slot_bypassed");
+  EXPECT_EQ(pixels_near(bypassed, k_bar_x0, k_bar_x1, y - 3, y + 4, k_pedal_latch), 0);
+  EXPECT_EQ(text_ink(bypassed, k_amount_x0, k_amount_x1, y - 8, y + 8), 0);
+
+  // The polarity button flips the source: "+" becomes the wider "±".
+  const int plain = text_ink(bypassed, k_polarity_x - 5, k_polarity_x + 6, y - 8, y + 8);
+  click(k_polarity_x, y);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(flip) == 1.0; }));
+  move_pointer(450, 300);
+  EXPECT_TRUE(frames_until(
+      [&] { return text_ink(shot(), k_polarity_x - 5, k_polarity_x + 6, y - 8, y + 8) > plain; }));
+
+  // The remove button turns the route off.
+  click(k_remove_x, y);
+  EXPECT_TRUE(frames_until([&] { return driver_->value(destination) == 0.0; }));
+
+  std::map<std::uint32_t, int> open_gestures;
+  for (const HostGesture& g : driver_->take_gestures()) {
+    if (g.kind == HostGesture::Kind::begin) ++open_gestures[g.param];
+    if (g.kind == HostGesture::Kind::end) --open_gestures[g.param];
+  }
+  EXPECT_EQ(open_gestures.size(), 3u);
+  for (const auto& [param, count] : open_gestures) EXPECT_EQ(count, 0) << param;
+}
+
+TEST_P(EditorWindow, AFailedPasteShowsItsNoticeInPlaceOfTheSlotRowsUntilItExpires) {
+  ASSERT_TRUE(open(1.0));
+  frames(6);
+  click(735, 22);
+  ASSERT_TRUE(
+      frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); }));
+  const auto notice_shown = [this] {
+    const WindowCapture c = shot();
+    int accent = 0;
+    for (int y = k_slot_rows[0] - 10; y < k_slot_rows[1] + 10; ++y)
+      for (int x = 130; x < 400; ++x) accent += is_accent(c.at(x, y)) ? 1 : 0;
+    return accent > 40 && !near_rgb(c.at(k_strip_x, k_slot_rows[0]), k_pedal_latch);
+  };
+  {
+    const ClipboardOwner other("a shopping list");
+    frames(3);
+    click(527, 22);  // Paste preset
+    EXPECT_TRUE(frames_until(notice_shown));
+    screenshot("fx_paste_failed");
+  }
+  // The host keeps processing: the ticks rebuild the view once the notice has run out.
+  bool rows_back = false;
+  for (int i = 0; i < 5 && !rows_back; ++i)
+    rows_back =
+        frames_until([this] { return near_rgb(pixel(k_strip_x, k_slot_rows[0]), k_pedal_latch); });
+  EXPECT_TRUE(rows_back);
+  EXPECT_FALSE(notice_shown());
+}
+
+TEST_P(EditorWindow, FxPageAtUiScaleOneAndThreeQuarters) {
+  ASSERT_TRUE(open(1.75));
+  ASSERT_TRUE(frames_until([this] { return shot().width == 1575; }));
+  frames(6);
+  click(1286, 38);  // the "FX" tab at 1.75
+  frames(10);
+  screenshot("fx_page_1_75");
+  // The slot rows scale their gaps but not their heights: slot 1's strip stays in the
+  // source colour at the row's centre.
+  const WindowCapture c = shot();
+  int strip = 0;
+  for (int y = 80; y < 200; ++y)
+    for (int x = 200; x < 300; ++x) strip += near_rgb(c.at(x, y), k_pedal_latch) ? 1 : 0;
+  EXPECT_GT(strip, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),

@@ -5,6 +5,7 @@
 // abandoned gestures, which the editor ends at its next update and when it closes. UI thread.
 #pragma once
 
+#include <plugkit/gui_context.hpp>
 #include <plugkit/param_ref.hpp>
 
 #include <optional>
@@ -33,8 +34,11 @@ class GestureGuard {
   std::optional<plugkit::ParamRef> param_;
 };
 
-// The parameters of every gesture whose control went away while it was open, in the order
-// they were abandoned; the list is empty afterwards. The editor ends them.
+// The parameters of the gestures abandoned since the last call, in order; empties the list.
 std::vector<plugkit::ParamRef> take_abandoned_gestures();
+
+// Ends, through the context, every gesture whose control went away while it was open, in
+// the order they were abandoned, and empties the list.
+void end_abandoned_gestures(plugkit::GuiContext& context);
 
 }  // namespace faceplate

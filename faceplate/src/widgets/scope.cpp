@@ -2,6 +2,7 @@
 
 #include "faceplate/paint.hpp"
 #include "faceplate/theme.hpp"
+#include "faceplate/widgets/graph_view.hpp"
 
 #include <guikit/renderer.hpp>
 
@@ -11,12 +12,6 @@
 
 namespace faceplate {
 
-namespace {
-
-constexpr float k_inset = 8.0f;  // the plot inside the well; not scaled
-
-}  // namespace
-
 guikit::Node Scope::layout(guikit::Tree&, const guikit::Limits& limits) {
   return guikit::Node(limits.resolve(size(), {0, 0}));
 }
@@ -25,10 +20,11 @@ void Scope::draw(const guikit::Tree&, guikit::Renderer& renderer, const guikit::
                  guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const guikit::Rectangle b = layout.bounds();
   draw_graph_well(renderer, b);
-  const float x0 = b.x + k_inset;
-  const float y0 = b.y + k_inset;
-  const float pw = std::max(b.width - 2 * k_inset, 1.0f);
-  const float ph = std::max(b.height - 2 * k_inset, 1.0f);
+  const GraphFrame f = GraphFrame::inset(b);
+  const float x0 = f.x0;
+  const float y0 = f.y0;
+  const float pw = f.pw;
+  const float ph = f.ph;
   const float yc = y0 + ph / 2.0f;
   fill_rect(renderer, {x0, yc - 0.5f, pw, 1.0f}, theme::SURFACE);
   if (!ring_) return;

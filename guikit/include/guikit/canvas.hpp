@@ -104,6 +104,8 @@ class Frame {
   cairo_t* cr_;
   float scale_;
   Size size_;
+  // Where a frame on a recording renderer adds its primitives instead of drawing them.
+  DrawRecord* record_ = nullptr;
   bool owns_context_ = false;
   // False for a frame placed at a position that is not finite: it draws nothing.
   bool usable_ = true;

@@ -66,6 +66,12 @@ class PickList final : public Widget {
     placeholder_ = std::move(p);
     return std::move(*this);
   }
+  // The text the field shows, in the text colour, for a selected value that is not among
+  // the options (none of them is highlighted when the menu opens).
+  PickList&& selected_label(std::string label) && {
+    selected_label_ = std::move(label);
+    return std::move(*this);
+  }
   // Size of the arrow handle (the Icons family's U+E800).
   PickList&& handle_size(float s) && {
     handle_size_ = s;
@@ -110,6 +116,7 @@ class PickList final : public Widget {
   Font font_;
   Padding padding_ = Padding::symmetric(5, 10);
   std::string placeholder_;
+  std::optional<std::string> selected_label_;
   float handle_size_ = 8.0f;
   PickListStyleFn style_;
   MenuStyle menu_style_;

@@ -15,6 +15,7 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace guikit {
 
+class DrawRecord;
 class Geometry;
 
 struct Quad {
@@ -32,12 +33,16 @@ class Renderer {
   // Draws into `context`, whose user space is in device pixels; logical pixels are
   // multiplied by `scale` (physical pixels per logical pixel, > 0).
   Renderer(cairo_t* context, float scale);
+  // With a `record`, adds every primitive to it (see DrawRecord) instead of drawing it; the
+  // context then only gives the transforms and the clip (its target's size bounds them).
+  Renderer(cairo_t* context, float scale, DrawRecord* record);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   float scale() const { return scale_; }
   cairo_t* context() const { return cr_; }
+  DrawRecord* record() const { return record_; }
 
   void fill_quad(const Quad& quad, const Background& background);
   // Draws the text at `position` (see Text's alignment), clipped to `clip`.
@@ -70,6 +75,7 @@ class Renderer {
  private:
   cairo_t* cr_;
   float scale_;
+  DrawRecord* record_ = nullptr;
   Vector translation_;
   std::vector<Vector> translations_;
 };

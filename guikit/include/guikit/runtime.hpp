@@ -52,6 +52,9 @@ class RuntimeCore {
   // Sends RedrawRequested (widgets with timed changes look at the instant), then draws
   // the view and its overlays.
   void draw(Renderer& renderer, Instant now);
+  // Draws the view and its overlays again as the last draw() left them (no RedrawRequested):
+  // a second pass over the same frame.
+  void draw_view(Renderer& renderer);
   Interaction mouse_interaction() const;
 
   Size window_size() const { return window_; }

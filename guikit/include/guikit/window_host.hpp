@@ -1,9 +1,9 @@
 // The window host: a Pugl window (X11 + Cairo) that runs a guikit runtime, usually as a
 // child of a plug-in host's window. It converts window-system events into guikit events,
-// draws frames, keeps logical and physical sizes apart, and runs the 15 ms frame timer
-// that swaps the refresh flag and injects a window move to (0, 0) when the flag was set.
-// Every call is made on the host's UI thread; the refresh flag is the only value shared
-// with another thread (the audio thread sets it).
+// paints frames into a back buffer where they changed, keeps logical and physical sizes apart, and
+// runs the 15 ms frame timer that swaps the refresh flag and injects a window move to (0, 0) when
+// the flag was set. Every call is made on the host's UI thread; the refresh flag is the only value
+// shared with another thread (the audio thread sets it).
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "guikit/draw_record.hpp"
 #include "guikit/platform.hpp"
 #include "guikit/renderer.hpp"
 #include "guikit/runtime.hpp"
@@ -63,6 +64,10 @@ class WindowHost {
   // Frames the timer has run and refresh events it injected (diagnostics and tests).
   int frame_count() const { return frames_; }
   int refresh_count() const { return refreshes_; }
+  // Frames painted into the window (those whose drawing differed from the last one) and
+  // the device rectangles the last of them painted.
+  int paint_count() const { return paints_; }
+  const std::vector<PixelRect>& last_damage() const;
   // Hides of the mouse cursor not yet matched by a show, by widgets (a hidden-cursor drag)
   // and by the host (a Hidden interaction) together; 0 when the cursor is shown.
   int hidden_cursor_count() const;
@@ -81,6 +86,8 @@ class WindowHost {
   void dispatch(Event event);
   void flush_key();
   void after_dispatch();
+  // Paints a due frame into the back buffer and asks the window for the damaged part.
+  void paint();
 
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<RuntimeCore> runtime_;
@@ -89,6 +96,7 @@ class WindowHost {
   std::shared_ptr<std::atomic<bool>> refresh_flag_;
   int frames_ = 0;
   int refreshes_ = 0;
+  int paints_ = 0;
 };
 
 }  // namespace guikit

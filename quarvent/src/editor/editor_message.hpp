@@ -5,6 +5,7 @@
 
 #include "editor/editor_page.hpp"
 
+#include <faceplate/modulation/mod_page_message.hpp>
 #include <faceplate/param_message.hpp>
 #include <faceplate/shell/shell_message.hpp>
 
@@ -29,13 +30,17 @@ struct PastePreset {};
 struct SelectModel {
   std::uint8_t model = 0;  // OrganModel: 0 Continental, 1 Compact
 };
+struct ModPage {
+  faceplate::ModPageMessage message;
+};
 
 }  // namespace message
 
-// The variant index is the message's tag (Shell = 0 ... SelectModel = 5); the effects
-// rack's and the modulation page's messages join with their pages.
-using EditorMessage = std::variant<message::Shell, message::Param, message::SelectPage,
-                                   message::CopyPreset, message::PastePreset, message::SelectModel>;
+// The variant index is the message's tag (Shell = 0 ... SelectModel = 5, then ModPage); the
+// effects rack's messages join with the rack, before ModPage.
+using EditorMessage =
+    std::variant<message::Shell, message::Param, message::SelectPage, message::CopyPreset,
+                 message::PastePreset, message::SelectModel, message::ModPage>;
 
 inline EditorMessage wrap_shell_message(faceplate::ShellMessage m) {
   return message::Shell{std::move(m)};
@@ -51,6 +56,9 @@ inline EditorMessage wrap_browser_message(const sigwork::PresetBrowserMessage& m
 }
 inline EditorMessage wrap_param_message(faceplate::ParamMessage m) {
   return message::Param{m};
+}
+inline EditorMessage wrap_mod_page_message(faceplate::ModPageMessage m) {
+  return message::ModPage{m};
 }
 inline EditorMessage select_page_message(EditorPage page) {
   return message::SelectPage{page};

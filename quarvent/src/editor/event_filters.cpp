@@ -79,6 +79,24 @@ bool is_resize_event(const guikit::Event& event) {
   return event.kind == guikit::EventKind::WindowResized;
 }
 
+std::optional<faceplate::ModPageMessage> mod_page_event_filter(const guikit::Event& event) {
+  namespace m = faceplate::mod_page;
+  switch (event.kind) {
+    case guikit::EventKind::KeyPressed:
+      if (event.key.is(guikit::NamedKey::Escape)) return m::Escape{};
+      return std::nullopt;
+    case guikit::EventKind::CursorMoved:
+      return m::CursorMoved{event.position.x, event.position.y};
+    case guikit::EventKind::CursorLeft:
+      return m::CancelDrag{};
+    case guikit::EventKind::ButtonReleased:
+      if (event.is_left_release()) return m::MouseReleased{};
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::optional<sigwork::PresetBrowserMessage> browser_key_event_filter(const guikit::Event& event,
                                                                       guikit::EventStatus status) {
   const bool pressed = event.kind == guikit::EventKind::KeyPressed;

@@ -3,6 +3,7 @@
 // status to at most one shell message. Run inside the toolkit's event dispatch on the
 // editor (UI) thread.
 
+#include <faceplate/modulation/mod_page_message.hpp>
 #include <faceplate/shell/shell_message.hpp>
 #include <guikit/event.hpp>
 
@@ -21,6 +22,10 @@ bool is_refresh_event(const guikit::Event& event);
 
 // Every window resize.
 bool is_resize_event(const guikit::Event& event);
+
+// The modulation page's pointer and keys, captured or not: Escape pressed, every cursor
+// move, the cursor leaving the window, the left button released.
+std::optional<faceplate::ModPageMessage> mod_page_event_filter(const guikit::Event& event);
 
 // The open preset browser's keys (Enter, arrows, Escape).
 std::optional<sigwork::PresetBrowserMessage> browser_key_event_filter(const guikit::Event& event,

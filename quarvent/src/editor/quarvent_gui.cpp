@@ -4,7 +4,7 @@
 #include "quarvent/gui_note_event.hpp"
 
 #include <faceplate/gesture_guard.hpp>
-
+#include <faceplate/modulation/mod_page_update.hpp>
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
 #include <sigwork/presets/preset_writes.hpp>
@@ -50,8 +50,9 @@ QuarventGui::QuarventGui(EditorSettings settings, const guikit::Platform& platfo
 }
 
 QuarventGui::~QuarventGui() {
-  // The window's controls went first; what they handed over is ended with the rest.
-  end_gestures(faceplate::take_abandoned_gestures());
+  // Controls whose state went with the window are among the open ones; their list is
+  // emptied so that it does not reach the next window.
+  faceplate::take_abandoned_gestures();
   end_gestures(std::vector<plugkit::ParamRef>(open_gestures_));
   for (std::size_t note = 0; note < keyboard_notes_.size(); ++note) {
     if (keyboard_notes_[note])
@@ -84,8 +85,6 @@ guikit::Instant QuarventGui::now() const {
 
 guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
   using Task = guikit::Task<EditorMessage>;
-  // Controls dropped in mid-drag by the last view rebuild (a layout swap) handed their
-  // open gestures over; they end before anything else happens.
   end_gestures(faceplate::take_abandoned_gestures());
   return std::visit(Overloaded{
                         [&](message::Shell& m) { return update_shell(std::move(m.message)); },
@@ -110,6 +109,10 @@ guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
                         },
                         [&](const message::SelectModel& m) {
                           select_model(m.model);
+                          return Task::none();
+                        },
+                        [&](const message::ModPage& m) {
+                          mod_page_message(m.message);
                           return Task::none();
                         },
                     },
@@ -230,6 +233,13 @@ void QuarventGui::select_model(std::uint8_t model) {
   apply_writes({{param, param.preview_normalized(model)}});
 }
 
+void QuarventGui::mod_page_message(const faceplate::ModPageMessage& message) {
+  faceplate::ModPageAction action =
+      faceplate::mod_page_update(mod_page_, message, params().mod.slots, now());
+  if (action.param) param_gesture(*action.param);
+  if (!action.writes.empty()) apply_writes(std::move(action.writes));
+}
+
 void QuarventGui::param_gesture(const faceplate::ParamMessage& m) {
   using Kind = faceplate::ParamMessage::Kind;
   const auto open = std::find(open_gestures_.begin(), open_gestures_.end(), m.param);
@@ -287,7 +297,13 @@ guikit::Subscription<EditorMessage> QuarventGui::subscription() {
           return wrap_browser_message(*m);
         }));
   }
-  return Sub::batch({Sub::batch(std::move(shell))});
+  Sub mod_page = Sub::listen_with(
+      [](const guikit::Event& e, guikit::EventStatus) -> std::optional<EditorMessage> {
+        std::optional<faceplate::ModPageMessage> m = mod_page_event_filter(e);
+        if (!m) return std::nullopt;
+        return wrap_mod_page_message(std::move(*m));
+      });
+  return Sub::batch({Sub::batch(std::move(shell)), std::move(mod_page)});
 }
 
 }  // namespace quarvent::editor

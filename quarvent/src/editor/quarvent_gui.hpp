@@ -54,7 +54,8 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   guikit::Subscription<EditorMessage> subscription() override;
 
   // Ends those of `params` whose gesture this editor began and has not ended (a control
-  // whose state went away mid-drag).
+  // whose state went away mid-drag). Every update first does so for the controls'
+  // abandoned gestures.
   void end_gestures(std::span<const plugkit::ParamRef> params);
 
   // The view at the current UI scale.
@@ -77,6 +78,7 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   void copy_preset();
   void paste_preset();
   void select_model(std::uint8_t model);
+  void mod_page_message(const faceplate::ModPageMessage& message);
   void param_gesture(const faceplate::ParamMessage& message);
   void push_note(std::uint64_t word);
   void show_status(std::string_view text, bool is_error);

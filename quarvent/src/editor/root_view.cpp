@@ -1,7 +1,13 @@
 #include "editor/quarvent_gui.hpp"
 
+#include "editor/fx_page.hpp"
+#include "editor/organ_page.hpp"
+#include "editor/small_label.hpp"
+#include "editor/zone_labels.hpp"
+
 #include <faceplate/button_styles.hpp>
 #include <faceplate/container_styles.hpp>
+#include <faceplate/modulation/mod_routes.hpp>
 #include <faceplate/preset_views/preset_bar.hpp>
 #include <faceplate/preset_views/preset_browser_view.hpp>
 #include <faceplate/theme.hpp>
@@ -9,6 +15,7 @@
 #include <faceplate/view_helpers.hpp>
 #include <faceplate/widgets/keyboard.hpp>
 #include <faceplate/widgets/scope.hpp>
+#include <faceplate/widgets/zone_bar.hpp>
 #include <guikit/container.hpp>
 #include <guikit/flex.hpp>
 #include <guikit/label.hpp>
@@ -33,13 +40,6 @@ constexpr guikit::Color k_ground = guikit::Color::rgb8(0x08, 0x09, 0x0A);
 constexpr float k_header_height = 44.0f;
 
 enum class IconGlyph { copy, paste };
-
-// The bubble of the editor's hints.
-guikit::Container small_label(const std::string& text) {
-  return guikit::Container(guikit::text(text).size(11).color(theme::TEXT))
-      .padding({4, 8, 4, 8})
-      .style(faceplate::card_style());
-}
 
 // A header button showing a Phosphor glyph, with its label as a tooltip below it.
 guikit::Tooltip icon_button(IconGlyph glyph, const std::string& label, EditorMessage message) {
@@ -108,8 +108,17 @@ Element<EditorMessage> QuarventGui::root_view() const {
     std::move(column).push(
         faceplate::preset_browser_view(s.browser, preset).map(wrap_browser_message));
   } else {
-    // The organ and FX pages take this place.
-    std::move(column).push(guikit::Space(Length::fill(), Length::fill()));
+    guikit::AnyElement page = page_ == k_organ_page
+                                  ? guikit::AnyElement(organ_page_view(params()))
+                                  : guikit::AnyElement(fx_page_view(params(), mod_page_, now()));
+    std::move(column).push(guikit::column(std::move(page)).height(Length::fill()));
+    const bool is_compact = params().model.index() == 1;
+    const std::int32_t octave = params().octave.value();
+    std::move(column).push(zone_labels(faceplate::ZoneBar(k_zone_low, k_zone_high),
+                                       key_runs(is_compact, octave), is_compact,
+                                       is_compact && octave <= 0, octave)
+                               .into_element()
+                               .map(wrap_param_message));
   }
   std::optional<faceplate::NoteRange> range;
   if (s.keyboard_range) {
@@ -130,14 +139,17 @@ Element<EditorMessage> QuarventGui::root_view() const {
                                return wrap_shell_message(faceplate::key_release_message(n));
                              }));
 
-  return guikit::Stack().push(guikit::Container(std::move(column)
-                                                    .padding({0, 3, 3, 3})
-                                                    .spacing(3)
-                                                    .width(Length::fill())
-                                                    .height(Length::fill()))
-                                  .width(Length::fill())
-                                  .height(Length::fill())
-                                  .style(faceplate::fill_style(k_ground)));
+  guikit::Stack root = guikit::Stack().push(guikit::Container(std::move(column)
+                                                                  .padding({0, 3, 3, 3})
+                                                                  .spacing(3)
+                                                                  .width(Length::fill())
+                                                                  .height(Length::fill()))
+                                                .width(Length::fill())
+                                                .height(Length::fill())
+                                                .style(faceplate::fill_style(k_ground)));
+  if (mod_page_.dragging != faceplate::k_no_mod_source)
+    std::move(root).push(drag_chip_layer(mod_page_), guikit::Stack::Input::Ignores);
+  return root;
 }
 
 Element<EditorMessage> scaled_view(const QuarventGui& gui, guikit::Size window) {

@@ -3,13 +3,12 @@
 #include "editor_fixture.hpp"
 
 #include <gtest/gtest.h>
-#include <faceplate/gesture_guard.hpp>
 
+#include <faceplate/gesture_guard.hpp>
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_text.hpp>
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +252,23 @@ TEST(QuarventGui, ClosingEndsOpenGesturesReleasesHeldNotesAndHandsTheHandlesBack
   EXPECT_EQ(f.gui->shell_state().pending_preset, 255);
 }
 
+TEST(QuarventGui, GestureOfAControlGoneMidDragEndsAtTheNextUpdateOnce) {
+  EditorFixture f;
+  plugkit::ParamRef click = f.params().click;
+  f.send(quarvent::editor::wrap_param_message(faceplate::ParamMessage::begin(click)));
+  {
+    faceplate::GestureGuard guard;
+    guard.open(click);
+  }  // the control's state went away while dragging
+  f.context->calls.clear();
+  f.shell(shell::Tick{});
+  ASSERT_EQ(f.context->calls.size(), 1u);
+  EXPECT_EQ(f.context->calls[0].call, Call::end);
+  EXPECT_EQ(f.context->calls[0].param, click.get());
+  f.gui.reset();
+  EXPECT_EQ(f.context->calls.size(), 1u);
+}
+
 TEST(QuarventGui, EndGesturesEndsOnlyThoseStillOpen) {
   EditorFixture f;
   plugkit::ParamRef click = f.params().click;
@@ -267,26 +283,14 @@ TEST(QuarventGui, EndGesturesEndsOnlyThoseStillOpen) {
   EXPECT_EQ(f.context->calls.size(), 1u);
 }
 
-TEST(QuarventGui, GesturesOfControlsDroppedInMidDragEndAtTheNextUpdateOrAtClosing) {
+TEST(QuarventGui, AControlDroppedAsTheWindowClosesEndsOnceAndLeavesNothingForTheNext) {
   EditorFixture f;
-  plugkit::ParamRef click = f.params().click;
   plugkit::ParamRef gain = f.params().gain;
-  f.send(quarvent::editor::wrap_param_message(faceplate::ParamMessage::begin(click)));
-  // A layout swap drops the dragged control: its tree state hands the gesture over.
-  std::optional<faceplate::GestureGuard> control(std::in_place);
-  control->open(click);
-  control.reset();
-  f.context->calls.clear();
-  f.send(message::SelectPage{0});
-  ASSERT_EQ(f.context->calls.size(), 1u);
-  EXPECT_EQ(f.context->calls[0].call, Call::end);
-  EXPECT_EQ(f.context->calls[0].param, click.get());
-
-  // Dropped as the window closes: ended once, with nothing left for the next window.
   f.send(quarvent::editor::wrap_param_message(faceplate::ParamMessage::begin(gain)));
-  control.emplace();
-  control->open(gain);
-  control.reset();
+  {
+    faceplate::GestureGuard guard;
+    guard.open(gain);
+  }  // the window's controls go before the application
   f.context->calls.clear();
   f.gui.reset();
   ASSERT_EQ(f.context->calls.size(), 1u);
