@@ -41,4 +41,17 @@ guikit::MenuStyle menu_style() {
   return style;
 }
 
+guikit::PickList styled_pick_list(std::vector<std::string> labels,
+                                  std::optional<std::size_t> selected,
+                                  std::vector<std::any> messages, float width, guikit::Color accent,
+                                  float left_inset) {
+  return guikit::PickList(std::move(labels), selected, std::move(messages))
+      .width(guikit::Length::fixed(width))
+      .text_size(11)
+      .handle_size(8)
+      .padding({4, 8, 4, 8 + left_inset})
+      .style(pick_list_style(accent))
+      .menu_style(menu_style());
+}
+
 }  // namespace faceplate

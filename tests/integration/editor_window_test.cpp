@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -407,6 +408,174 @@ TEST_P(EditorWindow, HostResizeScalesTheLayoutAndHostScaleDrawsItLarger) {
   }
 }
 
+// The editor opens on the FX page while SYNTH_PAGE names it, and only then.
+class FxPageWindow : public EditorWindow {
+ protected:
+  void SetUp() override {
+    setenv("SYNTH_PAGE", "1", 1);
+    EditorWindow::SetUp();
+  }
+  void TearDown() override {
+    EditorWindow::TearDown();
+    unsetenv("SYNTH_PAGE");
+  }
+};
+
+// Chain rows at UiScale 1: 30 high, 3 apart, the first centred at y 158; the grip, the on
+// switch, the name and the mix knob at these x.
+constexpr int k_first_row_y = 158;
+constexpr int k_row_pitch = 33;
+constexpr int k_grip_x = 22;
+constexpr int k_toggle_x = 44;
+constexpr int k_name_x0 = 60, k_name_x1 = 150;
+constexpr int k_mix_knob_x = 172;
+constexpr int k_row_shift_1_75 = 19;
+
+int row_y(int position) {
+  return k_first_row_y + k_row_pitch * position;
+}
+
+// The name's ink in a row: the pixels brighter than any row background.
+std::vector<bool> name_ink(const WindowCapture& c, int position) {
+  std::vector<bool> ink;
+  for (int y = row_y(position) - 8; y < row_y(position) + 8; ++y)
+    for (int x = k_name_x0; x < k_name_x1; ++x) ink.push_back(green(c.at(x, y)) > 0x48);
+  return ink;
+}
+
+// Pixels that are ink in one and not the other.
+int ink_mismatch(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+  return n;
+}
+int ink_count(const std::vector<bool>& a) {
+  return static_cast<int>(std::count(a.begin(), a.end(), true));
+}
+
+// How many pixels of the plot area left of the pad are near `colour`.
+int pixels_like(const WindowCapture& c, std::uint32_t colour) {
+  int n = 0;
+  for (int y = 90; y < 440; y += 2)
+    for (int x = 262; x < 630; x += 2) {
+      const std::uint32_t p = c.at(x, y);
+      n += std::abs(red(p) - red(colour)) < 0x28 && std::abs(green(p) - green(colour)) < 0x28 &&
+                   std::abs(blue(p) - blue(colour)) < 0x28
+               ? 1
+               : 0;
+    }
+  return n;
+}
+
+TEST_P(FxPageWindow, OpensOnTheRackWithOnlyTheReverbLitAndItsPanelShown) {
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(frames_until([this] { return shot().width == 900 && pixel(895, 100) != 0; }));
+  frames(6);
+  const WindowCapture c = shot();
+  for (int position = 0; position < 8; ++position) {
+    SCOPED_TRACE(position);
+    const bool reverb = position == 7;  // the last of the default order
+    EXPECT_EQ(is_accent(c.at(k_toggle_x, row_y(position))), reverb);
+    // The raised row of the shown effect is lighter than the plain rows.
+    EXPECT_EQ(green(c.at(140, row_y(position))) > 0x1C, reverb);
+  }
+  // The echo graph: both channels' envelopes in the accent and in cyan.
+  EXPECT_GT(pixels_like(c, 0xFF8A3D), 500);
+  EXPECT_GT(pixels_like(c, 0x22C9DC), 500);
+}
+
+TEST_P(FxPageWindow, DraggingAGripReordersTheChainThroughTheSlotParameters) {
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(frames_until([this] { return shot().width == 900 && pixel(895, 100) != 0; }));
+  frames(4);
+  const std::vector<bool> distortion = name_ink(shot(), 1);
+  const std::vector<bool> delay = name_ink(shot(), 5);
+  ASSERT_GT(ink_mismatch(distortion, delay), ink_count(distortion) / 2);
+
+  move_pointer(k_grip_x, row_y(1));
+  button(true);
+  for (int y = row_y(1); y <= row_y(5); y += 11) move_pointer(k_grip_x + 40, y);
+  button(false);
+  frames(4);
+
+  const int expected[8] = {1, 7, 3, 4, 5, 2, 8, 6};
+  for (int slot = 0; slot < 8; ++slot) {
+    SCOPED_TRACE(slot);
+    const std::optional<ParamInfo> info =
+        driver_->param_named("FX Slot " + std::to_string(slot + 1));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(driver_->text(info->id, driver_->value(info->id)), std::to_string(expected[slot]));
+  }
+  move_pointer(600, 560);
+  const WindowCapture after = shot();
+  // The names moved with their rows (their edges blend into the raised row differently, so
+  // the match is by nearness).
+  EXPECT_LT(3 * ink_mismatch(name_ink(after, 5), distortion),
+            ink_mismatch(name_ink(after, 5), delay));
+  EXPECT_LT(3 * ink_mismatch(name_ink(after, 4), delay),
+            ink_mismatch(name_ink(after, 4), distortion));
+}
+
+TEST_P(FxPageWindow, TheRowToggleSwitchesItsUnitAndEnablesItsMixKnob) {
+  ASSERT_TRUE(open(1.0));
+  ASSERT_TRUE(frames_until([this] { return shot().width == 900 && pixel(895, 100) != 0; }));
+  frames(4);
+  const std::uint32_t on_id = driver_->param_named("Filter On")->id;
+  const std::uint32_t mix_id = driver_->param_named("Filter Mix")->id;
+  ASSERT_EQ(driver_->value(on_id), 0.0);
+  const double mix = driver_->value(mix_id);
+
+  // While off, the knob takes no drag.
+  move_pointer(k_mix_knob_x, row_y(0));
+  button(true);
+  for (int i = 1; i <= 5; ++i) move_pointer(k_mix_knob_x, row_y(0) - 8 * i);
+  button(false);
+  EXPECT_EQ(driver_->value(mix_id), mix);
+
+  click(k_toggle_x, row_y(0));
+  EXPECT_TRUE(frames_until([&] { return driver_->value(on_id) == 1.0; }));
+  move_pointer(k_mix_knob_x, row_y(0));
+  button(true);
+  for (int i = 1; i <= 5; ++i) move_pointer(k_mix_knob_x, row_y(0) - 8 * i);
+  button(false);
+  EXPECT_GT(driver_->value(mix_id), mix);
+}
+
+// Screenshots of the FX page with each effect's panel, at UiScale 1 (900 x 580) and 1.75
+// (1575 x 1015), left for people to look at.
+TEST_P(FxPageWindow, ShowsEveryPanelAtBothScales) {
+  struct Case {
+    const char* name;
+    std::optional<std::pair<unsigned, unsigned>> resize;
+  };
+  const Case cases[] = {
+      {"900x580", std::nullopt},
+      {"1575x1015", std::pair{1575u, 1015u}},
+  };
+  const char* names[8] = {"filter",  "distortion", "eq",     "chorus",
+                          "flanger", "delay",      "rotary", "reverb"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(open(1.0));
+    if (c.resize) {
+      ASSERT_TRUE(editor_->resize(c.resize->first, c.resize->second));
+    }
+    const int width = c.resize ? 1575 : 900;
+    ASSERT_TRUE(frames_until([&] { return shot().width == width && pixel(width - 5, 100) != 0; }));
+    frames(4);
+    for (int position = 0; position < 8; ++position) {
+      // A press on the row's name selects it; at the larger scale the panel's header and
+      // padding above the rows have grown.
+      const int y = row_y(position) + (c.resize ? k_row_shift_1_75 : 0);
+      click(120, y);
+      frames(3);
+      screenshot(std::string("fx_") + names[position] + "_" + c.name);
+    }
+    editor_->close();
+    frames(2);
+  }
+}
+
 TEST_P(EditorWindow, OrganPageDrawsBothModelsAndItsControlsReachTheHost) {
   const std::uint32_t tilde = driver_->param_named("Slider ~")->id;
   const std::uint32_t model = driver_->param_named("Model")->id;
@@ -574,11 +743,16 @@ TEST_P(EditorWindow, SlotRowButtonsReachTheHostAsWholeGestures) {
   click(k_remove_x, y);
   EXPECT_TRUE(frames_until([&] { return driver_->value(destination) == 0.0; }));
 
+  // The host hears of a gesture at the plug-in's next block: collect until all three came.
   std::map<std::uint32_t, int> open_gestures;
-  for (const HostGesture& g : driver_->take_gestures()) {
-    if (g.kind == HostGesture::Kind::begin) ++open_gestures[g.param];
-    if (g.kind == HostGesture::Kind::end) --open_gestures[g.param];
-  }
+  EXPECT_TRUE(frames_until([&] {
+    for (const HostGesture& g : driver_->take_gestures()) {
+      if (g.kind == HostGesture::Kind::begin) ++open_gestures[g.param];
+      if (g.kind == HostGesture::Kind::end) --open_gestures[g.param];
+    }
+    const auto ended = open_gestures.find(destination);
+    return ended != open_gestures.end() && ended->second == 0;
+  }));
   EXPECT_EQ(open_gestures.size(), 3u);
   for (const auto& [param, count] : open_gestures) EXPECT_EQ(count, 0) << param;
 }
@@ -629,6 +803,8 @@ TEST_P(EditorWindow, FxPageAtUiScaleOneAndThreeQuarters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),
+                         format_label);
+INSTANTIATE_TEST_SUITE_P(Formats, FxPageWindow, ::testing::Values(Format::clap, Format::vst3),
                          format_label);
 
 }  // namespace

@@ -11,20 +11,6 @@ namespace faceplate {
 
 namespace {
 
-// The slot rows' fields: text 11, padding 4 above and below, 8 right and 8 + inset left.
-guikit::PickList styled_pick_list(std::vector<std::string> labels,
-                                  std::optional<std::size_t> selected,
-                                  std::vector<std::any> messages, float width, guikit::Color accent,
-                                  float left_inset) {
-  return guikit::PickList(std::move(labels), selected, std::move(messages))
-      .width(guikit::Length::fixed(width))
-      .text_size(11)
-      .handle_size(8)
-      .padding({4, 8, 4, 8 + left_inset})
-      .style(pick_list_style(accent))
-      .menu_style(menu_style());
-}
-
 std::string destination_name(std::uint8_t id) {
   return std::string(sigwork::display_name(static_cast<sigwork::ModDestination>(id)));
 }

@@ -5,6 +5,7 @@
 
 #include "editor/editor_page.hpp"
 
+#include <faceplate/fx_rack/fx_rack_message.hpp>
 #include <faceplate/modulation/mod_page_message.hpp>
 #include <faceplate/param_message.hpp>
 #include <faceplate/shell/shell_message.hpp>
@@ -30,17 +31,19 @@ struct PastePreset {};
 struct SelectModel {
   std::uint8_t model = 0;  // OrganModel: 0 Continental, 1 Compact
 };
+struct FxRack {
+  faceplate::FxRackMessage message;
+};
 struct ModPage {
   faceplate::ModPageMessage message;
 };
 
 }  // namespace message
 
-// The variant index is the message's tag (Shell = 0 ... SelectModel = 5, then ModPage); the
-// effects rack's messages join with the rack, before ModPage.
+// The variant index is the message's tag (Shell = 0 ... FxRack = 6, ModPage = 7).
 using EditorMessage =
     std::variant<message::Shell, message::Param, message::SelectPage, message::CopyPreset,
-                 message::PastePreset, message::SelectModel, message::ModPage>;
+                 message::PastePreset, message::SelectModel, message::FxRack, message::ModPage>;
 
 inline EditorMessage wrap_shell_message(faceplate::ShellMessage m) {
   return message::Shell{std::move(m)};
@@ -56,6 +59,9 @@ inline EditorMessage wrap_browser_message(const sigwork::PresetBrowserMessage& m
 }
 inline EditorMessage wrap_param_message(faceplate::ParamMessage m) {
   return message::Param{m};
+}
+inline EditorMessage wrap_fx_rack_message(faceplate::FxRackMessage m) {
+  return message::FxRack{m};
 }
 inline EditorMessage wrap_mod_page_message(faceplate::ModPageMessage m) {
   return message::ModPage{m};

@@ -79,6 +79,13 @@ bool is_resize_event(const guikit::Event& event) {
   return event.kind == guikit::EventKind::WindowResized;
 }
 
+std::optional<faceplate::FxRackMessage> fx_rack_release_filter(const guikit::Event& event,
+                                                               guikit::EventStatus) {
+  if (event.kind != guikit::EventKind::ButtonReleased || event.button != guikit::MouseButton::Left)
+    return std::nullopt;
+  return faceplate::fx_rack::Drop{};
+}
+
 std::optional<faceplate::ModPageMessage> mod_page_event_filter(const guikit::Event& event) {
   namespace m = faceplate::mod_page;
   switch (event.kind) {

@@ -3,6 +3,7 @@
 // status to at most one shell message. Run inside the toolkit's event dispatch on the
 // editor (UI) thread.
 
+#include <faceplate/fx_rack/fx_rack_message.hpp>
 #include <faceplate/modulation/mod_page_message.hpp>
 #include <faceplate/shell/shell_message.hpp>
 #include <guikit/event.hpp>
@@ -22,6 +23,10 @@ bool is_refresh_event(const guikit::Event& event);
 
 // Every window resize.
 bool is_resize_event(const guikit::Event& event);
+
+// Any left release in the window, captured or not: the rack's Drop, which ends a drag.
+std::optional<faceplate::FxRackMessage> fx_rack_release_filter(const guikit::Event& event,
+                                                               guikit::EventStatus status);
 
 // The modulation page's pointer and keys, captured or not: Escape pressed, every cursor
 // move, the cursor leaving the window, the left button released.

@@ -4,6 +4,8 @@
 
 #include <faceplate/button_styles.hpp>
 #include <faceplate/container_styles.hpp>
+#include <faceplate/fx_rack/fx_rack_view.hpp>
+#include <faceplate/modulation/mod_decorations.hpp>
 #include <faceplate/modulation/mod_pick_lists.hpp>
 #include <faceplate/modulation/mod_routes.hpp>
 #include <faceplate/modulation/mod_sources.hpp>
@@ -226,9 +228,24 @@ guikit::AnyElement mod_panel(OrganParams& params, const faceplate::ModPageState&
 }  // namespace
 
 Element<EditorMessage> fx_page_view(OrganParams& params, const faceplate::ModPageState& page,
-                                    guikit::Instant now) {
-  // The effects rack takes the place below the panel.
-  return guikit::column(mod_panel(params, page, now), guikit::Space(Length::fill(), Length::fill()))
+                                    const faceplate::FxRackState& rack, guikit::Instant now) {
+  const faceplate::ModDecorations mod{&page, params.mod.slots, &params.fx, now};
+  faceplate::PanelCallables calls;
+  calls.on_param = [](ParamMessage m) { return std::any(wrap_param_message(m)); };
+  calls.wrap_knob = [wrap = faceplate::WrapModKnob<EditorMessage>{mod, wrap_mod_page_message,
+                                                                  wrap_param_message}](
+                        faceplate::Knob knob, std::uint8_t slot) {
+    return guikit::AnyElement(wrap(slot, std::move(knob)));
+  };
+  calls.live_value = faceplate::ModLiveValue{mod};
+  const faceplate::RackWrap on_rack = [](faceplate::FxRackMessage m) {
+    return std::any(wrap_fx_rack_message(m));
+  };
+  // The rack's elements publish editor messages without naming their type; this names it.
+  auto rack_view = Element<EditorMessage>(
+      guikit::make_map_widget(faceplate::fx_rack_view(rack, params.fx, on_rack, calls),
+                              [](std::any&& m) { return std::move(m); }));
+  return guikit::column(mod_panel(params, page, now), std::move(rack_view))
       .spacing(3)
       .height(Length::fill());
 }

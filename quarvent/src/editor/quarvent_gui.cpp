@@ -3,6 +3,7 @@
 #include "editor/event_filters.hpp"
 #include "quarvent/gui_note_event.hpp"
 
+#include <faceplate/fx_rack/fx_rack_update.hpp>
 #include <faceplate/gesture_guard.hpp>
 #include <faceplate/modulation/mod_page_update.hpp>
 #include <sigwork/presets/preset.hpp>
@@ -109,6 +110,10 @@ guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
                         },
                         [&](const message::SelectModel& m) {
                           select_model(m.model);
+                          return Task::none();
+                        },
+                        [&](const message::FxRack& m) {
+                          rack_message(m.message);
                           return Task::none();
                         },
                         [&](const message::ModPage& m) {
@@ -248,6 +253,15 @@ void QuarventGui::param_gesture(const faceplate::ParamMessage& m) {
   faceplate::apply_param_message(*shell_state_.link.context, m);
 }
 
+void QuarventGui::rack_message(const faceplate::FxRackMessage& m) {
+  faceplate::FxRackAction action = faceplate::fx_rack_update(rack_, m, params().fx);
+  if (const auto* gesture = std::get_if<faceplate::ParamMessage>(&action)) {
+    param_gesture(*gesture);
+  } else if (auto* writes = std::get_if<std::vector<sigwork::ParamWrite>>(&action)) {
+    apply_writes(std::move(*writes));
+  }
+}
+
 void QuarventGui::push_note(std::uint64_t word) {
   shell_state_.note_queue->push(GuiNoteEvent::from_word(word));
 }
@@ -303,7 +317,13 @@ guikit::Subscription<EditorMessage> QuarventGui::subscription() {
         if (!m) return std::nullopt;
         return wrap_mod_page_message(std::move(*m));
       });
-  return Sub::batch({Sub::batch(std::move(shell)), std::move(mod_page)});
+  Sub rack_drop = Sub::listen_with(
+      [](const guikit::Event& e, guikit::EventStatus st) -> std::optional<EditorMessage> {
+        std::optional<faceplate::FxRackMessage> m = fx_rack_release_filter(e, st);
+        if (!m) return std::nullopt;
+        return wrap_fx_rack_message(*m);
+      });
+  return Sub::batch({Sub::batch(std::move(shell)), std::move(mod_page), std::move(rack_drop)});
 }
 
 }  // namespace quarvent::editor

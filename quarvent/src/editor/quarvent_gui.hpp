@@ -80,6 +80,7 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   void select_model(std::uint8_t model);
   void mod_page_message(const faceplate::ModPageMessage& message);
   void param_gesture(const faceplate::ParamMessage& message);
+  void rack_message(const faceplate::FxRackMessage& message);
   void push_note(std::uint64_t word);
   void show_status(std::string_view text, bool is_error);
   void show_notice(std::string text);

@@ -110,7 +110,7 @@ Element<EditorMessage> QuarventGui::root_view() const {
   } else {
     guikit::AnyElement page = page_ == k_organ_page
                                   ? guikit::AnyElement(organ_page_view(params()))
-                                  : guikit::AnyElement(fx_page_view(params(), mod_page_, now()));
+                                  : guikit::AnyElement(fx_page_view(params(), mod_page_, rack_, now()));
     std::move(column).push(guikit::column(std::move(page)).height(Length::fill()));
     const bool is_compact = params().model.index() == 1;
     const std::int32_t octave = params().octave.value();
