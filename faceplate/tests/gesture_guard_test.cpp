@@ -1,6 +1,6 @@
 // Every Begin a drag control publishes gets its End: at the release, when the control is
 // disabled in mid-drag, and when its tree state is destroyed in mid-drag (a layout swap
-// drops it), where the editor ends the gesture it was handed.
+// drops it), when it hands the gesture over for the editor to end.
 #include "faceplate/gesture_guard.hpp"
 
 #include "faceplate/widgets/footage_slider.hpp"
@@ -18,8 +18,6 @@
 
 namespace faceplate {
 namespace {
-
-using Call = sigwork::testing::RecordingGuiContext::Call;
 
 constexpr guikit::Modifiers k_shift{guikit::Modifiers::k_shift};
 
@@ -112,11 +110,9 @@ const Case k_cases[] = {
      {"a", "b"}},
 };
 
-// The parameters of the context's End calls, in order.
-std::vector<std::string> ended(const sigwork::testing::RecordingGuiContext& context) {
+std::vector<std::string> names(const std::vector<plugkit::ParamRef>& params) {
   std::vector<std::string> out;
-  for (const auto& call : context.calls)
-    if (call.call == Call::end) out.push_back(call.param->name());
+  for (const plugkit::ParamRef& p : params) out.push_back(p->name());
   return out;
 }
 
@@ -130,14 +126,11 @@ TEST(DragControls, AControlDroppedInMidDragHandsItsOpenGesturesToTheEditor) {
     ui.context.calls.clear();
     // A loaded state swaps the layout: the control's tree state goes with the old one.
     ui.remove_element();
-    EXPECT_TRUE(ended(ui.context).empty());
-    EXPECT_EQ(ui.cursor().hides, ui.cursor().shows);
-    end_abandoned_gestures(ui.context);
-    EXPECT_EQ(ended(ui.context), c.open);
-    // Each gesture is ended once.
-    ui.context.calls.clear();
-    end_abandoned_gestures(ui.context);
     EXPECT_TRUE(ui.context.calls.empty());
+    EXPECT_EQ(ui.cursor().hides, ui.cursor().shows);
+    EXPECT_EQ(names(take_abandoned_gestures()), c.open);
+    // Each gesture is handed over once.
+    EXPECT_TRUE(take_abandoned_gestures().empty());
   }
 }
 
@@ -149,9 +142,7 @@ TEST(DragControls, AReleasedDragLeavesNothingToEndWhenItsControlGoes) {
     c.start(ui);
     ui.release();
     ui.remove_element();
-    ui.context.calls.clear();
-    end_abandoned_gestures(ui.context);
-    EXPECT_TRUE(ui.context.calls.empty());
+    EXPECT_TRUE(take_abandoned_gestures().empty());
   }
 }
 
@@ -173,9 +164,7 @@ TEST(DragControls, DisablingInMidDragEndsTheGestureAtTheNextEvent) {
     ui.release();
     EXPECT_TRUE(ui.messages().empty());
     ui.remove_element();
-    ui.context.calls.clear();
-    end_abandoned_gestures(ui.context);
-    EXPECT_TRUE(ui.context.calls.empty());
+    EXPECT_TRUE(take_abandoned_gestures().empty());
   }
 }
 

@@ -283,4 +283,21 @@ TEST(QuarventGui, EndGesturesEndsOnlyThoseStillOpen) {
   EXPECT_EQ(f.context->calls.size(), 1u);
 }
 
+TEST(QuarventGui, AControlDroppedAsTheWindowClosesEndsOnceAndLeavesNothingForTheNext) {
+  EditorFixture f;
+  plugkit::ParamRef gain = f.params().gain;
+  f.send(quarvent::editor::wrap_param_message(faceplate::ParamMessage::begin(gain)));
+  {
+    faceplate::GestureGuard guard;
+    guard.open(gain);
+  }  // the window's controls go before the application
+  f.context->calls.clear();
+  f.gui.reset();
+  ASSERT_EQ(f.context->calls.size(), 1u);
+  EXPECT_EQ(f.context->calls[0].param, gain.get());
+  f.open();
+  f.send(message::SelectPage{0});
+  EXPECT_EQ(f.context->calls.size(), 1u);
+}
+
 }  // namespace
