@@ -37,6 +37,7 @@ class InputClipboard final : public sigwork::Clipboard {
 // Applies each gesture at once, as the framework's context does, without a host.
 class ApplyingContext final : public plugkit::GuiContext {
  public:
+  std::uint32_t host_api() const override { return plugkit::k_host_api_clap; }
   void begin_set_parameter(plugkit::ParamRef) override {}
   void set_parameter_normalized(plugkit::ParamRef param, double normalized) override {
     if (std::isfinite(normalized)) param->set_normalized_value(normalized);
