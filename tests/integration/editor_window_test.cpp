@@ -865,7 +865,9 @@ void expect_knob(const WindowCapture& c, const char* name, double cx, int cy) {
 }
 
 // The golden screenshots of the organ page with the default sound at UiScale 1 and 1.75,
-// checked where the layout puts its panels and knobs.
+// checked where the layout puts its panels and knobs. No stored image is compared with
+// them: text and anti-aliased edges come out differently from one Cairo and FreeType
+// version to the next, the geometry does not.
 TEST_P(EditorWindow, OrganPageKeepsItsBarsAndControlsAndGrowsOnlyItsGaps) {
   for (const WindowGeometry& g : k_geometries) {
     SCOPED_TRACE(g.width);
@@ -906,6 +908,36 @@ TEST_P(EditorWindow, OrganPageKeepsItsBarsAndControlsAndGrowsOnlyItsGaps) {
     const char* tone[] = {"Flute", "Reed", "Edge", "Width", "Low cut"};
     for (int i = 0; i < 5; ++i)
       expect_knob(c, tone[i], tone_left + s8 + 24 + i * 49, g.body_bottom() - s8 - 54 + 18);
+
+    // The Compact's three tabs (52 wide, their bodies 40) in the same Vibrato panel, the
+    // last one whole inside it; the Octave panel beside it keeps its place.
+    const std::uint32_t model = driver_->param_named("Model")->id;
+    click(tone_left - 3 - 10 - 2 - 20, g.body_top() + 10);  // "Compact"
+    ASSERT_TRUE(frames_until([&] { return driver_->value(model) == 1.0; }));
+    const int tab_row = bottom_top + 22 + s8 + 20;  // the upper half of the tabs' bodies
+    const int heavy_x = 3 + s8 + 26 + 2 * (52 + s6);
+    ASSERT_TRUE(frames_until([&] { return red(pixel(heavy_x, tab_row)) > 0x50; }));
+    screenshot("golden_organ_compact_" + std::to_string(g.width) + "x" + std::to_string(g.height));
+    const WindowCapture compact = shot();
+    expect_panel(compact, "Compact Vibrato", 3, vibrato_right, bottom_top, 120);
+    expect_panel(compact, "Compact Octave", vibrato_right + 3, output_left - 3, bottom_top,
+                 vibrato_right + 100);
+    const char* tabs[] = {"On", "Fast", "Heavy"};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(tabs[i]);
+      const int cx = 3 + s8 + 26 + i * (52 + s6);
+      int first = -1, last = -1;
+      for (int x = cx - 26; x < cx + 26; ++x) {
+        if (red(compact.at(x, tab_row)) < 0x50) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      EXPECT_EQ(first, cx - 20);
+      EXPECT_EQ(last, cx + 19);
+      EXPECT_LE(cx + 26 + s8, vibrato_right);
+    }
+    click(tone_left - 3 - 10 - 2 - 80, g.body_top() + 10);  // back to "Continental"
+    ASSERT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
     editor_->close();
     frames(2);
   }
