@@ -936,6 +936,18 @@ TEST_P(EditorWindow, OrganPageKeepsItsBarsAndControlsAndGrowsOnlyItsGaps) {
       EXPECT_EQ(last, cx + 19);
       EXPECT_LE(cx + 26 + s8, vibrato_right);
     }
+    // The hint at the foot of the Tone panel (text size 11) ends clear of the panel's
+    // padding, where it would be cut off.
+    const int inner_right = g.body_right() - s8;
+    int hint_ink = 0, hint_end = -1;
+    for (int y = g.body_bottom() - s8 - 30; y < g.body_bottom() - s8; ++y)
+      for (int x = tone_left + s8; x < g.body_right(); ++x)
+        if (red(compact.at(x, y)) > 0x50) {
+          ++hint_ink;
+          hint_end = std::max(hint_end, x);
+        }
+    EXPECT_GT(hint_ink, 200);
+    EXPECT_LT(hint_end, inner_right - 2);
     click(tone_left - 3 - 10 - 2 - 80, g.body_top() + 10);  // back to "Continental"
     ASSERT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
     editor_->close();

@@ -197,7 +197,9 @@ Element<EditorMessage> compact_tone(OrganParams& p) {
                            faceplate::row_of_four(
                                page_knob(p.c_round, "Round"), page_knob(p.c_sharp_shift, "Sharp"),
                                page_knob(p.c_pulse, "Width"), page_knob(p.c_mtb_sharp, "Booster")),
-                           hint_text("The mod wheel is the knee lever: it adds to Booster."))
+                           // On one line the hint is wider than the panel's 244 inner
+                           // columns and its end would be cut off.
+                           hint_text("The mod wheel is the knee lever:\nit adds to Booster."))
                            .spacing(scaled_8()));
 }
 
