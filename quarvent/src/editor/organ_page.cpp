@@ -37,7 +37,7 @@ constexpr float k_tone_panel_width = 260.0f;
 constexpr float k_vibrato_width = 184.0f;
 constexpr float k_output_width = 176.0f;
 constexpr float k_bottom_row_height = 112.0f;
-constexpr float k_panel_padding = 8.0f;
+constexpr float k_panel_padding = 8.0f;  // a titled panel's body padding at scale 1
 // Gaps at UiScale 1 between the controls of the Vibrato (Continental knobs, Compact tabs)
 // and the Output panels.
 constexpr float k_vibrato_knob_gap = 10.0f;
