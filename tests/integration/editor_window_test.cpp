@@ -951,7 +951,7 @@ TEST_P(EditorWindow, OrganPageKeepsItsBarsAndControlsAndGrowsOnlyItsGaps) {
     click(tone_left - 3 - 10 - 2 - 80, g.body_top() + 10);  // back to "Continental"
     ASSERT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
     editor_->close();
-    frames(2);
+    ASSERT_TRUE(frames_until([this] { return host_window_->child() == 0; }));
   }
 }
 
@@ -1014,7 +1014,7 @@ TEST_P(FxPageWindow, KeepsItsBarsRowsAndControlsAndGrowsOnlyItsGaps) {
       expect_knob(c, knobs[i - 1], left + 24, g.body_bottom() - s8 - 54 + 18);
     }
     editor_->close();
-    frames(2);
+    ASSERT_TRUE(frames_until([this] { return host_window_->child() == 0; }));
   }
 }
 
