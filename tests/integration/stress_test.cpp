@@ -4,8 +4,8 @@
 // 1 kHz, while four instances (two of each format) have their editor open under a virtual X
 // server, run by the host's timer and driven by scripted pointer, wheel and key input through
 // XTest. Every block of every instance must pass the block checks (finite output, no
-// allocation, ...) and every call its thread rules. Runs QUARVENT_STRESS_SECONDS seconds (10 when unset) and prints each
-// instance's longest process call against the block's duration.
+// allocation, ...) and every call its thread rules. Runs QUARVENT_STRESS_SECONDS seconds (10
+// when unset) and prints each instance's longest process call against the block's duration.
 
 // GoogleTest before Xlib, whose macros (None, ...) clash with its names.
 #include <gtest/gtest.h>
