@@ -84,8 +84,8 @@ void RotaryMics::draw(const guikit::Tree& tree, guikit::Renderer& r, const guiki
       fill_dot(r, m.x, m.y, 4.0f, theme::TEXT_MUTED);
       continue;
     }
-    const bool ringed = state.gesture.drag.dragging ? state.gesture.drag.dragging == k
-                                                    : state.gesture.drag.hovered == k;
+    const HandleDragState& drag = state.gesture.drag;
+    const bool ringed = drag.dragging ? drag.dragging == k : drag.hovered == k;
     if (ringed) stroke_circle(r, m.x, m.y, 9.0f, 1.5f, color.with_alpha(0.6f));
     fill_dot(r, m.x, m.y, 5.0f, color);
   }
