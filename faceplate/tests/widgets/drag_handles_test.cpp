@@ -277,12 +277,16 @@ struct GestureDriver {
   Step release() { return send(Event::button_released(), Cursor::unavailable()); }
 };
 
-TEST(HandleGestures, ReleaseEndsWhatThePressBeganWhateverTheHandlesBecameMeanwhile) {
+// Two handles: a low shelf (frequency and gain) and the high cut (frequency only).
+class HandleGestures : public ::testing::Test {
+ protected:
+  void SetUp() override { d.params = {{&eq.lfreq, &eq.lgain}, {&eq.hcut, nullptr}}; }
   sigwork::FxParams fx = testing::init_fx_params();
   sigwork::EqParams& eq = fx.eq;
   GestureDriver d;
-  d.params = {{&eq.lfreq, &eq.lgain}, {&eq.hcut, nullptr}};
+};
 
+TEST_F(HandleGestures, ReleaseEndsWhatThePressBeganWhateverTheHandlesBecameMeanwhile) {
   const auto pressed = d.press({250, 150});
   ASSERT_TRUE(pressed.result);
   EXPECT_EQ(pressed.result->kind, Kind::Pressed);
@@ -305,12 +309,7 @@ TEST(HandleGestures, ReleaseEndsWhatThePressBeganWhateverTheHandlesBecameMeanwhi
   EXPECT_EQ(d.state.params, (HandleParams{}));
 }
 
-TEST(HandleGestures, DoubleClickResetsTheHandlesParametersAndHoverIsOnlyRedrawn) {
-  sigwork::FxParams fx = testing::init_fx_params();
-  sigwork::EqParams& eq = fx.eq;
-  GestureDriver d;
-  d.params = {{&eq.lfreq, &eq.lgain}, {&eq.hcut, nullptr}};
-
+TEST_F(HandleGestures, DoubleClickResetsTheHandlesParametersAndHoverIsOnlyRedrawn) {
   const auto hover = d.move({151, 150});
   ASSERT_TRUE(hover.result);
   EXPECT_EQ(hover.result->kind, Kind::HoverChanged);
