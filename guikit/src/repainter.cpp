@@ -56,11 +56,17 @@ const std::vector<PixelRect>& Repainter::paint(RuntimeCore& runtime, Image& targ
   const bool same_target = valid_ && w == width_ && h == height_;
   if (same_target && runtime.redraw_is_partial(now)) {
     std::vector<PixelRect> areas;
-    for (const Rectangle& r : runtime.redraw_areas()) areas.push_back(device_pixels(r, scale));
+    Rectangle box = runtime.redraw_areas().front();
+    for (const Rectangle& r : runtime.redraw_areas()) {
+      areas.push_back(device_pixels(r, scale));
+      const float left = std::min(box.x, r.x), top = std::min(box.y, r.y);
+      box = {left, top, std::max(box.right(), r.right()) - left,
+             std::max(box.bottom(), r.bottom()) - top};
+    }
     damage_ = covering(areas, w, h);
     stale_.insert(stale_.end(), damage_.begin(), damage_.end());
     if (stale_.size() > k_max_stale) stale_ = covering(stale_, w, h);
-    draw_damage(runtime, target, scale, background, true, now);
+    draw_damage(runtime, target, scale, background, box, now);
     return damage_;
   }
   DrawRecord next;
@@ -89,7 +95,7 @@ const std::vector<PixelRect>& Repainter::paint(RuntimeCore& runtime, Image& targ
   }
   stale_.clear();
   // The same frame again, drawn this time, inside the damage only.
-  draw_damage(runtime, target, scale, background, false, now);
+  draw_damage(runtime, target, scale, background, std::nullopt, now);
   previous_ = std::move(next);
   valid_ = true;
   width_ = w;
@@ -98,7 +104,7 @@ const std::vector<PixelRect>& Repainter::paint(RuntimeCore& runtime, Image& targ
 }
 
 void Repainter::draw_damage(RuntimeCore& runtime, Image& target, float scale, Color background,
-                            bool unrecorded, Instant now) {
+                            const std::optional<Rectangle>& unrecorded, Instant now) {
   // A frame the recording pass drew has nothing left to paint when nothing differs; one it
   // did not draw is still run (clipped to nothing), so the runtime takes it as drawn.
   if (damage_.empty() && !unrecorded) return;
@@ -112,7 +118,7 @@ void Repainter::draw_damage(RuntimeCore& runtime, Image& target, float scale, Co
   {
     Renderer renderer(cr, scale);
     if (unrecorded)
-      runtime.draw(renderer, now);
+      runtime.draw(renderer, now, unrecorded);
     else
       runtime.draw_view(renderer);
   }

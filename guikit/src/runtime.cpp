@@ -178,17 +178,18 @@ bool RuntimeCore::redraw_is_partial(Instant now) const {
   return !redraw_ && !redraw_areas_.empty() && !(redraw_at_ && *redraw_at_ <= now);
 }
 
-void RuntimeCore::draw(Renderer& renderer, Instant now) {
+void RuntimeCore::draw(Renderer& renderer, Instant now, const std::optional<Rectangle>& area) {
   dispatch(Event::redraw_requested(now));
   redraw_ = false;
   redraw_areas_.clear();
-  draw_view(renderer);
+  draw_view(renderer, area);
 }
 
-void RuntimeCore::draw_view(Renderer& renderer) {
+void RuntimeCore::draw_view(Renderer& renderer, const std::optional<Rectangle>& area) {
   const Cursor cursor = this->cursor();
   const DrawStyle style;
-  const Rectangle viewport = Rectangle::from({0, 0}, window_);
+  const Rectangle window = Rectangle::from({0, 0}, window_);
+  const Rectangle viewport = area ? area->expand(k_overdraw).intersection(window) : window;
   Node overlay_node;
   std::unique_ptr<Overlay> o = overlay(overlay_node);
   const Cursor base =

@@ -6,6 +6,7 @@
 // UI thread.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "guikit/draw_record.hpp"
@@ -31,9 +32,9 @@ class Repainter {
 
  private:
   // Clears the damage to `background` and draws the runtime's frame inside it; `unrecorded`:
-  // no recording pass has drawn this frame yet.
+  // no recording pass has drawn this frame yet, which is confined to that area (logical).
   void draw_damage(RuntimeCore& runtime, Image& target, float scale, Color background,
-                   bool unrecorded, Instant now);
+                   const std::optional<Rectangle>& unrecorded, Instant now);
 
   DrawRecord previous_;
   // Device rectangles painted by confined frames since previous_ was recorded: previous_

@@ -60,12 +60,17 @@ class RuntimeCore {
   bool redraw_is_partial(Instant now) const;
   // The areas asked for since the last draw (window logical pixels).
   const std::vector<Rectangle>& redraw_areas() const { return redraw_areas_; }
+  // No widget draws farther than this outside its layout bounds (shadows, long value texts),
+  // logical pixels; what lies farther from an area drawn alone may be left out of it.
+  static constexpr float k_overdraw = 64.0f;
+
   // Sends RedrawRequested (widgets with timed changes look at the instant), then draws
-  // the view and its overlays.
-  void draw(Renderer& renderer, Instant now);
+  // the view and its overlays; with an `area` (window logical pixels) only what is drawn
+  // inside it is wanted, and the view's widgets farther than k_overdraw from it are skipped.
+  void draw(Renderer& renderer, Instant now, const std::optional<Rectangle>& area = {});
   // Draws the view and its overlays again as the last draw() left them (no RedrawRequested):
   // a second pass over the same frame.
-  void draw_view(Renderer& renderer);
+  void draw_view(Renderer& renderer, const std::optional<Rectangle>& area = {});
   Interaction mouse_interaction() const;
 
   Size window_size() const { return window_; }
