@@ -12,27 +12,6 @@ namespace {
 // Stale rectangles are merged past this many (confined frames repeat the same few areas).
 constexpr std::size_t k_max_stale = 256;
 
-// The disjoint device rectangles that cover `rects`, cut to a target of w x h.
-std::vector<PixelRect> covering(const std::vector<PixelRect>& rects, int w, int h) {
-  cairo_region_t* region = cairo_region_create();
-  for (const PixelRect& r : rects) {
-    const cairo_rectangle_int_t c{r.x, r.y, r.width, r.height};
-    if (r.width > 0 && r.height > 0) cairo_region_union_rectangle(region, &c);
-  }
-  const cairo_rectangle_int_t whole{0, 0, w, h};
-  cairo_region_intersect_rectangle(region, &whole);
-  std::vector<PixelRect> out;
-  const int count = cairo_region_num_rectangles(region);
-  out.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(region, i, &r);
-    out.push_back({r.x, r.y, r.width, r.height});
-  }
-  cairo_region_destroy(region);
-  return out;
-}
-
 // The whole device pixels that a logical rectangle touches at `scale`.
 PixelRect device_pixels(const Rectangle& r, float scale) {
   const double left = std::floor(r.x * scale), top = std::floor(r.y * scale);
@@ -63,9 +42,9 @@ const std::vector<PixelRect>& Repainter::paint(RuntimeCore& runtime, Image& targ
       box = {left, top, std::max(box.right(), r.right()) - left,
              std::max(box.bottom(), r.bottom()) - top};
     }
-    damage_ = covering(areas, w, h);
+    damage_ = covering(areas, PixelRect{0, 0, w, h});
     stale_.insert(stale_.end(), damage_.begin(), damage_.end());
-    if (stale_.size() > k_max_stale) stale_ = covering(stale_, w, h);
+    if (stale_.size() > k_max_stale) stale_ = covering(stale_, PixelRect{0, 0, w, h});
     draw_damage(runtime, target, scale, background, box, now);
     return damage_;
   }
@@ -90,7 +69,7 @@ const std::vector<PixelRect>& Repainter::paint(RuntimeCore& runtime, Image& targ
     damage_ = DrawRecord::damage(previous_, next);
     if (!stale_.empty()) {
       stale_.insert(stale_.end(), damage_.begin(), damage_.end());
-      damage_ = covering(stale_, w, h);
+      damage_ = covering(stale_, PixelRect{0, 0, w, h});
     }
   }
   stale_.clear();
