@@ -1,8 +1,8 @@
 // Cost of the open Quarvent editor at 900 x 580 and 1575 x 1015 (host scale 1): the time
-// of a full repaint, of a refresh tick, and, in a real window under a virtual X server
-// with the plug-in rendering blocks of 512 samples at 48 kHz on an audio thread (one key
-// held, so the scope moves) and no input, the UI thread's CPU time per second. Any guikit
-// Program can be measured: see `runtime_of`.
+// of a full repaint, of a refresh tick with and without the scope moving, and, in a real window
+// under a virtual X server with the plug-in rendering blocks of 512 samples at 48 kHz on an audio
+// thread (one key held, so the scope moves) and no input, the UI thread's CPU time per second. Any
+// guikit Program can be measured: see `runtime_of`.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -44,24 +44,30 @@ struct Organ {
   // Renders blocks at their real-time pace with one key held (the plug-in sets the refresh
   // flag after each block).
   void start() {
-    plugkit::NoteEvent on;
-    on.kind = plugkit::NoteEvent::Kind::note_on;
-    on.note = 60;
-    on.velocity = 1.0f;
-    events.try_push(on);
+    hold_key();
     running = true;
     audio = std::thread([this] {
       const auto block = std::chrono::microseconds(1000000LL * k_frames / 48000);
       auto next = std::chrono::steady_clock::now();
       while (running.load(std::memory_order_relaxed)) {
-        events.begin_block(k_frames);
-        plugkit::ProcessContext context(events, transport);
-        plugin.process(buffer, context);
-        events.end_block();
+        render_block();
         next += block;
         std::this_thread::sleep_until(next);
       }
     });
+  }
+  void hold_key() {
+    plugkit::NoteEvent on;
+    on.kind = plugkit::NoteEvent::Kind::note_on;
+    on.note = 60;
+    on.velocity = 1.0f;
+    events.try_push(on);
+  }
+  void render_block() {
+    events.begin_block(k_frames);
+    plugkit::ProcessContext context(events, transport);
+    plugin.process(buffer, context);
+    events.end_block();
   }
   void stop() {
     running = false;
@@ -152,6 +158,24 @@ void refresh_tick(benchmark::State& state) {
       benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
 }
 
+// A refresh tick as the open window runs it while audio plays: the plug-in renders a block
+// (one key held, outside the timing) before each tick, so the scope moves and is painted.
+void live_tick(benchmark::State& state) {
+  Offscreen o(size_of(state));
+  o.organ.hold_key();
+  o.organ.render_block();
+  o.tick();
+  double pixels = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    o.organ.render_block();
+    state.ResumeTiming();
+    for (const PixelRect& r : o.tick()) pixels += static_cast<double>(r.width) * r.height;
+  }
+  state.counters["painted_px_per_tick"] =
+      benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+}
+
 // The window open for one second per iteration: audio blocks of 512 samples at 48 kHz set
 // the refresh flag, nothing else happens.
 void open_window_idle(benchmark::State& state) {
@@ -202,6 +226,7 @@ void open_window_idle(benchmark::State& state) {
 
 BENCHMARK(full_repaint)->Args({900, 580})->Args({1575, 1015})->Unit(benchmark::kMillisecond);
 BENCHMARK(refresh_tick)->Args({900, 580})->Args({1575, 1015})->Unit(benchmark::kMillisecond);
+BENCHMARK(live_tick)->Args({900, 580})->Args({1575, 1015})->Unit(benchmark::kMillisecond);
 BENCHMARK(open_window_idle)
     ->Args({900, 580})
     ->Args({1575, 1015})

@@ -148,6 +148,12 @@ bool set_source(cairo_t* cr, const Background& background, const Rectangle& box)
   return true;
 }
 
+bool touches_clip(cairo_t* cr, const Rectangle& box) {
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  return box.x < x2 && box.y < y2 && box.right() > x1 && box.bottom() > y1;
+}
+
 void draw_shadow(cairo_t* cr, const Rectangle& bounds, const Radius& radius, const Shadow& shadow,
                  float scale) {
   if (shadow.color.a <= 0.0f || bounds.width <= 0 || bounds.height <= 0) return;

@@ -15,6 +15,9 @@ namespace guikit {
 bool all_finite(std::initializer_list<float> values);
 bool is_finite(const Rectangle& r);
 
+// Whether the user-space box meets the context's clip (what is drawn outside it is lost).
+bool touches_clip(cairo_t* cr, const Rectangle& box);
+
 void rounded_rectangle(cairo_t* cr, const Rectangle& r, const Radius& radius);
 // Sets the source to a colour or a gradient spanning `box`; false for no background (also
 // for a gradient whose angle or box is not finite).

@@ -163,6 +163,21 @@ void Frame::stroke(const Path& path, const Stroke& s) {
   cairo_set_dash(cr_, any ? dash.data() : nullptr, any ? static_cast<int>(dash.size()) : 0,
                  any ? s.dash_offset : 0.0);
   double x1, y1, x2, y2;
+  if (!record_) {
+    // A stroke wholly outside the clip is not stroked (its exact extents cost a stroke): no
+    // point of it lies farther from the path than its width times the miter limit (a miter's
+    // tip), or than its width (round and bevel joins, every cap).
+    cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+    const double reach =
+        s.width * std::max(s.join == LineJoin::Miter ? cairo_get_miter_limit(cr_) : 1.0, 1.0) + 1.0;
+    const Rectangle box{float(x1 - reach), float(y1 - reach), float(x2 - x1 + 2 * reach),
+                        float(y2 - y1 + 2 * reach)};
+    if (!touches_clip(cr_, box)) {
+      cairo_new_path(cr_);
+      cairo_set_dash(cr_, nullptr, 0, 0);
+      return;
+    }
+  }
   cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
   if (guikit::set_source(cr_, s.style, {float(x1), float(y1), float(x2 - x1), float(y2 - y1)})) {
     if (record_)
@@ -176,11 +191,7 @@ void Frame::stroke(const Path& path, const Stroke& s) {
 
 void Frame::fill_text(const Text& text, Point position, Color color) {
   if (!usable_) return;
-  if (record_) {
-    DrawKey('X', cr_).put(text).put(position.x).put(position.y).put(color).commit_clip(*record_);
-    return;
-  }
-  Renderer r(cr_, 1.0f);
+  Renderer r(cr_, 1.0f, record_);
   r.fill_text(text, position, color, {-1e6f, -1e6f, 2e6f, 2e6f});
 }
 

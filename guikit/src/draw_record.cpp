@@ -100,18 +100,29 @@ std::vector<PixelRect> DrawRecord::damage(const DrawRecord& before, const DrawRe
     std::fill(kept_a.begin(), kept_a.end(), 0);
     std::fill(kept_b.begin(), kept_b.end(), 0);
   }
-  cairo_region_t* region = cairo_region_create();
-  const auto add = [region](const std::vector<Entry>& list, std::size_t from,
-                            const std::vector<char>& kept) {
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      const PixelRect& e = list[from + i].extent;
-      if (kept[i] || e.width <= 0 || e.height <= 0) continue;
-      const cairo_rectangle_int_t r{e.x, e.y, e.width, e.height};
-      cairo_region_union_rectangle(region, &r);
-    }
+  std::vector<PixelRect> unpaired;
+  const auto add = [&unpaired](const std::vector<Entry>& list, std::size_t from,
+                               const std::vector<char>& kept) {
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (!kept[i]) unpaired.push_back(list[from + i].extent);
   };
   add(a, head, kept_a);
   add(b, head, kept_b);
+  return covering(unpaired);
+}
+
+std::vector<PixelRect> covering(const std::vector<PixelRect>& rects,
+                                const std::optional<PixelRect>& bounds) {
+  cairo_region_t* region = cairo_region_create();
+  for (const PixelRect& e : rects) {
+    if (e.width <= 0 || e.height <= 0) continue;
+    const cairo_rectangle_int_t r{e.x, e.y, e.width, e.height};
+    cairo_region_union_rectangle(region, &r);
+  }
+  if (bounds) {
+    const cairo_rectangle_int_t inside{bounds->x, bounds->y, bounds->width, bounds->height};
+    cairo_region_intersect_rectangle(region, &inside);
+  }
   std::vector<PixelRect> out;
   const int count = cairo_region_num_rectangles(region);
   out.reserve(static_cast<std::size_t>(count));

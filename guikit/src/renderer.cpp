@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cairo_paint.hpp"
 #include "draw_key.hpp"
@@ -22,13 +24,6 @@ Rectangle snapped(const Rectangle& b, cairo_t* cr) {
   cairo_device_to_user(cr, &x2, &y2);
   return {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
           static_cast<float>(y2 - y1)};
-}
-
-// Whether the user-space box meets the context's clip (what is drawn outside it is lost).
-bool touches_clip(cairo_t* cr, const Rectangle& box) {
-  double x1, y1, x2, y2;
-  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  return box.x < x2 && box.y < y2 && box.right() > x1 && box.bottom() > y1;
 }
 
 // guikit's down arrow: a filled chevron in the glyph's em box, on the text's baseline.
@@ -63,6 +58,28 @@ void show_line(cairo_t* cr, const ShapedLine& line, float x, float baseline, flo
     cairo_set_font_size(cr, size);
     cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
     i = j;
+  }
+}
+
+// Calls `line(shaped, x, baseline)` for each line of `text` placed at `position`.
+template <class F>
+void for_each_line(const Text& text, Point position, F&& line) {
+  FontSystem& fonts = FontSystem::shared();
+  const float lh = text.line_height.to_pixels(text.size);
+  int lines = 1;
+  for (char c : text.content) lines += c == '\n';
+  const float top = position.y + align_offset(text.align_y, lines * lh, 0.0f);
+  std::size_t start = 0;
+  for (int i = 0; i < lines; ++i) {
+    std::size_t nl = text.content.find('\n', start);
+    if (nl == std::string::npos) nl = text.content.size();
+    const ShapedLine shaped =
+        fonts.shape(std::string_view(text.content).substr(start, nl - start), text.font, text.size);
+    const float x = position.x + align_offset(text.align_x, shaped.width, 0.0f);
+    const float baseline =
+        top + i * lh + (lh - (shaped.ascent + shaped.descent)) * 0.5f + shaped.ascent;
+    line(shaped, x, baseline);
+    start = nl + 1;
   }
 }
 
@@ -152,39 +169,37 @@ void Renderer::fill_quad(const Quad& quad, const Background& background) {
 void Renderer::fill_text(const Text& text, Point position, Color color, const Rectangle& clip) {
   if (text.content.empty() || color.a <= 0 || clip.width <= 0 || clip.height <= 0) return;
   if (!all_finite({position.x, position.y, text.size}) || !is_finite(clip)) return;
+  // Text wholly outside the context's clip is not even shaped.
+  if (!touches_clip(cr_, clip)) return;
   if (record_) {
+    // What the glyphs can touch: every line's advance from its ascent to its descent, and
+    // half an em around that for ink past the advances and the face's ascent; within the clip.
+    constexpr float far = std::numeric_limits<float>::max();
+    float x1 = far, y1 = far, x2 = -far, y2 = -far;
+    for_each_line(text, position, [&](const ShapedLine& line, float x, float baseline) {
+      x1 = std::min(x1, x), x2 = std::max(x2, x + line.width);
+      y1 = std::min(y1, baseline - line.ascent), y2 = std::max(y2, baseline + line.descent);
+    });
+    const float em = 0.5f * text.size;
+    const Rectangle ink =
+        Rectangle{x1 - em, y1 - em, x2 - x1 + 2 * em, y2 - y1 + 2 * em}.intersection(clip);
     DrawKey('T', cr_)
         .put(text)
         .put(position.x)
         .put(position.y)
         .put(color)
         .put(clip)
-        .commit(*record_, clip.x, clip.y, clip.right(), clip.bottom());
+        .commit(*record_, ink.x, ink.y, ink.right(), ink.bottom());
     return;
   }
-  // Text wholly outside the context's clip is not even shaped.
-  if (!touches_clip(cr_, clip)) return;
-  FontSystem& fonts = FontSystem::shared();
-  const float lh = text.line_height.to_pixels(text.size);
-  int lines = 1;
-  for (char c : text.content) lines += c == '\n';
-  const float top = position.y + align_offset(text.align_y, lines * lh, 0.0f);
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_rectangle(cr_, clip.x, clip.y, clip.width, clip.height);
   cairo_clip(cr_);
   cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
-  std::size_t start = 0;
-  for (int i = 0; i < lines; ++i) {
-    std::size_t nl = text.content.find('\n', start);
-    if (nl == std::string::npos) nl = text.content.size();
-    const ShapedLine line =
-        fonts.shape(std::string_view(text.content).substr(start, nl - start), text.font, text.size);
-    const float x = position.x + align_offset(text.align_x, line.width, 0.0f);
-    const float baseline = top + i * lh + (lh - (line.ascent + line.descent)) * 0.5f + line.ascent;
+  for_each_line(text, position, [&](const ShapedLine& line, float x, float baseline) {
     show_line(cr_, line, x, baseline, text.size);
-    start = nl + 1;
-  }
+  });
   cairo_restore(cr_);
 }
 

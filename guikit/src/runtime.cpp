@@ -19,6 +19,8 @@ class FocusOperation final : public Operation {
   bool found_ = false;
 };
 
+constexpr std::size_t k_max_redraw_areas = 64;
+
 bool is_pointer_press(const Event& e) {
   return e.kind == EventKind::ButtonPressed || e.kind == EventKind::FingerPressed ||
          e.kind == EventKind::WheelScrolled || e.kind == EventKind::KeyPressed;
@@ -123,6 +125,13 @@ void RuntimeCore::dispatch(Event event) {
 
   if (event.kind == EventKind::ButtonReleased && buttons_held_ > 0) --buttons_held_;
   redraw_ = redraw_ || shell.redraw_requested();
+  redraw_areas_.insert(redraw_areas_.end(), shell.redraw_areas().begin(),
+                       shell.redraw_areas().end());
+  // Areas pile up while no frame is drawn; past a few, a whole frame costs less.
+  if (redraw_areas_.size() > k_max_redraw_areas) {
+    redraw_areas_.clear();
+    redraw_ = true;
+  }
   if (shell.redraw_at() && (!redraw_at_ || *shell.redraw_at() < *redraw_at_))
     redraw_at_ = shell.redraw_at();
   keyboard_focus_request_ = keyboard_focus_request_ || shell.keyboard_focus_requested();
@@ -137,7 +146,7 @@ void RuntimeCore::process(std::vector<std::any>& queue) {
       for (TaskAction& a : hooks_.update(std::move(m))) actions.push_back(std::move(a));
     }
     queue.clear();
-    rebuild();
+    if (!(hooks_.view_is_current && hooks_.view_is_current())) rebuild();
     filters_ = hooks_.subscription();
     run_actions(std::move(actions), queue);
     actions.clear();
@@ -162,19 +171,25 @@ void RuntimeCore::operate(Operation& operation) {
 }
 
 bool RuntimeCore::wants_redraw(Instant now) const {
-  return redraw_ || (redraw_at_ && *redraw_at_ <= now);
+  return redraw_ || !redraw_areas_.empty() || (redraw_at_ && *redraw_at_ <= now);
 }
 
-void RuntimeCore::draw(Renderer& renderer, Instant now) {
+bool RuntimeCore::redraw_is_partial(Instant now) const {
+  return !redraw_ && !redraw_areas_.empty() && !(redraw_at_ && *redraw_at_ <= now);
+}
+
+void RuntimeCore::draw(Renderer& renderer, Instant now, const std::optional<Rectangle>& area) {
   dispatch(Event::redraw_requested(now));
   redraw_ = false;
-  draw_view(renderer);
+  redraw_areas_.clear();
+  draw_view(renderer, area);
 }
 
-void RuntimeCore::draw_view(Renderer& renderer) {
+void RuntimeCore::draw_view(Renderer& renderer, const std::optional<Rectangle>& area) {
   const Cursor cursor = this->cursor();
   const DrawStyle style;
-  const Rectangle viewport = Rectangle::from({0, 0}, window_);
+  const Rectangle window = Rectangle::from({0, 0}, window_);
+  const Rectangle viewport = area ? area->expand(k_overdraw).intersection(window) : window;
   Node overlay_node;
   std::unique_ptr<Overlay> o = overlay(overlay_node);
   const Cursor base =

@@ -124,8 +124,11 @@ void Scrollable::update(Tree& tree, const Event& event, Layout layout, Cursor cu
       event.kind == EventKind::CursorMoved || event.kind == EventKind::ButtonReleased;
   const Cursor inner = over || (follows && cursor.is_available()) ? cursor.translated({0, s.offset})
                                                                   : Cursor::unavailable();
+  const std::size_t areas = shell.redraw_areas().size();
   content_.widget().update(tree.children[0], event, layout.child(0), inner, shell,
                            bars.content.intersection(viewport).translate({0, s.offset}));
+  // The content is drawn scrolled, inside the content box.
+  shell.offset_redraw_areas(areas, {0, -s.offset}, bars.content);
   if (shell.is_event_captured()) return;
   if (event.kind == EventKind::WheelScrolled && cursor.is_over(layout.bounds())) {
     const float dy = event.scroll.unit == ScrollDelta::Unit::Lines ? event.scroll.y * k_line_pixels

@@ -34,6 +34,7 @@ class Demo final : public Program<Msg> {
   Subscription<Msg> subscription() override {
     return subscribe ? subscribe(*this) : Subscription<Msg>::none();
   }
+  bool view_is_current() override { return current && current(*this); }
 
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -44,6 +45,8 @@ class Demo final : public Program<Msg> {
   std::function<Element<Msg>(Demo&, Size)> build;
   std::function<Task<Msg>(Demo&, const Msg&)> on_update;
   std::function<Subscription<Msg>(Demo&)> subscribe;
+  // Unset: the view is always built anew after updates.
+  std::function<bool(Demo&)> current;
   std::vector<Msg> log;
   std::string first, second;
   int views = 0;

@@ -14,7 +14,7 @@
 namespace guikit::testing {
 namespace {
 
-constexpr Size k_window{320, 300};
+constexpr Size k_window{320, 340};
 const Color k_ground{0.03f, 0.035f, 0.04f, 1};
 
 // Device pixels that differ between two images of one size.
@@ -150,6 +150,49 @@ TEST(Repainter, ChangesInTwoFarWidgetsRepaintNothingBetweenThemAndBackAgain) {
   p.scene.plain = Scene().plain;
   p.scene.swapped = false;
   p.scene.text = "Level 5";
+  p.tick();
+  EXPECT_EQ(differing_pixels(p.target, p.full()), 0);
+}
+
+TEST(Repainter, AFrameConfinedToRedrawAreasPaintsOnlyThemWithTheFullRepaintsPixels) {
+  for (float scale : {1.0f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    Painter p(scale);
+    p.app.current = [](Demo&) { return true; };
+    p.tick();
+    const int views = p.app.views;
+    for (float live : {0.8f, 0.55f, 0.55f}) {
+      SCOPED_TRACE(live);
+      p.scene.live = live;
+      const std::vector<PixelRect> damage = p.tick();
+      ASSERT_FALSE(damage.empty());
+      EXPECT_TRUE(inside(bounding(damage), Scene::panel(Scene::k_live_panel), scale));
+      EXPECT_EQ(differing_pixels(p.target, p.full()), 0);
+    }
+    EXPECT_EQ(p.app.views, views);  // the kept view was neither built nor laid out again
+  }
+}
+
+TEST(Repainter, AWholeFrameAfterConfinedOnesRepaintsWhatTheyChanged) {
+  // The last recorded frame drew the live bar at 0.3; confined frames then painted 0.9. A
+  // whole frame that draws 0.3 again must not take the bar's pixels as unchanged.
+  Painter p(1.0f);
+  bool current = true;
+  p.app.current = [&current](Demo&) { return current; };
+  p.tick();
+  p.scene.live = 0.9f;
+  p.tick();
+  p.tick();
+  current = false;
+  p.scene.live = 0.3f;
+  p.scene.plain = Color{0.6f, 0.6f, 0.2f, 1};
+  const std::vector<PixelRect> damage = p.tick();
+  EXPECT_TRUE(std::any_of(damage.begin(), damage.end(), [](const PixelRect& r) {
+    return meets(r, Scene::panel(Scene::k_live_panel));
+  }));
+  EXPECT_EQ(differing_pixels(p.target, p.full()), 0);
+  EXPECT_TRUE(p.tick().empty());  // rebuilt, recorded, compared: nothing moved
+  current = true;
   p.tick();
   EXPECT_EQ(differing_pixels(p.target, p.full()), 0);
 }

@@ -11,6 +11,7 @@
 #include "guikit/pick_list.hpp"
 #include "guikit/space.hpp"
 #include "harness.hpp"
+#include "scene_app.hpp"
 
 namespace guikit::testing {
 namespace {
@@ -212,6 +213,44 @@ TEST(Runtime, PressedWidgetGetsMovesAndReleaseOutsideItsBoundsAndTheWindow) {
   EXPECT_EQ(s.held_releases, 1);
   // Released outside: the pointer is gone from the window now.
   EXPECT_FALSE(h.runtime.cursor().is_available());
+}
+
+TEST(Runtime, AViewTheApplicationCallsCurrentIsKeptAndOnlyTheAreasAskedForAreDue) {
+  struct Case {
+    const char* name;
+    bool current;
+    int views_after;  // builds after the first
+    bool partial;     // the frame due is confined to the live widget's area
+  };
+  const Case cases[] = {{"built anew", false, 1, false}, {"kept", true, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo app;
+    app.build = [](Demo&, Size) -> Element<Msg> {
+      return Flex::column().push(Probe()).push(
+          LivePainted({100, 20}, [](Renderer&, const Rectangle&) {}));
+    };
+    app.subscribe = [](Demo&) {
+      return Subscription<Msg>::listen_with([](const Event& e, EventStatus) -> std::optional<Msg> {
+        if (e.is_refresh()) return Msg{"tick"};
+        return std::nullopt;
+      });
+    };
+    app.current = [&c](Demo&) { return c.current; };
+    Harness<Msg> h(app);
+    h.click(10, 10);  // the probe's press survives the update in its tree state
+    h.render();
+    const int views = app.views;
+    h.runtime.dispatch(Event::window_moved({0, 0}));
+    EXPECT_EQ(app.names(), (std::vector<std::string>{"probe", "tick"}));
+    EXPECT_EQ(app.views - views, c.views_after);
+    EXPECT_EQ(h.runtime.tree().children[0].get<ProbeState>().presses, 1);
+    EXPECT_TRUE(h.runtime.wants_redraw(h.clock.now()));
+    EXPECT_EQ(h.runtime.redraw_is_partial(h.clock.now()), c.partial);
+    EXPECT_EQ(h.runtime.redraw_areas(), (std::vector<Rectangle>{{0, 50, 100, 20}}));
+    h.render();
+    EXPECT_FALSE(h.runtime.wants_redraw(h.clock.now()));
+  }
 }
 
 TEST(Subscription, FiltersSeeEveryEventWithItsCaptureStatus) {

@@ -1,7 +1,8 @@
 // A scripted scene for the repaint tests: a column of fixed panels, each drawn a different
 // way (plain quad, shadowed bordered quad, text, direct frame, cached geometry, translated
-// and clipped quad, two overlapping quads), from values the tests change between frames.
-// A WindowMoved to (0, 0) (the frame timer's refresh) rebuilds the view.
+// and clipped quad, two overlapping quads, a live bar that asks for a frame of its own area
+// on each refresh), from values the tests change between frames. A WindowMoved to (0, 0)
+// (the frame timer's refresh) rebuilds the view unless the application calls it current.
 #pragma once
 
 #include <functional>
@@ -33,10 +34,32 @@ class Painted final : public Widget {
   std::function<void(Renderer&, const Rectangle&)> draw_;
 };
 
+// A Painted that asks for a frame of its bounds alone on every refresh (it draws live data).
+class LivePainted final : public Widget {
+ public:
+  LivePainted(Size size, std::function<void(Renderer&, const Rectangle&)> draw)
+      : size_(size), draw_(std::move(draw)) {}
+  Sizing size() const override { return {Length::fixed(size_.width), Length::fixed(size_.height)}; }
+  Node layout(Tree&, const Limits& limits) override { return Node(limits.resolve(size(), {})); }
+  void update(Tree&, const Event& event, Layout layout, Cursor, Shell& shell,
+              const Rectangle&) override {
+    if (event.is_refresh()) shell.request_redraw_of(layout.bounds());
+  }
+  void draw(const Tree&, Renderer& renderer, const DrawStyle&, Layout layout, Cursor,
+            const Rectangle&) const override {
+    draw_(renderer, layout.bounds());
+  }
+
+ private:
+  Size size_;
+  std::function<void(Renderer&, const Rectangle&)> draw_;
+};
+
 struct Scene {
   static constexpr float k_panel_height = 36;
   static constexpr float k_spacing = 6;
-  static constexpr int k_panels = 7;
+  static constexpr int k_panels = 8;
+  static constexpr int k_live_panel = 7;
   // Logical bounds of panel `i` in the window.
   static Rectangle panel(int i) {
     return {0, i * (k_panel_height + k_spacing), 300, k_panel_height};
@@ -49,6 +72,7 @@ struct Scene {
   float knob = 0.25f;
   float shifted = 40;
   bool swapped = false;
+  float live = 0.3f;  // read while drawing: the live bar's length, 0..1
   Cache knob_cache;
   float cached_knob = -1;
 };
@@ -77,7 +101,8 @@ inline void show_scene(Demo& app, Scene& scene) {
       Text t;
       t.content = scene.text;
       t.size = 14;
-      r.fill_text(t, {b.x + 8, b.y + 8}, k_white, b);
+      // Clipped to far more than its panel, as widgets clip their texts to the viewport.
+      r.fill_text(t, {b.x + 8, b.y + 8}, k_white, {0, 0, 2000, 2000});
     }));
     std::move(f).push(Painted(size, [&scene](Renderer& r, const Rectangle& b) {
       Frame frame(r, {b.x + 100, b.y, b.height, b.height});
@@ -110,11 +135,14 @@ inline void show_scene(Demo& app, Scene& scene) {
       r.fill_quad(scene.swapped ? second : first, scene.swapped ? blue : red);
       r.fill_quad(scene.swapped ? first : second, scene.swapped ? red : blue);
     }));
+    std::move(f).push(LivePainted(size, [&scene](Renderer& r, const Rectangle& b) {
+      r.fill_quad(quad_at({b.x + 6, b.y + 5.5f, 280 * scene.live, 25}), Color{1, 0.54f, 0.24f, 1});
+    }));
     return Element<Msg>(std::move(f));
   };
   app.subscribe = [](Demo&) {
     return Subscription<Msg>::listen_with([](const Event& e, EventStatus) -> std::optional<Msg> {
-      if (e.kind == EventKind::WindowMoved && e.position == Point{0, 0}) return Msg{"tick"};
+      if (e.is_refresh()) return Msg{"tick"};
       return std::nullopt;
     });
   };

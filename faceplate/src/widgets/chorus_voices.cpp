@@ -9,6 +9,7 @@
 #include "faceplate/strokes.hpp"
 #include "faceplate/theme.hpp"
 #include "faceplate/widgets/graph_paint.hpp"
+#include "faceplate/widgets/live_redraw.hpp"
 #include "faceplate/widgets/view_lfo.hpp"
 #include "sigwork/effects/chorus.hpp"
 
@@ -42,9 +43,10 @@ guikit::TreeState ChorusVoices::state() const {
   return guikit::TreeState::make<ViewClock>();
 }
 
-void ChorusVoices::update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout,
-                          guikit::Cursor, guikit::Shell&, const guikit::Rectangle&) {
+void ChorusVoices::update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout layout,
+                          guikit::Cursor, guikit::Shell& shell, const guikit::Rectangle&) {
   tree.get<ViewClock>().observe(event);
+  redraw_on_refresh(event, layout.bounds(), shell);
 }
 
 void ChorusVoices::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,

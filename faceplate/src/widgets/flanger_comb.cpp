@@ -12,6 +12,7 @@
 #include "faceplate/theme.hpp"
 #include "faceplate/widgets/graph_axes.hpp"
 #include "faceplate/widgets/graph_paint.hpp"
+#include "faceplate/widgets/live_redraw.hpp"
 #include "faceplate/widgets/view_lfo.hpp"
 
 namespace faceplate {
@@ -68,9 +69,10 @@ guikit::TreeState FlangerComb::state() const {
   return guikit::TreeState::make<ViewClock>();
 }
 
-void FlangerComb::update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout,
-                         guikit::Cursor, guikit::Shell&, const guikit::Rectangle&) {
+void FlangerComb::update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout layout,
+                         guikit::Cursor, guikit::Shell& shell, const guikit::Rectangle&) {
   tree.get<ViewClock>().observe(event);
+  redraw_on_refresh(event, layout.bounds(), shell);
 }
 
 void FlangerComb::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,

@@ -3,6 +3,7 @@
 #include "faceplate/paint.hpp"
 #include "faceplate/theme.hpp"
 #include "faceplate/widgets/graph_view.hpp"
+#include "faceplate/widgets/live_redraw.hpp"
 
 #include <guikit/renderer.hpp>
 
@@ -14,6 +15,11 @@ namespace faceplate {
 
 guikit::Node Scope::layout(guikit::Tree&, const guikit::Limits& limits) {
   return guikit::Node(limits.resolve(size(), {0, 0}));
+}
+
+void Scope::update(guikit::Tree&, const guikit::Event& event, guikit::Layout layout, guikit::Cursor,
+                   guikit::Shell& shell, const guikit::Rectangle&) {
+  redraw_on_refresh(event, layout.bounds(), shell);
 }
 
 void Scope::draw(const guikit::Tree&, guikit::Renderer& renderer, const guikit::DrawStyle&,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct PixelRect {
   int height = 0;
   friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
 };
+
+// Disjoint rectangles covering every pixel of `rects` (empty ones add nothing), or only
+// those inside `bounds`.
+std::vector<PixelRect> covering(const std::vector<PixelRect>& rects,
+                                const std::optional<PixelRect>& bounds = std::nullopt);
 
 class DrawRecord {
  public:

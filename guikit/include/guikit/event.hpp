@@ -284,6 +284,11 @@ struct Event {
   bool is_left_release() const {
     return kind == EventKind::ButtonReleased && button == MouseButton::Left;
   }
+  // The window host's refresh: a move of the window to exactly (0, 0), injected on a frame in
+  // which the audio side had new data for the views.
+  bool is_refresh() const {
+    return kind == EventKind::WindowMoved && position.x == 0.0f && position.y == 0.0f;
+  }
 };
 
 // Whether a widget captured an event; subscriptions see it with every event.

@@ -24,6 +24,10 @@ class Program {
   // Built anew after every update and on every resize, for the window's logical size.
   virtual Element<M> view(Size window) = 0;
   virtual Subscription<M> subscription() { return Subscription<M>::none(); }
+  // Asked after updates: whether the view last built is what `view` would build now (nothing
+  // it reads has changed since). The runtime then keeps that view, its layout and its tree
+  // instead of building anew. The default always builds anew.
+  virtual bool view_is_current() { return false; }
 };
 
 // The message-type-free part of the runtime.
@@ -33,6 +37,8 @@ class RuntimeCore {
     std::function<std::vector<TaskAction>(std::any&&)> update;
     std::function<AnyElement(Size)> view;
     std::function<std::vector<EventFilter>()> subscription;
+    // May be empty: the view is then always built anew after updates.
+    std::function<bool()> view_is_current;
   };
 
   RuntimeCore(Hooks hooks, Size window, const Platform& platform);
@@ -49,12 +55,22 @@ class RuntimeCore {
 
   // Whether a frame should be drawn now (a redraw was requested or is due).
   bool wants_redraw(Instant now) const;
+  // Whether the frame due now differs from the last one drawn only inside redraw_areas():
+  // widgets asked for those areas alone, and nothing else asked for a frame.
+  bool redraw_is_partial(Instant now) const;
+  // The areas asked for since the last draw (window logical pixels).
+  const std::vector<Rectangle>& redraw_areas() const { return redraw_areas_; }
+  // No widget draws farther than this outside its layout bounds (shadows, long value texts),
+  // logical pixels; what lies farther from an area drawn alone may be left out of it.
+  static constexpr float k_overdraw = 64.0f;
+
   // Sends RedrawRequested (widgets with timed changes look at the instant), then draws
-  // the view and its overlays.
-  void draw(Renderer& renderer, Instant now);
+  // the view and its overlays; with an `area` (window logical pixels) only what is drawn
+  // inside it is wanted, and the view's widgets farther than k_overdraw from it are skipped.
+  void draw(Renderer& renderer, Instant now, const std::optional<Rectangle>& area = {});
   // Draws the view and its overlays again as the last draw() left them (no RedrawRequested):
   // a second pass over the same frame.
-  void draw_view(Renderer& renderer);
+  void draw_view(Renderer& renderer, const std::optional<Rectangle>& area = {});
   Interaction mouse_interaction() const;
 
   Size window_size() const { return window_; }
@@ -84,6 +100,7 @@ class RuntimeCore {
   Modifiers modifiers_;
   bool redraw_ = true;
   std::optional<Instant> redraw_at_;
+  std::vector<Rectangle> redraw_areas_;
   bool keyboard_focus_request_ = false;
 };
 
@@ -99,7 +116,8 @@ class Runtime : public RuntimeCore {
                    return std::move(p.update(std::any_cast<M&&>(std::move(m))).actions());
                  },
                  [&p](Size s) -> AnyElement { return p.view(s); },
-                 [&p]() { return std::move(p.subscription().filters()); }};
+                 [&p]() { return std::move(p.subscription().filters()); },
+                 [&p]() { return p.view_is_current(); }};
   }
 };
 

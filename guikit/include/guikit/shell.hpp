@@ -27,7 +27,14 @@ class Shell {
   void capture_event() { captured_ = true; }
   bool is_event_captured() const { return captured_; }
 
+  // Asks for a frame in which anything may have changed.
   void request_redraw() { redraw_now_ = true; }
+  // Asks for a frame in which only what is drawn inside `area` (window logical pixels, as
+  // drawn) differs from the last one: data read while drawing moved there, nothing else did.
+  void request_redraw_of(const Rectangle& area) { redraw_areas_.push_back(area); }
+  // Moves the areas requested from the `from`-th on by `by` and cuts them to `clip` (used by
+  // containers that draw their content translated).
+  void offset_redraw_areas(std::size_t from, Vector by, const Rectangle& clip);
   // Asks for a frame at `at` (sooner requests win); widgets then see RedrawRequested.
   void request_redraw_at(Instant at);
   // The window should take the keyboard focus (a text input was focused).
@@ -39,6 +46,7 @@ class Shell {
   const Platform& platform() const { return *platform_; }
 
   bool redraw_requested() const { return redraw_now_; }
+  const std::vector<Rectangle>& redraw_areas() const { return redraw_areas_; }
   std::optional<Instant> redraw_at() const { return redraw_at_; }
   bool keyboard_focus_requested() const { return keyboard_focus_; }
   std::vector<std::any>& messages() { return *messages_; }
@@ -53,6 +61,7 @@ class Shell {
   bool redraw_now_ = false;
   bool keyboard_focus_ = false;
   std::optional<Instant> redraw_at_;
+  std::vector<Rectangle> redraw_areas_;
 };
 
 }  // namespace guikit

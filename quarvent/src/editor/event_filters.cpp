@@ -71,8 +71,7 @@ std::optional<faceplate::shell::ComputerKey> computer_keyboard_event_filter(
 }
 
 bool is_refresh_event(const guikit::Event& event) {
-  return event.kind == guikit::EventKind::WindowMoved && event.position.x == 0.0f &&
-         event.position.y == 0.0f;
+  return event.is_refresh();
 }
 
 bool is_resize_event(const guikit::Event& event) {

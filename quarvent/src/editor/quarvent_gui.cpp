@@ -39,7 +39,8 @@ EditorSettings editor_settings(EditorStartup startup, EditorLink link) {
 QuarventGui::QuarventGui(EditorSettings settings, const guikit::Platform& platform)
     : startup_(std::move(settings.startup)),
       clipboard_(platform.clipboard),
-      clock_(platform.clock) {
+      clock_(platform.clock),
+      view_inputs_(startup_.shared) {
   mod_page_.source_values = startup_.shared.mod_source_values;
   mod_page_.mod_offsets = startup_.shared.mod_offsets;
   mod_page_.offered_sources = std::span<const std::uint8_t>(faceplate::k_editor_offered_sources);
@@ -87,6 +88,8 @@ guikit::Instant QuarventGui::now() const {
 guikit::Task<EditorMessage> QuarventGui::update(EditorMessage message) {
   using Task = guikit::Task<EditorMessage>;
   end_gestures(faceplate::take_abandoned_gestures());
+  const auto* shell = std::get_if<message::Shell>(&message);
+  if (!shell || !std::holds_alternative<faceplate::shell::Tick>(shell->message)) view_dirty_ = true;
   return std::visit(Overloaded{
                         [&](message::Shell& m) { return update_shell(std::move(m.message)); },
                         [&](const message::Param& m) {
@@ -166,6 +169,27 @@ void QuarventGui::tick() {
   s.held_keys = s.note_queue->held().to_flags();
   s.continental = params().model.index() != 1;
   preset_modified_ = sigwork::preset_is_modified(params().sound_params());
+}
+
+bool QuarventGui::view_is_current() {
+  if (view_dirty_) return false;
+  read_view_inputs(current_inputs_);
+  return current_inputs_ == built_inputs_;
+}
+
+void QuarventGui::read_view_inputs(std::vector<double>& out) const {
+  out.clear();
+  view_inputs_.read(out);
+  const ShellState& s = shell_state_;
+  for (const bool held : s.held_keys) out.push_back(held);
+  out.push_back(s.continental);
+  out.push_back(preset_modified_);
+  out.push_back(s.status.expires.has_value());
+  out.push_back(s.pending_preset);
+  // The view compares these expiries with the clock when it is built.
+  const guikit::Instant t = now();
+  out.push_back(mod_page_.notice && t < mod_page_.notice_expires);
+  out.push_back(mod_page_.highlight_expires && t < *mod_page_.highlight_expires);
 }
 
 void QuarventGui::host_sync() {

@@ -8,6 +8,7 @@
 #include "editor/editor_startup.hpp"
 #include "editor/platform_clipboard.hpp"
 #include "editor/shell_state.hpp"
+#include "editor/view_inputs.hpp"
 
 #include <faceplate/fx_rack/fx_rack_state.hpp>
 #include <faceplate/modulation/mod_page_state.hpp>
@@ -52,6 +53,10 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   // The root view under the UI scale of the window's size.
   guikit::Element<EditorMessage> view(guikit::Size window) override;
   guikit::Subscription<EditorMessage> subscription() override;
+  // True while only Ticks came since the view was built and they changed nothing it reads:
+  // the application state it shows, the shared values (ViewInputs) and which timed texts
+  // show at this instant.
+  bool view_is_current() override;
 
   // Ends those of `params` whose gesture this editor began and has not ended (a control
   // whose state went away mid-drag). Every update first does so for the controls'
@@ -86,6 +91,8 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   void show_notice(std::string text);
   void apply_writes(std::vector<sigwork::ParamWrite> writes);
   guikit::Instant now() const;
+  // Everything the view reads, in a fixed order, appended to `out` after clearing it.
+  void read_view_inputs(std::vector<double>& out) const;
 
   OrganParams& params() const { return *startup_.shared.params; }
 
@@ -102,6 +109,11 @@ class QuarventGui final : public guikit::Program<EditorMessage> {
   std::vector<plugkit::ParamRef> open_gestures_;
   // Notes the on-screen keyboard pressed and has not released.
   std::array<bool, 128> keyboard_notes_{};
+  ViewInputs view_inputs_;
+  // What the view read when it was last built, and a message other than Tick since.
+  std::vector<double> built_inputs_;
+  std::vector<double> current_inputs_;
+  bool view_dirty_ = true;
 };
 
 // The root element at the UI scale for `window`: clamp(min(w / 900, h / 580), 1, 1.75).

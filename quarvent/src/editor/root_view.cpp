@@ -108,9 +108,9 @@ Element<EditorMessage> QuarventGui::root_view() const {
     std::move(column).push(
         faceplate::preset_browser_view(s.browser, preset).map(wrap_browser_message));
   } else {
-    guikit::AnyElement page = page_ == k_organ_page
-                                  ? guikit::AnyElement(organ_page_view(params()))
-                                  : guikit::AnyElement(fx_page_view(params(), mod_page_, rack_, now()));
+    guikit::AnyElement page =
+        page_ == k_organ_page ? guikit::AnyElement(organ_page_view(params()))
+                              : guikit::AnyElement(fx_page_view(params(), mod_page_, rack_, now()));
     std::move(column).push(guikit::column(std::move(page)).height(Length::fill()));
     const bool is_compact = params().model.index() == 1;
     const std::int32_t octave = params().octave.value();
@@ -159,6 +159,8 @@ Element<EditorMessage> scaled_view(const QuarventGui& gui, guikit::Size window) 
 }
 
 Element<EditorMessage> QuarventGui::view(guikit::Size window) {
+  read_view_inputs(built_inputs_);
+  view_dirty_ = false;
   return scaled_view(*this, window);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The small oscilloscope of the editor header: the 1024 samples of the output window that
 // the audio thread captured into the shared ring, drawn as a min/max band per pixel
-// column. Read without a lock on the editor (UI) thread; no tree state, no input.
+// column. Read without a lock on the editor (UI) thread; no tree state, no input: each refresh
+// of the window redraws its area.
 
 #include <guikit/color.hpp>
 #include <guikit/sized_widget.hpp>
@@ -23,6 +24,9 @@ class Scope final : public guikit::SizedWidget<Scope> {
   }
 
   guikit::Node layout(guikit::Tree& tree, const guikit::Limits& limits) override;
+  void update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout layout,
+              guikit::Cursor cursor, guikit::Shell& shell,
+              const guikit::Rectangle& viewport) override;
   void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
             guikit::Layout layout, guikit::Cursor cursor,
             const guikit::Rectangle& viewport) const override;
