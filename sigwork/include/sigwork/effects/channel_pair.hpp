@@ -6,8 +6,6 @@
 // first differ. Audio thread.
 
 #include <array>
-#include <bit>
-#include <cstdint>
 
 #include "sigwork/dsp/stereo_sample.hpp"
 
@@ -26,10 +24,7 @@ class ChannelPair {
   // Otherwise brings the right unit up to the left one's state (once) and returns false: both
   // units run from then on.
   bool runs_mono(StereoSample in) noexcept {
-    if (follows_ &&
-        std::bit_cast<std::uint32_t>(in.left) == std::bit_cast<std::uint32_t>(in.right)) {
-      return true;
-    }
+    if (follows_ && in.is_mono()) return true;
     if (follows_) {
       units_[1] = units_[0];
       follows_ = false;
