@@ -24,4 +24,17 @@ bool is_press_over(const guikit::Event& event, guikit::Cursor cursor,
   return p && bounds.contains(*p);
 }
 
+bool follow_hover(bool& hovered, const guikit::Event& event, guikit::Cursor cursor,
+                  const guikit::Rectangle& bounds, guikit::Shell& shell) {
+  if (event.kind != guikit::EventKind::CursorMoved && event.kind != guikit::EventKind::CursorLeft) {
+    return false;
+  }
+  const bool over = cursor.is_over(bounds);
+  if (over != hovered) {
+    hovered = over;
+    shell.request_redraw();
+  }
+  return true;
+}
+
 }  // namespace faceplate

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -635,15 +636,16 @@ TEST_P(EditorWindow, OrganPageDrawsBothModelsAndItsControlsReachTheHost) {
   editor_->close();
   frames(2);
 
-  // The same page at UiScale 1.75, both models: the Tone panel still 260 wide.
+  // The same page at UiScale 1.75, both models: the Tone panel 272 wide, its 260 and the
+  // growth of its body's padding.
   ASSERT_TRUE(open(1.0));
   ASSERT_TRUE(editor_->resize(1575, 1015));
   ASSERT_TRUE(frames_until([this] { return shot().width == 1575 && pixel(1570, 1000) != 0; }));
   frames(6);
   screenshot("organ_compact_1575x1015");
   c = shot();
-  EXPECT_EQ(c.at(1310, 300), k_ground);
-  EXPECT_NE(c.at(1313, 300), k_ground);
+  EXPECT_EQ(c.at(1298, 300), k_ground);
+  EXPECT_NE(c.at(1301, 300), k_ground);
   click(1190, 58);  // "Continental"
   EXPECT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
   frames(4);
@@ -802,6 +804,217 @@ TEST_P(EditorWindow, FxPageAtUiScaleOneAndThreeQuarters) {
   };
   EXPECT_TRUE(frames_until([&] { return strip() > 40; }));
   screenshot("fx_page_1_75");
+}
+
+// The window's layout at a UiScale, from the sizes the editor is built with: the gaps and
+// paddings that follow the scale grow, while the header (44), the zone row (24), the
+// keyboard (48), the panels' title bars (21 and a 1-pixel rule), the controls and the rack's
+// rows keep their size. Logical pixels; ends are one past the last column or row.
+struct WindowGeometry {
+  int width = 900, height = 580;
+  float scale = 1.0f;
+
+  int scaled(float x) const { return static_cast<int>(std::lround(x * scale)); }
+  // Between the header and the zone row, in the root column (padding 3, spacing 3).
+  int body_top() const { return 44 + 3; }
+  int body_bottom() const { return height - 3 - 48 - 3 - 24 - 3; }
+  int body_right() const { return width - 3; }
+  // A panel of controls of fixed size that is `base` wide at scale 1 grows by as much as
+  // its body's padding (8 on both sides) and the `gaps` between its controls grow.
+  int fixed_panel(int base, float gap = 0.0f, int gaps = 0) const {
+    return base + 2 * (scaled(8) - 8) + gaps * (scaled(gap) - static_cast<int>(gap));
+  }
+};
+
+const WindowGeometry k_geometries[] = {{900, 580, 1.0f}, {1575, 1015, 1.75f}};
+
+constexpr std::uint32_t k_title_bar = 0x111316;
+constexpr std::uint32_t k_title_rule = 0x0A0B0C;
+
+// A titled panel over columns left..right from row `top`: the ground around it, and its
+// title bar 21 rows high with the rule under it, read at column `bar_x` (clear of texts).
+void expect_panel(const WindowCapture& c, const char* name, int left, int right, int top,
+                  int bar_x) {
+  SCOPED_TRACE(name);
+  const int y = top + 10;
+  EXPECT_EQ(c.at(left - 1, y), k_ground) << left;
+  EXPECT_EQ(c.at(left, y), k_title_bar) << left;
+  EXPECT_EQ(c.at(right - 1, y), k_title_bar) << right;
+  EXPECT_EQ(c.at(right, y), k_ground) << right;
+  EXPECT_EQ(c.at(bar_x, top - 1), k_ground);
+  int bar = 0;
+  while (c.at(bar_x, top + bar) == k_title_bar) ++bar;
+  EXPECT_EQ(bar, 21);
+  EXPECT_EQ(c.at(bar_x, top + 21), k_title_rule);
+}
+
+// A knob whose face is centred on (cx, cy): its track ring (radius 15, 3 wide) spans 33
+// columns of the centre row at every scale; the span's ends are the ring's bright pixels.
+void expect_knob(const WindowCapture& c, const char* name, double cx, int cy) {
+  SCOPED_TRACE(name);
+  const int x0 = static_cast<int>(cx) - 24;
+  int first = -1, last = -1;
+  for (int x = x0; x < x0 + 48; ++x) {
+    if (green(c.at(x, cy)) < 0x21) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  ASSERT_GE(first, 0) << "no knob at " << cx << ", " << cy;
+  EXPECT_NEAR(last + 1 - first, 33, 2);
+  EXPECT_NEAR((first + last + 1) / 2.0, cx, 1.5);
+}
+
+// The golden screenshots of the organ page with the default sound at UiScale 1 and 1.75,
+// checked where the layout puts its panels and knobs. No stored image is compared with
+// them: text and anti-aliased edges come out differently from one Cairo and FreeType
+// version to the next, the geometry does not.
+TEST_P(EditorWindow, OrganPageKeepsItsBarsAndControlsAndGrowsOnlyItsGaps) {
+  for (const WindowGeometry& g : k_geometries) {
+    SCOPED_TRACE(g.width);
+    const int s6 = g.scaled(6), s8 = g.scaled(8), s10 = g.scaled(10);
+    const int tone_left = g.body_right() - g.fixed_panel(260);
+    const int bottom_top = g.body_bottom() - 112;
+    const int vibrato_right = 3 + g.fixed_panel(184, 10, 2);
+    const int output_left = tone_left - 3 - g.fixed_panel(176, 6, 2);
+    ASSERT_TRUE(open(1.0));
+    if (g.width != 900) {
+      ASSERT_TRUE(editor_->resize(static_cast<std::uint32_t>(g.width),
+                                  static_cast<std::uint32_t>(g.height)));
+    }
+    ASSERT_TRUE(frames_until([&] {
+      const WindowCapture c = shot();
+      return c.width == g.width && c.at(tone_left, g.body_top() + 10) == k_title_bar &&
+             c.at(output_left, bottom_top + 10) == k_title_bar;
+    }));
+    screenshot("golden_organ_" + std::to_string(g.width) + "x" + std::to_string(g.height));
+    const WindowCapture c = shot();
+    expect_panel(c, "Sliders", 3, tone_left - 3, g.body_top(), 300);
+    expect_panel(c, "Tone", tone_left, g.body_right(), g.body_top(), tone_left + 100);
+    expect_panel(c, "Vibrato", 3, vibrato_right, bottom_top, 120);
+    expect_panel(c, "Octave", vibrato_right + 3, output_left - 3, bottom_top, vibrato_right + 100);
+    expect_panel(c, "Output", output_left, tone_left - 3, bottom_top, output_left + 100);
+
+    // The bottom row's knobs sit at the top of their panels' bodies, after the On tab (52
+    // wide) in the Vibrato; each knob 48 wide with its label.
+    const int knob_y = bottom_top + 22 + s8 + 18;
+    const char* vibrato[] = {"Speed", "Depth"};
+    for (int i = 0; i < 2; ++i)
+      expect_knob(c, vibrato[i], 3 + s8 + 52 + s10 + 24 + i * (48 + s10), knob_y);
+    const char* output[] = {"Tuning", "Click", "Gain"};
+    for (int i = 0; i < 3; ++i)
+      expect_knob(c, output[i], output_left + s8 + 24 + i * (48 + s6), knob_y);
+    // The Tone panel's five knobs at the foot of its body, spread by equal spaces over its
+    // 244 inner columns.
+    const char* tone[] = {"Flute", "Reed", "Edge", "Width", "Low cut"};
+    for (int i = 0; i < 5; ++i)
+      expect_knob(c, tone[i], tone_left + s8 + 24 + i * 49, g.body_bottom() - s8 - 54 + 18);
+
+    // The Compact's three tabs (52 wide, their bodies 40) whole in the same Vibrato panel;
+    // the Octave panel beside it keeps its place.
+    const std::uint32_t model = driver_->param_named("Model")->id;
+    click(tone_left - 3 - 10 - 2 - 20, g.body_top() + 10);  // "Compact"
+    ASSERT_TRUE(frames_until([&] { return driver_->value(model) == 1.0; }));
+    const int tab_row = bottom_top + 22 + s8 + 20;  // the upper half of the tabs' bodies
+    const int heavy_x = 3 + s8 + 26 + 2 * (52 + s6);
+    ASSERT_TRUE(frames_until([&] { return red(pixel(heavy_x, tab_row)) > 0x50; }));
+    screenshot("golden_organ_compact_" + std::to_string(g.width) + "x" + std::to_string(g.height));
+    const WindowCapture compact = shot();
+    expect_panel(compact, "Compact Vibrato", 3, vibrato_right, bottom_top, 120);
+    expect_panel(compact, "Compact Octave", vibrato_right + 3, output_left - 3, bottom_top,
+                 vibrato_right + 100);
+    const char* tabs[] = {"On", "Fast", "Heavy"};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(tabs[i]);
+      const int cx = 3 + s8 + 26 + i * (52 + s6);
+      int first = -1, last = -1;
+      for (int x = cx - 26; x < cx + 26; ++x) {
+        if (red(compact.at(x, tab_row)) < 0x50) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      EXPECT_EQ(first, cx - 20);
+      EXPECT_EQ(last, cx + 19);
+    }
+    // The hint at the foot of the Tone panel (text size 11) ends clear of the panel's
+    // padding, where it would be cut off.
+    const int inner_right = g.body_right() - s8;
+    int hint_ink = 0, hint_end = -1;
+    for (int y = g.body_bottom() - s8 - 30; y < g.body_bottom() - s8; ++y)
+      for (int x = tone_left + s8; x < g.body_right(); ++x)
+        if (red(compact.at(x, y)) > 0x50) {
+          ++hint_ink;
+          hint_end = std::max(hint_end, x);
+        }
+    EXPECT_GT(hint_ink, 200);
+    EXPECT_LT(hint_end, inner_right - 2);
+    click(tone_left - 3 - 10 - 2 - 80, g.body_top() + 10);  // back to "Continental"
+    ASSERT_TRUE(frames_until([&] { return driver_->value(model) == 0.0; }));
+    editor_->close();
+    ASSERT_TRUE(frames_until([this] { return host_window_->child() == 0; }));
+  }
+}
+
+// The golden screenshots of the FX page with the default sound at UiScale 1 and 1.75: the
+// modulation panel, the 240-wide "Chain" panel with its eight 30-high rows and the Reverb's
+// panel with its knobs spread over the width.
+TEST_P(FxPageWindow, KeepsItsBarsRowsAndControlsAndGrowsOnlyItsGaps) {
+  for (const WindowGeometry& g : k_geometries) {
+    SCOPED_TRACE(g.width);
+    const int s4 = g.scaled(4), s6 = g.scaled(6), s8 = g.scaled(8);
+    // The modulation panel: two rows of 24 in each column, padding s6 above and below.
+    const int rack_top = g.body_top() + 2 * s6 + 24 + s4 + 24 + 3;
+    const int chain_right = 3 + 240;
+    ASSERT_TRUE(open(1.0));
+    if (g.width != 900) {
+      ASSERT_TRUE(editor_->resize(static_cast<std::uint32_t>(g.width),
+                                  static_cast<std::uint32_t>(g.height)));
+    }
+    ASSERT_TRUE(frames_until([&] {
+      const WindowCapture c = shot();
+      return c.width == g.width && c.at(chain_right + 3, rack_top + 10) == k_title_bar;
+    }));
+    screenshot("golden_fx_" + std::to_string(g.width) + "x" + std::to_string(g.height));
+    const WindowCapture c = shot();
+    EXPECT_NE(c.at(g.width / 2, rack_top - 4), k_ground);  // the modulation panel's foot
+    EXPECT_EQ(c.at(g.width / 2, rack_top - 3), k_ground);
+    expect_panel(c, "Chain", 3, chain_right, rack_top, 120);
+    expect_panel(c, "Reverb", chain_right + 3, g.body_right(), rack_top, chain_right + 150);
+
+    // The rows, 3 apart, at a column between the mix knob and the value text (36 wide at
+    // the row's right end, inside its padding of 8): a plain row darkens the panel, the
+    // shown Reverb's raised one (the last) lightens it.
+    const int x = chain_right - s8 - 8 - 36 - 3;
+    const int first_row = rack_top + 22 + s8;
+    for (int position = 0; position < 8; ++position) {
+      SCOPED_TRACE(position);
+      const int top = first_row + 33 * position;
+      const int around = green(c.at(x, top - 2));
+      const bool raised = position == 7;
+      const auto in_row = [&](int y) {
+        const int d = green(c.at(x, y)) - around;
+        return raised ? d >= 3 : d <= -3;
+      };
+      EXPECT_FALSE(in_row(top - 1));
+      int rows = 0;
+      while (rows < 40 && in_row(top + rows)) ++rows;
+      EXPECT_EQ(rows, 30);
+    }
+
+    // The controls row at the foot of the Reverb's body: the type selector (104 wide) and
+    // four knobs (48), the gaps at the ends half those between the controls.
+    const int inner_left = chain_right + 3 + s8;
+    const int inner_width = g.body_right() - s8 - inner_left;
+    const int widths[] = {104, 48, 48, 48, 48};
+    const double unit = (inner_width - 104 - 4 * 48) / 10.0;
+    double left = inner_left + unit;
+    const char* knobs[] = {"Size", "Damping", "Width", "Pre-delay"};
+    for (int i = 1; i < 5; ++i) {
+      left += widths[i - 1] + 2 * unit;
+      expect_knob(c, knobs[i - 1], left + 24, g.body_bottom() - s8 - 54 + 18);
+    }
+    editor_->close();
+    ASSERT_TRUE(frames_until([this] { return host_window_->child() == 0; }));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),

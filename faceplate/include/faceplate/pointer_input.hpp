@@ -3,6 +3,7 @@
 #pragma once
 
 #include <guikit/event.hpp>
+#include <guikit/shell.hpp>
 
 #include <optional>
 
@@ -19,5 +20,12 @@ bool is_release(const guikit::Event& event);
 // Whether the event presses over the bounds (a press at a pointer inside them).
 bool is_press_over(const guikit::Event& event, guikit::Cursor cursor,
                    const guikit::Rectangle& bounds);
+
+// The hover of a control over its bounds, followed on pointer moves and on the pointer
+// leaving the window (no move follows that): sets `hovered` to whether the pointer is over
+// the bounds, and requests a redraw when that changed. Returns whether the event was one of
+// those two, which a control handles no further.
+bool follow_hover(bool& hovered, const guikit::Event& event, guikit::Cursor cursor,
+                  const guikit::Rectangle& bounds, guikit::Shell& shell);
 
 }  // namespace faceplate

@@ -142,7 +142,7 @@ guikit::TreeState DelayTaps::state() const {
 
 void DelayTaps::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
                      guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
-  const HandleDragState& state = tree.get<State>().drag;
+  const HandleDragState& state = tree.get<State>().gesture.drag;
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = geometry(bounds);
   const GraphFrame& f = g.frame;
@@ -210,7 +210,7 @@ void DelayTaps::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit
   }
 }
 
-std::array<plugkit::FloatParam*, 2> DelayTaps::handle_params(Handle handle) const {
+HandleParams DelayTaps::handle_params(Handle handle) const {
   switch (handle) {
     case Handle::Echo:
       return {time_param, feedback_param};
@@ -226,65 +226,47 @@ void DelayTaps::update(guikit::Tree& tree, const guikit::Event& event, guikit::L
                        guikit::Cursor cursor, guikit::Shell& shell, const guikit::Rectangle&) {
   State& state = tree.get<State>();
   // A running drag ends even when the view has become display-only meanwhile.
-  if (!interactive() && !state.drag.dragging) return;
+  if (!interactive() && !state.gesture.drag.dragging) return;
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = geometry(bounds);
   const std::vector<HandlePoint> points = handles(g);
   std::vector<guikit::Point> centers;
-  for (const HandlePoint& p : points) centers.push_back(p.center);
-  const std::optional<HandleEvent> result =
-      drag_handles(state.drag, event, cursor, bounds, centers);
-  if (!result) return;
-  shell.request_redraw();
-  MessageList& list = shell.messages();
-  switch (result->kind) {
-    case HandleEvent::Kind::HoverChanged:
-      return;
-    case HandleEvent::Kind::Pressed:
-      state.dragged = points[result->index].handle;
-      state.params = handle_params(state.dragged);
-      for (plugkit::FloatParam* p : state.params) {
-        if (p) list.emplace_back(ParamMessage::begin(*p));
-      }
-      break;
-    case HandleEvent::Kind::DoubleClicked:
-      for (plugkit::FloatParam* p : handle_params(points[result->index].handle)) {
-        if (p) reset_to_default(list, *p);
-      }
-      break;
-    case HandleEvent::Kind::Dragged: {
-      plugkit::FloatParam* first = state.params[0];
-      if (!first) break;
-      const GraphFrame& f = g.frame;
-      const float u = (result->position.x - f.x0) / f.pw;
-      if (state.dragged == Handle::Echo) {
-        const float t = std::max(u * std::max(top_value(*first), k_min_span), 0.0f);
-        set_param_if_changed(list, *first, first->range().normalize(t));
-        if (plugkit::FloatParam* fb_param = state.params[1]) {
-          const float v =
-              std::clamp((g.baseline - result->position.y) / (0.9f * g.echo_height), 0.0f, 1.0f);
-          const float fb = std::pow(10.0f, (v - 1.0f) * k_level_range_db / 20.0f);
-          set_param_if_changed(list, *fb_param, fb_param->range().normalize(fb));
-        }
-      } else {
-        const float hz = axis_to_freq(std::clamp(u, 0.0f, 1.0f));
-        set_param_if_changed(list, *first, first->range().normalize(hz));
-      }
-      break;
-    }
-    case HandleEvent::Kind::Released:
-      for (plugkit::FloatParam* p : state.params) {
-        if (p) list.emplace_back(ParamMessage::end(*p));
-      }
-      state.params = {};
-      break;
+  std::vector<HandleParams> params;
+  for (const HandlePoint& p : points) {
+    centers.push_back(p.center);
+    params.push_back(handle_params(p.handle));
   }
-  shell.capture_event();
+  const std::optional<HandleEvent> result =
+      handle_gestures(state.gesture, event, cursor, bounds, centers, params, shell);
+  if (!result) return;
+  if (result->kind == HandleEvent::Kind::Pressed) {
+    state.dragged = points[result->index].handle;
+    return;
+  }
+  if (result->kind != HandleEvent::Kind::Dragged) return;
+  plugkit::FloatParam* first = state.gesture.params[0];
+  if (!first) return;
+  MessageList& list = shell.messages();
+  const GraphFrame& f = g.frame;
+  const float u = (result->position.x - f.x0) / f.pw;
+  if (state.dragged == Handle::Echo) {
+    const float t = std::max(u * std::max(top_value(*first), k_min_span), 0.0f);
+    set_param_if_changed(list, *first, first->range().normalize(t));
+    if (plugkit::FloatParam* fb_param = state.gesture.params[1]) {
+      const float v =
+          std::clamp((g.baseline - result->position.y) / (0.9f * g.echo_height), 0.0f, 1.0f);
+      const float fb = std::pow(10.0f, (v - 1.0f) * k_level_range_db / 20.0f);
+      set_param_if_changed(list, *fb_param, fb_param->range().normalize(fb));
+    }
+  } else {
+    const float hz = axis_to_freq(std::clamp(u, 0.0f, 1.0f));
+    set_param_if_changed(list, *first, first->range().normalize(hz));
+  }
 }
 
 guikit::Interaction DelayTaps::mouse_interaction(const guikit::Tree& tree, guikit::Layout,
                                                  guikit::Cursor, const guikit::Rectangle&) const {
-  const HandleDragState& state = tree.get<State>().drag;
+  const HandleDragState& state = tree.get<State>().gesture.drag;
   if (!interactive() && !state.dragging) return guikit::Interaction::None;
   return handle_interaction(state);
 }

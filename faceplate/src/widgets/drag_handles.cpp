@@ -1,5 +1,8 @@
 #include "faceplate/widgets/drag_handles.hpp"
 
+#include "faceplate/param_gestures.hpp"
+#include "faceplate/param_message.hpp"
+
 namespace faceplate {
 
 std::optional<std::size_t> nearest_handle(std::span<const guikit::Point> points,
@@ -67,6 +70,42 @@ std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Ev
     return HandleEvent{Kind::HoverChanged, 0, {}};
   }
   return std::nullopt;
+}
+
+std::optional<HandleEvent> handle_gestures(HandleGestureState& state, const guikit::Event& event,
+                                           guikit::Cursor cursor, const guikit::Rectangle& bounds,
+                                           std::span<const guikit::Point> points,
+                                           std::span<const HandleParams> params,
+                                           guikit::Shell& shell) {
+  const std::optional<HandleEvent> result = drag_handles(state.drag, event, cursor, bounds, points);
+  if (!result) return std::nullopt;
+  shell.request_redraw();
+  if (result->kind == HandleEvent::Kind::HoverChanged) return result;
+  MessageList& list = shell.messages();
+  switch (result->kind) {
+    case HandleEvent::Kind::Pressed:
+      state.params = params[result->index];
+      for (plugkit::FloatParam* p : state.params) {
+        if (p) list.emplace_back(ParamMessage::begin(*p));
+      }
+      break;
+    case HandleEvent::Kind::DoubleClicked:
+      for (plugkit::FloatParam* p : params[result->index]) {
+        if (p) reset_to_default(list, *p);
+      }
+      break;
+    case HandleEvent::Kind::Released:
+      for (plugkit::FloatParam* p : state.params) {
+        if (p) list.emplace_back(ParamMessage::end(*p));
+      }
+      state.params = {};
+      break;
+    case HandleEvent::Kind::Dragged:
+    case HandleEvent::Kind::HoverChanged:
+      break;
+  }
+  shell.capture_event();
+  return result;
 }
 
 guikit::Interaction handle_interaction(const HandleDragState& state) {

@@ -72,12 +72,12 @@ guikit::TreeTag EqCurve::tag() const {
 }
 
 guikit::TreeState EqCurve::state() const {
-  return guikit::TreeState::make<HandleDragState>();
+  return guikit::TreeState::make<HandleGestureState>();
 }
 
 void EqCurve::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
                    guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
-  const HandleDragState& state = tree.get<HandleDragState>();
+  const HandleDragState& state = tree.get<HandleGestureState>().drag;
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);
   draw_graph_well(r, bounds);
@@ -124,51 +124,28 @@ void EqCurve::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::
 
 void EqCurve::update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout layout,
                      guikit::Cursor cursor, guikit::Shell& shell, const guikit::Rectangle&) {
-  HandleDragState& state = tree.get<HandleDragState>();
+  HandleGestureState& state = tree.get<HandleGestureState>();
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);
   const auto points = handle_points(f);
-  const std::optional<HandleEvent> result = drag_handles(state, event, cursor, bounds, points);
-  if (!result) return;
-  if (result->kind == HandleEvent::Kind::HoverChanged) {
-    shell.request_redraw();
-    return;
-  }
-  const Band b = band(result->index);
+  std::array<HandleParams, k_handle_count> params;
+  for (std::size_t k = 0; k < k_handle_count; ++k) params[k] = {band(k).freq, band(k).gain};
+  const std::optional<HandleEvent> result =
+      handle_gestures(state, event, cursor, bounds, points, params, shell);
+  if (!result || result->kind != HandleEvent::Kind::Dragged) return;
+  auto [freq, gain] = state.params;
   MessageList& list = shell.messages();
-  switch (result->kind) {
-    case HandleEvent::Kind::DoubleClicked:
-      reset_to_default(list, *b.freq);
-      if (b.gain) reset_to_default(list, *b.gain);
-      break;
-    case HandleEvent::Kind::Pressed:
-      list.emplace_back(ParamMessage::begin(*b.freq));
-      if (b.gain) list.emplace_back(ParamMessage::begin(*b.gain));
-      break;
-    case HandleEvent::Kind::Dragged: {
-      const float t = std::clamp((result->position.x - f.x0) / f.pw, 0.0f, 1.0f);
-      set_param_if_changed(list, *b.freq, b.freq->range().normalize(axis_to_freq(t)));
-      if (b.gain) {
-        const float u = std::clamp((result->position.y - f.y0) / f.ph, 0.0f, 1.0f);
-        const float gain = (0.5f - u) * k_span_db;
-        set_param_if_changed(list, *b.gain, b.gain->range().normalize(gain));
-      }
-      break;
-    }
-    case HandleEvent::Kind::Released:
-      list.emplace_back(ParamMessage::end(*b.freq));
-      if (b.gain) list.emplace_back(ParamMessage::end(*b.gain));
-      break;
-    case HandleEvent::Kind::HoverChanged:
-      break;
+  const float t = std::clamp((result->position.x - f.x0) / f.pw, 0.0f, 1.0f);
+  set_param_if_changed(list, *freq, freq->range().normalize(axis_to_freq(t)));
+  if (gain) {
+    const float u = std::clamp((result->position.y - f.y0) / f.ph, 0.0f, 1.0f);
+    set_param_if_changed(list, *gain, gain->range().normalize((0.5f - u) * k_span_db));
   }
-  shell.capture_event();
-  shell.request_redraw();
 }
 
 guikit::Interaction EqCurve::mouse_interaction(const guikit::Tree& tree, guikit::Layout,
                                                guikit::Cursor, const guikit::Rectangle&) const {
-  return handle_interaction(tree.get<HandleDragState>());
+  return handle_interaction(tree.get<HandleGestureState>().drag);
 }
 
 }  // namespace faceplate

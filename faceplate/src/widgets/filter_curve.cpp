@@ -92,7 +92,8 @@ void FilterCurve::draw(const guikit::Tree& tree, guikit::Renderer& r, const guik
   stroke_polyline(r, std::move(curve), 1.75f, color);
 
   if (cutoff_param) {
-    draw_drag_handle(r, handle_point(f), state.drag.dragging || state.drag.hovered, color);
+    draw_drag_handle(r, handle_point(f), state.gesture.drag.dragging || state.gesture.drag.hovered,
+                     color);
   }
 }
 
@@ -103,47 +104,31 @@ void FilterCurve::update(guikit::Tree& tree, const guikit::Event& event, guikit:
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);
   const guikit::Point handle = handle_point(f);
+  const HandleParams params{cutoff_param, resonance_param};
   const std::optional<HandleEvent> result =
-      drag_handles(state.drag, event, cursor, bounds, {&handle, 1});
+      handle_gestures(state.gesture, event, cursor, bounds, {&handle, 1}, {&params, 1}, shell);
   if (!result) return;
-  shell.request_redraw();
-  MessageList& list = shell.messages();
-  switch (result->kind) {
-    case HandleEvent::Kind::HoverChanged:
-      return;
-    case HandleEvent::Kind::Pressed:
-      list.emplace_back(ParamMessage::begin(*cutoff_param));
-      if (resonance_param) list.emplace_back(ParamMessage::begin(*resonance_param));
-      state.drag_start_y = cursor.position().y;
-      state.start_resonance = resonance_param ? resonance_param->normalized_value() : 0.0f;
-      break;
-    case HandleEvent::Kind::DoubleClicked:
-      reset_to_default(list, *cutoff_param);
-      if (resonance_param) reset_to_default(list, *resonance_param);
-      break;
-    case HandleEvent::Kind::Dragged: {
-      const float t = std::clamp((result->position.x - f.x0) / f.pw, 0.0f, 1.0f);
-      set_param_if_changed(list, *cutoff_param, cutoff_param->range().normalize(axis_to_freq(t)));
-      if (resonance_param) {
-        const float v = std::clamp(
-            state.start_resonance + (state.drag_start_y - result->position.y) / k_resonance_travel,
-            0.0f, 1.0f);
-        set_param_if_changed(list, *resonance_param, v);
-      }
-      break;
+  if (result->kind == HandleEvent::Kind::Pressed) {
+    state.drag_start_y = cursor.position().y;
+    state.start_resonance = resonance_param ? resonance_param->normalized_value() : 0.0f;
+  } else if (result->kind == HandleEvent::Kind::Dragged) {
+    auto [cutoff_p, resonance_p] = state.gesture.params;
+    MessageList& list = shell.messages();
+    const float t = std::clamp((result->position.x - f.x0) / f.pw, 0.0f, 1.0f);
+    set_param_if_changed(list, *cutoff_p, cutoff_p->range().normalize(axis_to_freq(t)));
+    if (resonance_p) {
+      const float v = std::clamp(
+          state.start_resonance + (state.drag_start_y - result->position.y) / k_resonance_travel,
+          0.0f, 1.0f);
+      set_param_if_changed(list, *resonance_p, v);
     }
-    case HandleEvent::Kind::Released:
-      list.emplace_back(ParamMessage::end(*cutoff_param));
-      if (resonance_param) list.emplace_back(ParamMessage::end(*resonance_param));
-      break;
   }
-  shell.capture_event();
 }
 
 guikit::Interaction FilterCurve::mouse_interaction(const guikit::Tree& tree, guikit::Layout,
                                                    guikit::Cursor, const guikit::Rectangle&) const {
   if (!cutoff_param) return guikit::Interaction::None;
-  return handle_interaction(tree.get<State>().drag);
+  return handle_interaction(tree.get<State>().gesture.drag);
 }
 
 }  // namespace faceplate

@@ -92,14 +92,8 @@ void PowerToggle::update(guikit::Tree& tree, const guikit::Event& event, guikit:
     return;
   }
   const guikit::Rectangle bounds = layout.bounds();
-  // Leaving the window ends the hover too (no move follows it).
-  if (event.kind == guikit::EventKind::CursorMoved || event.kind == guikit::EventKind::CursorLeft) {
-    const bool hovered = cursor.is_over(bounds);
-    if (hovered != s.hovered) {
-      s.hovered = hovered;
-      shell.request_redraw();
-    }
-  } else if (is_press_over(event, cursor, bounds)) {
+  if (follow_hover(s.hovered, event, cursor, bounds, shell)) return;
+  if (is_press_over(event, cursor, bounds)) {
     flip_switch(shell.messages(), param_);
     s.pressed = true;
     shell.request_redraw();

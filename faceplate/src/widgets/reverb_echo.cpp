@@ -95,7 +95,7 @@ void ReverbEcho::draw(const guikit::Tree& tree, guikit::Renderer& r, const guiki
   const guikit::Point handle = handle_point(f);
   vline(r, handle.x, f.y0, f.ph, theme::TEXT_MUTED.with_alpha(0.5f));
   if (predelay_param) {
-    draw_drag_handle(r, handle, state.drag.dragging || state.drag.hovered, color_a);
+    draw_drag_handle(r, handle, state.gesture.drag.dragging || state.gesture.drag.hovered, color_a);
   }
 }
 
@@ -106,36 +106,19 @@ void ReverbEcho::update(guikit::Tree& tree, const guikit::Event& event, guikit::
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);
   const guikit::Point handle = handle_point(f);
+  const HandleParams params{predelay_param, nullptr};
   const std::optional<HandleEvent> result =
-      drag_handles(state.drag, event, cursor, bounds, {&handle, 1});
-  if (!result) return;
-  shell.request_redraw();
-  MessageList& list = shell.messages();
-  switch (result->kind) {
-    case HandleEvent::Kind::HoverChanged:
-      return;
-    case HandleEvent::Kind::Pressed:
-      list.emplace_back(ParamMessage::begin(*predelay_param));
-      break;
-    case HandleEvent::Kind::DoubleClicked:
-      reset_to_default(list, *predelay_param);
-      break;
-    case HandleEvent::Kind::Dragged: {
-      const float t = std::max(k_axis_seconds * (result->position.x - f.x0) / f.pw, 0.0f);
-      set_param_if_changed(list, *predelay_param, predelay_param->range().normalize(t));
-      break;
-    }
-    case HandleEvent::Kind::Released:
-      list.emplace_back(ParamMessage::end(*predelay_param));
-      break;
-  }
-  shell.capture_event();
+      handle_gestures(state.gesture, event, cursor, bounds, {&handle, 1}, {&params, 1}, shell);
+  if (!result || result->kind != HandleEvent::Kind::Dragged) return;
+  plugkit::FloatParam& param = *state.gesture.params[0];
+  const float t = std::max(k_axis_seconds * (result->position.x - f.x0) / f.pw, 0.0f);
+  set_param_if_changed(shell.messages(), param, param.range().normalize(t));
 }
 
 guikit::Interaction ReverbEcho::mouse_interaction(const guikit::Tree& tree, guikit::Layout,
                                                   guikit::Cursor, const guikit::Rectangle&) const {
   if (!predelay_param) return guikit::Interaction::None;
-  return handle_interaction(tree.get<State>().drag);
+  return handle_interaction(tree.get<State>().gesture.drag);
 }
 
 }  // namespace faceplate

@@ -84,7 +84,8 @@ void RotaryMics::draw(const guikit::Tree& tree, guikit::Renderer& r, const guiki
       fill_dot(r, m.x, m.y, 4.0f, theme::TEXT_MUTED);
       continue;
     }
-    const bool ringed = state.drag.dragging ? state.drag.dragging == k : state.drag.hovered == k;
+    const HandleDragState& drag = state.gesture.drag;
+    const bool ringed = drag.dragging ? drag.dragging == k : drag.hovered == k;
     if (ringed) stroke_circle(r, m.x, m.y, 9.0f, 1.5f, color.with_alpha(0.6f));
     fill_dot(r, m.x, m.y, 5.0f, color);
   }
@@ -118,47 +119,42 @@ void RotaryMics::update(guikit::Tree& tree, const guikit::Event& event, guikit::
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = state.frozen ? *state.frozen : geometry(bounds);
   const auto mics = mic_points(g);
-  const std::optional<HandleEvent> result = drag_handles(state.drag, event, cursor, bounds, mics);
+  // Both microphones edit the same pair.
+  const HandleParams pair{distance_param, spread_param};
+  const HandleParams params[] = {pair, pair};
+  const std::optional<HandleEvent> result =
+      handle_gestures(state.gesture, event, cursor, bounds, mics, params, shell);
   if (!result) return;
-  shell.request_redraw();
-  MessageList& list = shell.messages();
   switch (result->kind) {
-    case HandleEvent::Kind::HoverChanged:
-      return;
     case HandleEvent::Kind::Pressed:
       state.frozen = g;
-      list.emplace_back(ParamMessage::begin(*distance_param));
-      if (spread_param) list.emplace_back(ParamMessage::begin(*spread_param));
       break;
-    case HandleEvent::Kind::DoubleClicked:
-      reset_to_default(list, *distance_param);
-      if (spread_param) reset_to_default(list, *spread_param);
+    case HandleEvent::Kind::Released:
+      state.frozen.reset();
       break;
     case HandleEvent::Kind::Dragged: {
+      auto [distance_p, spread_p] = state.gesture.params;
+      MessageList& list = shell.messages();
       const float u = (result->position.x - g.cx) / g.scale;
       const float w = (result->position.y - g.cy) / g.scale;
-      set_param_if_changed(list, *distance_param,
-                           distance_param->range().normalize(std::hypot(u, w)));
-      if (spread_param) {
+      set_param_if_changed(list, *distance_p, distance_p->range().normalize(std::hypot(u, w)));
+      if (spread_p) {
         const float degrees =
             std::clamp(2.0f * std::atan2(std::fabs(w), u) * 180.0f / k_pi, 0.0f, 180.0f);
-        set_param_if_changed(list, *spread_param, spread_param->range().normalize(degrees));
+        set_param_if_changed(list, *spread_p, spread_p->range().normalize(degrees));
       }
       break;
     }
-    case HandleEvent::Kind::Released:
-      state.frozen.reset();
-      list.emplace_back(ParamMessage::end(*distance_param));
-      if (spread_param) list.emplace_back(ParamMessage::end(*spread_param));
+    case HandleEvent::Kind::DoubleClicked:
+    case HandleEvent::Kind::HoverChanged:
       break;
   }
-  shell.capture_event();
 }
 
 guikit::Interaction RotaryMics::mouse_interaction(const guikit::Tree& tree, guikit::Layout,
                                                   guikit::Cursor, const guikit::Rectangle&) const {
   if (!distance_param) return guikit::Interaction::None;
-  return handle_interaction(tree.get<State>().drag);
+  return handle_interaction(tree.get<State>().gesture.drag);
 }
 
 }  // namespace faceplate

@@ -168,16 +168,22 @@ TEST(EffectPanel, GraphsShowTheLiveValueUnderARouteAndTempoRatesAt120Bpm) {
 }
 
 // The panel drawn offscreen at 640 x 380, as the rack's detail panel holds it.
-std::vector<guikit::Color> panel_pixels(sigwork::FxParams& fx, std::uint8_t kind,
-                                        const PanelCallables& calls, guikit::Rectangle region) {
+constexpr float k_panel_width = 640.0f;
+constexpr float k_panel_height = 380.0f;
+guikit::Image panel_image(sigwork::FxParams& fx, std::uint8_t kind, const PanelCallables& calls) {
   WidgetFixture<std::any> f(
       [&] {
         return guikit::Element<std::any>(
             guikit::make_map_widget(fx_panel_view(kind, fx, theme::ACCENT, calls, std::nullopt),
                                     [](std::any&& m) { return std::move(m); }));
       },
-      {0, 0, 640, 380}, 1.0f, {640, 380});
-  const guikit::Image image = f.render();
+      {0, 0, k_panel_width, k_panel_height}, 1.0f, {k_panel_width, k_panel_height});
+  return f.render();
+}
+
+std::vector<guikit::Color> panel_pixels(sigwork::FxParams& fx, std::uint8_t kind,
+                                        const PanelCallables& calls, guikit::Rectangle region) {
+  const guikit::Image image = panel_image(fx, kind, calls);
   std::vector<guikit::Color> out;
   for (int y = static_cast<int>(region.y); y < region.y + region.height; y += 2)
     for (int x = static_cast<int>(region.x); x < region.x + region.width; x += 2)
@@ -200,6 +206,50 @@ TEST(EffectPanel, TheGraphFollowsTheFilterModeAndARoute) {
   EXPECT_EQ(panel_pixels(fx, 0, plain_calls(std::pair<std::uint8_t, float>{0, stored}), graph),
             low);
   EXPECT_NE(panel_pixels(fx, 0, plain_calls(std::pair<std::uint8_t, float>{0, 0.9f}), graph), low);
+}
+
+// The controls row lies at the panel's foot, as high as a labelled knob (54), its controls
+// at its top. Every control keeps its width and the free width goes to the gaps: half a
+// share at each end and a whole share between two controls. The knobs (48 wide, the face's
+// track ring 33 across its centre row) show where the row put them.
+TEST(EffectPanel, SpreadsItsControlsWithEndGapsHalfTheInnerOnes) {
+  struct Case {
+    const char* name;
+    std::uint8_t kind;
+    std::vector<float> widths;  // the controls, left to right
+    std::vector<bool> knob;     // which of them are knobs
+  };
+  const Case cases[] = {
+      {"reverb: type selector and four knobs", 5, {104, 48, 48, 48, 48}, {0, 1, 1, 1, 1}},
+      {"filter: mode selector and two knobs", 0, {180, 48, 48}, {0, 1, 1}},
+      {"eq: nine knobs", 6, std::vector<float>(9, 48.0f), std::vector<bool>(9, true)},
+      {"rotary: two selectors and three knobs", 7, {150, 110, 48, 48, 48}, {0, 0, 1, 1, 1}},
+  };
+  const float knob_y = k_panel_height - 54.0f + 18.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sigwork::FxParams fx = init_fx_params();
+    const guikit::Image image = panel_image(fx, c.kind, plain_calls());
+    float free = k_panel_width;
+    for (float w : c.widths) free -= w;
+    const float share = free / static_cast<float>(c.widths.size());
+    float left = share / 2.0f;
+    for (std::size_t i = 0; i < c.widths.size(); ++i) {
+      const float centre = left + c.widths[i] / 2.0f;
+      left += c.widths[i] + share;
+      if (!c.knob[i]) continue;
+      SCOPED_TRACE(i);
+      int first = -1, last = -1;
+      for (int x = static_cast<int>(centre) - 24; x < static_cast<int>(centre) + 24; ++x) {
+        if (image.pixel(x, static_cast<int>(knob_y)).g < 0.13f) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      ASSERT_GE(first, 0);
+      EXPECT_NEAR(last + 1 - first, 33, 2);
+      EXPECT_NEAR((first + last + 1) / 2.0f, centre, 1.5f);
+    }
+  }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <chrono>
 #include <limits>
 #include <vector>
+
+#include "graph_fx.hpp"
 
 namespace faceplate {
 namespace {
@@ -186,7 +189,7 @@ TEST(DragHandles, HoverChangesOnlyWhenTheHoveredHandleChanges) {
       {{150, 96}, false, std::nullopt},   // handle 2 lies outside the bounds
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(testing::Message() << s.pointer.x << "," << s.pointer.y);
+    SCOPED_TRACE(::testing::Message() << s.pointer.x << "," << s.pointer.y);
     const auto result = d.move(s.pointer);
     EXPECT_EQ(result.has_value(), s.changed);
     if (result) {
@@ -237,6 +240,96 @@ TEST(DragHandles, LeavingTheWindowEndsTheHoverButNotADrag) {
   ASSERT_TRUE(d.press({150, 150}));
   EXPECT_FALSE(d.send(Event::simple(guikit::EventKind::CursorLeft), Cursor::available({150, 150})));
   EXPECT_EQ(d.state.dragging, 0u);
+}
+
+// Runs handle_gestures over two handles on a fresh shell per event; `params` may be swapped
+// between events, as a view rebuilt mid-drag hands over other parameters.
+struct GestureDriver {
+  std::vector<Point> points{{150, 150}, {250, 150}};
+  std::vector<HandleParams> params;
+  HandleGestureState state;
+  guikit::Instant now = guikit::Instant{} + 1h;
+
+  struct Step {
+    std::optional<HandleEvent> result;
+    std::vector<testing::Gesture> gestures;
+    bool captured = false;
+    bool redraw = false;
+  };
+  Step send(Event e, Cursor c) {
+    e.time = now;
+    std::vector<std::any> messages;
+    guikit::Platform platform;
+    guikit::Shell shell(messages, platform, now);
+    Step step;
+    step.result = handle_gestures(state, e, c, k_bounds, points, params, shell);
+    for (const std::any& m : messages) {
+      const ParamMessage& pm = std::any_cast<const ParamMessage&>(m);
+      // Resets publish a Set only off the default; the steps around it are what counts here.
+      if (pm.kind != ParamMessage::Kind::Set) step.gestures.push_back({pm.kind, pm.param.get()});
+    }
+    step.captured = shell.is_event_captured();
+    step.redraw = shell.redraw_requested();
+    return step;
+  }
+  Step press(Point p) { return send(Event::button_pressed(), Cursor::available(p)); }
+  Step move(Point p) { return send(Event::cursor_moved(p), Cursor::available(p)); }
+  Step release() { return send(Event::button_released(), Cursor::unavailable()); }
+};
+
+// Two handles: a low shelf (frequency and gain) and the high cut (frequency only).
+class HandleGestures : public ::testing::Test {
+ protected:
+  void SetUp() override { d.params = {{&eq.lfreq, &eq.lgain}, {&eq.hcut, nullptr}}; }
+  sigwork::FxParams fx = testing::init_fx_params();
+  sigwork::EqParams& eq = fx.eq;
+  GestureDriver d;
+};
+
+TEST_F(HandleGestures, ReleaseEndsWhatThePressBeganWhateverTheHandlesBecameMeanwhile) {
+  const auto pressed = d.press({250, 150});
+  ASSERT_TRUE(pressed.result);
+  EXPECT_EQ(pressed.result->kind, Kind::Pressed);
+  EXPECT_EQ(pressed.gestures, (std::vector{testing::begin(eq.hcut)}));
+  EXPECT_TRUE(pressed.captured);
+  EXPECT_EQ(d.state.params, (HandleParams{&eq.hcut, nullptr}));
+
+  d.params = {{&eq.mfreq, &eq.mgain}, {&eq.lcut, &eq.hgain}};
+  const auto dragged = d.move({260, 150});
+  ASSERT_TRUE(dragged.result);
+  EXPECT_EQ(dragged.result->kind, Kind::Dragged);
+  EXPECT_TRUE(dragged.gestures.empty());
+  EXPECT_TRUE(dragged.captured);
+  EXPECT_EQ(d.state.params, (HandleParams{&eq.hcut, nullptr}));
+
+  const auto released = d.release();
+  ASSERT_TRUE(released.result);
+  EXPECT_EQ(released.gestures, (std::vector{testing::end(eq.hcut)}));
+  EXPECT_TRUE(released.captured);
+  EXPECT_EQ(d.state.params, (HandleParams{}));
+}
+
+TEST_F(HandleGestures, DoubleClickResetsTheHandlesParametersAndHoverIsOnlyRedrawn) {
+  const auto hover = d.move({151, 150});
+  ASSERT_TRUE(hover.result);
+  EXPECT_EQ(hover.result->kind, Kind::HoverChanged);
+  EXPECT_TRUE(hover.gestures.empty());
+  EXPECT_FALSE(hover.captured);
+  EXPECT_TRUE(hover.redraw);
+
+  ASSERT_TRUE(d.press({150, 150}).result);
+  ASSERT_TRUE(d.release().result);
+  d.now += 120ms;
+  const auto second = d.press({150, 150});
+  ASSERT_TRUE(second.result);
+  EXPECT_EQ(second.result->kind, Kind::DoubleClicked);
+  using testing::begin;
+  using testing::end;
+  EXPECT_EQ(second.gestures,
+            (std::vector{begin(eq.lfreq), end(eq.lfreq), begin(eq.lgain), end(eq.lgain)}));
+  EXPECT_TRUE(second.captured);
+  // No drag started: a release publishes nothing.
+  EXPECT_FALSE(d.release().result);
 }
 
 }  // namespace

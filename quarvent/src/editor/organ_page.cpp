@@ -24,7 +24,6 @@ namespace {
 
 namespace theme = faceplate::theme;
 using faceplate::scaled;
-using faceplate::scaled_10;
 using faceplate::scaled_12;
 using faceplate::scaled_6;
 using faceplate::scaled_8;
@@ -32,10 +31,18 @@ using guikit::AnyElement;
 using guikit::Element;
 using guikit::Length;
 
+// Widths at UiScale 1 of the panels that hold controls of fixed size: the Tone panel's five
+// Continental knobs, the Vibrato's tab and two knobs and the Output's three knobs.
 constexpr float k_tone_panel_width = 260.0f;
-constexpr float k_bottom_row_height = 112.0f;
 constexpr float k_vibrato_width = 184.0f;
 constexpr float k_output_width = 176.0f;
+constexpr float k_bottom_row_height = 112.0f;
+constexpr float k_panel_padding = 8.0f;  // a titled panel's body padding at scale 1
+// Gaps at UiScale 1 between the controls of the Vibrato (Continental knobs, Compact tabs)
+// and the Output panels.
+constexpr float k_vibrato_knob_gap = 10.0f;
+constexpr float k_vibrato_tab_gap = 6.0f;
+constexpr float k_output_gap = 6.0f;
 constexpr std::size_t k_mtb_on = 4;
 constexpr std::size_t k_all_booster = 3;
 
@@ -87,6 +94,15 @@ Element<EditorMessage> panel(std::string_view title, AnyElement content) {
 // A panel in a container of fixed width, or of the row's free width.
 Element<EditorMessage> sized_panel(std::string_view title, AnyElement content, Length width) {
   return guikit::container(panel(title, std::move(content))).width(width).height(Length::fill());
+}
+
+// The width of a panel of fixed controls at the current UiScale: its width at scale 1 grown
+// by as much as its body's padding on both sides and the gaps between its controls grow,
+// since the controls keep their size. (Held at the scale-1 width, the larger gaps would
+// push the last control out of the panel.)
+float fixed_panel_width(float width, float gap = 0.0f, int gaps = 0) {
+  return width + 2.0f * (scaled(k_panel_padding) - k_panel_padding) +
+         static_cast<float>(gaps) * (scaled(gap) - gap);
 }
 
 bool is_down(float slider) {
@@ -181,7 +197,9 @@ Element<EditorMessage> compact_tone(OrganParams& p) {
                            faceplate::row_of_four(
                                page_knob(p.c_round, "Round"), page_knob(p.c_sharp_shift, "Sharp"),
                                page_knob(p.c_pulse, "Width"), page_knob(p.c_mtb_sharp, "Booster")),
-                           hint_text("The mod wheel is the knee lever: it adds to Booster."))
+                           // On one line the hint is wider than the panel's 244 inner
+                           // columns and its end would be cut off.
+                           hint_text("The mod wheel is the knee lever:\nit adds to Booster."))
                            .spacing(scaled_8()));
 }
 
@@ -196,8 +214,11 @@ Element<EditorMessage> vibrato_panel(OrganParams& p, bool is_compact) {
     std::move(row).push(page_knob(p.vib_depth, "Depth", off));
   }
   return sized_panel("Vibrato",
-                     guikit::column(std::move(row).spacing(is_compact ? scaled_6() : scaled_10())),
-                     Length::fixed(k_vibrato_width));
+                     guikit::column(std::move(row).spacing(
+                         scaled(is_compact ? k_vibrato_tab_gap : k_vibrato_knob_gap))),
+                     // Both layouts take the width of the Continental's larger gaps, so
+                     // the Octave panel beside it keeps its width when the model changes.
+                     Length::fixed(fixed_panel_width(k_vibrato_width, k_vibrato_knob_gap, 2)));
 }
 
 Element<EditorMessage> octave_panel(OrganParams& p) {
@@ -210,8 +231,8 @@ Element<EditorMessage> output_panel(OrganParams& p) {
       "Output",
       guikit::column(guikit::row(page_knob(p.tuning, "Tuning"), page_knob(p.click, "Click"),
                                  page_knob(p.gain, "Gain"))
-                         .spacing(scaled_6())),
-      Length::fixed(k_output_width));
+                         .spacing(scaled(k_output_gap))),
+      Length::fixed(fixed_panel_width(k_output_width, k_output_gap, 2)));
 }
 
 }  // namespace
@@ -284,7 +305,7 @@ guikit::Element<EditorMessage> organ_page_view(OrganParams& params) {
                   .width(Length::fill())
                   .height(Length::fill());
   auto tone = guikit::container(is_compact ? compact_tone(params) : continental_tone(params))
-                  .width(Length::fixed(k_tone_panel_width))
+                  .width(Length::fixed(fixed_panel_width(k_tone_panel_width)))
                   .height(Length::fill());
   return guikit::row(std::move(left), std::move(tone)).spacing(3).height(Length::fill());
 }

@@ -79,9 +79,7 @@ std::vector<Rectangle> lamp_tabs(const std::vector<Placed>& nodes) {
   return sized(nodes, [](const Rectangle& r) { return r.width == 52 && r.height > 70; });
 }
 std::vector<Rectangle> knobs(const std::vector<Placed>& nodes) {
-  // The fixed-width panels' padding and spacing grow with the UI scale: at 1.75 the rows
-  // squeeze the knobs' caption room, their faces unchanged.
-  return sized(nodes, [](const Rectangle& r) { return r.width <= 48 && r.height == 54; });
+  return sized(nodes, [](const Rectangle& r) { return r.width == 48 && r.height == 54; });
 }
 
 guikit::Point centre(const Rectangle& r) {
@@ -328,8 +326,12 @@ TEST(OrganPageLayout, FixedSizesStayAndScaledSpacingsGrow) {
     guikit::Size window;
     float strips_gap;  // between the Footage and Tone sliders' columns
     float panel_gap;   // under the status element
+    // The panels of fixed controls: their width at scale 1 grown by their body's padding
+    // (8 on each side) and the two gaps between their controls (Vibrato 10, Output 6).
+    float tone_width, vibrato_width, output_width;
   };
-  const Case cases[] = {{"1.0", {900, 580}, 28, 12}, {"1.75", {1575, 1015}, 49, 21}};
+  const Case cases[] = {{"1.0", {900, 580}, 28, 12, 260, 184, 176},
+                        {"1.75", {1575, 1015}, 49, 21, 272, 212, 198}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorFixture f;
@@ -340,14 +342,15 @@ TEST(OrganPageLayout, FixedSizesStayAndScaledSpacingsGrow) {
       EXPECT_FALSE(found.empty());
       return found.empty() ? Rectangle{} : found.front();
     };
-    const Rectangle tone =
-        one([&](const Rectangle& r) { return r.width == 260 && r.right() == c.window.width - 3; });
+    const Rectangle tone = one([&](const Rectangle& r) {
+      return r.width == c.tone_width && r.right() == c.window.width - 3;
+    });
     EXPECT_GT(tone.height, 300);
-    // The bottom row, 112 high: Vibrato 184 wide at the left, Output 176 at the right.
+    // The bottom row, 112 high: Vibrato at the left, Output at the right.
     const Rectangle vibrato =
-        one([](const Rectangle& r) { return r.width == 184 && r.height == 112; });
+        one([&](const Rectangle& r) { return r.width == c.vibrato_width && r.height == 112; });
     const Rectangle output =
-        one([](const Rectangle& r) { return r.width == 176 && r.height == 112; });
+        one([&](const Rectangle& r) { return r.width == c.output_width && r.height == 112; });
     EXPECT_EQ(vibrato.y, output.y);
     EXPECT_EQ(output.right(), tone.x - 3);  // the bottom row ends at the Tone panel
     EXPECT_EQ(vibrato.x, 3);

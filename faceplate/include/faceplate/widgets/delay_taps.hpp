@@ -5,7 +5,6 @@
 // high cut. Drawn from the values and parameters the panel hands over. UI thread.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -59,11 +58,10 @@ class DelayTaps final : public GraphView {
   enum class Handle { Echo, LowCut, HighCut };
 
   struct State {
-    HandleDragState drag;
-    // What the running drag edits, kept from its press: the handle list may change under a
-    // drag (the delay becomes tempo-synced), and the gesture must end where it began.
+    // The handle list may change under a drag (the delay becomes tempo-synced): the gesture
+    // keeps its parameters, and `dragged` the handle it began on.
+    HandleGestureState gesture;
     Handle dragged = Handle::Echo;
-    std::array<plugkit::FloatParam*, 2> params{};
   };
 
   guikit::Element<ParamMessage> into_element() &&;
@@ -87,7 +85,7 @@ class DelayTaps final : public GraphView {
   };
   std::vector<HandlePoint> handles(const Geometry& g) const;
   // The parameters a handle edits, in gesture order (the second may be null).
-  std::array<plugkit::FloatParam*, 2> handle_params(Handle handle) const;
+  HandleParams handle_params(Handle handle) const;
   bool interactive() const { return time_param != nullptr || low_cut_param != nullptr; }
 };
 

@@ -1,8 +1,9 @@
-// The handle machinery of the effect graph views: a hit test over a list of handle points
-// and the press, drag, release and hover state machine every draggable graph view runs in
-// its update. UI thread.
+// The handle machinery of the effect graph views: a hit test over a list of handle points,
+// the press, drag, release and hover state machine every draggable graph view runs in its
+// update, and the parameter gestures its handles publish. UI thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -10,6 +11,8 @@
 #include "guikit/click.hpp"
 #include "guikit/event.hpp"
 #include "guikit/geometry.hpp"
+#include "guikit/shell.hpp"
+#include "plugkit/float_param.hpp"
 
 namespace faceplate {
 
@@ -50,6 +53,29 @@ std::optional<std::size_t> nearest_handle(std::span<const guikit::Point> points,
 std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Event& event,
                                         guikit::Cursor cursor, const guikit::Rectangle& bounds,
                                         std::span<const guikit::Point> points);
+
+// The parameters one handle edits, in gesture order; a null entry edits nothing.
+using HandleParams = std::array<plugkit::FloatParam*, 2>;
+
+// The tree state part of a graph view whose handles edit parameters.
+struct HandleGestureState {
+  HandleDragState drag;
+  // What the running drag edits, kept from its press: the handles may change under a drag,
+  // and the gesture must end on the parameters it began.
+  HandleParams params{};
+};
+
+// Runs one event through drag_handles and publishes the gestures of the handle it concerns;
+// `params[i]` are the parameters of the handle at `points[i]` (both spans of one length).
+// A press begins the handle's parameters and keeps them for the drag; the release ends those
+// kept ones; a double click resets the handle's parameters to their defaults. Every event
+// that comes back requests a redraw, and all but a hover change are captured. The caller
+// sets the parameters on Dragged (from `state.params`) and keeps its own press state.
+std::optional<HandleEvent> handle_gestures(HandleGestureState& state, const guikit::Event& event,
+                                           guikit::Cursor cursor, const guikit::Rectangle& bounds,
+                                           std::span<const guikit::Point> points,
+                                           std::span<const HandleParams> params,
+                                           guikit::Shell& shell);
 
 // The pointer shape over a draggable graph view: grabbing while a handle is dragged, grab
 // while one is hovered, else no preference.

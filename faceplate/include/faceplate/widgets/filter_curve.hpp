@@ -29,7 +29,7 @@ class FilterCurve final : public GraphView {
   std::uint8_t mode = 0;
 
   struct State {
-    HandleDragState drag;
+    HandleGestureState gesture;
     float drag_start_y = 0.0f;     // pointer y at the press that began the drag
     float start_resonance = 0.0f;  // the resonance parameter's normalised value then
   };

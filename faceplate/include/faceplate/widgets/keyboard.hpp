@@ -7,7 +7,7 @@
 #include "faceplate/widgets/keyboard_layout.hpp"
 
 #include <guikit/color.hpp>
-#include <guikit/widget.hpp>
+#include <guikit/sized_widget.hpp>
 #include <sigwork/computer_keyboard.hpp>
 
 #include <any>
@@ -28,7 +28,7 @@ struct KeyZone {
   std::string label;
 };
 
-class Keyboard final : public guikit::Widget {
+class Keyboard final : public guikit::SizedWidget<Keyboard> {
  public:
   // The pointer's state, kept across view rebuilds; all clear at creation.
   struct State {
@@ -39,21 +39,14 @@ class Keyboard final : public guikit::Widget {
   };
 
   // `held[n]` lights note n.
-  explicit Keyboard(const std::array<bool, 128>& held) : held_(held) {}
+  explicit Keyboard(const std::array<bool, 128>& held)
+      : SizedWidget({guikit::Length::fill(), guikit::Length::fixed(64)}), held_(held) {}
 
   Keyboard&& key_labels(std::vector<sigwork::KeyLabel> labels) && {
     key_labels_ = std::move(labels);
     return std::move(*this);
   }
   Keyboard&& zones(std::vector<KeyZone> zones) &&;
-  Keyboard&& width(guikit::Length l) && {
-    width_ = l;
-    return std::move(*this);
-  }
-  Keyboard&& height(guikit::Length l) && {
-    height_ = l;
-    return std::move(*this);
-  }
   Keyboard&& accent(guikit::Color c) && {
     accent_ = c;
     return std::move(*this);
@@ -81,7 +74,6 @@ class Keyboard final : public guikit::Widget {
     return std::move(*this);
   }
 
-  guikit::Sizing size() const override { return {width_, height_}; }
   guikit::Node layout(guikit::Tree& tree, const guikit::Limits& limits) override;
   void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
             guikit::Layout layout, guikit::Cursor cursor,
@@ -108,8 +100,6 @@ class Keyboard final : public guikit::Widget {
 
   std::vector<sigwork::KeyLabel> key_labels_;
   std::vector<KeyZone> zones_;
-  guikit::Length width_ = guikit::Length::fill();
-  guikit::Length height_ = guikit::Length::fixed(64);
   std::array<bool, 128> held_{};
   guikit::Color accent_{1.0f, 0.541f, 0.239f, 1.0f};
   std::function<std::any(std::uint8_t)> on_press_;

@@ -29,7 +29,7 @@ class ReverbEcho final : public GraphView {
   std::uint8_t type = 0;      // 0 Room, 1 Hall, 2 Plate
 
   struct State {
-    HandleDragState drag;
+    HandleGestureState gesture;
     // The envelope of the last simulation and the key it was made for; the draw fills it
     // (the toolkit hands draw a const tree).
     struct Cache {

@@ -37,7 +37,7 @@ class RotaryMics final : public GraphView {
   Geometry geometry(const guikit::Rectangle& bounds) const;
 
   struct State {
-    HandleDragState drag;
+    HandleGestureState gesture;
     // The geometry at the press, held while a microphone is dragged so that the picture does
     // not rescale under the pointer.
     std::optional<Geometry> frozen;

@@ -4,39 +4,30 @@
 // column. Read without a lock on the editor (UI) thread; no tree state, no input.
 
 #include <guikit/color.hpp>
-#include <guikit/widget.hpp>
+#include <guikit/sized_widget.hpp>
 #include <sigwork/osc_buffer.hpp>
 
 #include <memory>
 
 namespace faceplate {
 
-class Scope final : public guikit::Widget {
+class Scope final : public guikit::SizedWidget<Scope> {
  public:
-  explicit Scope(std::shared_ptr<const sigwork::OscBuffer> ring) : ring_(std::move(ring)) {}
+  explicit Scope(std::shared_ptr<const sigwork::OscBuffer> ring)
+      : SizedWidget({guikit::Length::fixed(112), guikit::Length::fixed(32)}),
+        ring_(std::move(ring)) {}
 
-  Scope&& width(guikit::Length l) && {
-    width_ = l;
-    return std::move(*this);
-  }
-  Scope&& height(guikit::Length l) && {
-    height_ = l;
-    return std::move(*this);
-  }
   Scope&& color(guikit::Color c) && {
     color_ = c;
     return std::move(*this);
   }
 
-  guikit::Sizing size() const override { return {width_, height_}; }
   guikit::Node layout(guikit::Tree& tree, const guikit::Limits& limits) override;
   void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
             guikit::Layout layout, guikit::Cursor cursor,
             const guikit::Rectangle& viewport) const override;
 
  private:
-  guikit::Length width_ = guikit::Length::fixed(112);
-  guikit::Length height_ = guikit::Length::fixed(32);
   std::shared_ptr<const sigwork::OscBuffer> ring_;
   guikit::Color color_{1.0f, 0.541f, 0.239f, 1.0f};
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <guikit/color.hpp>
+#include <guikit/sized_widget.hpp>
 #include <guikit/space.hpp>
 #include <guikit/widget.hpp>
 
@@ -28,25 +29,17 @@ struct ToneMarker {
 };
 
 // Display only: no tree state, no input.
-class ToneCurves final : public guikit::Widget {
+class ToneCurves final : public guikit::SizedWidget<ToneCurves> {
  public:
   // Drawn in list order; a curve of fewer than two values is skipped.
-  explicit ToneCurves(std::vector<ToneCurve> curves) : curves_(std::move(curves)) {}
+  explicit ToneCurves(std::vector<ToneCurve> curves)
+      : SizedWidget({guikit::Length::fill(), guikit::Length::fill()}), curves_(std::move(curves)) {}
 
   ToneCurves&& markers(std::vector<ToneMarker> markers) && {
     markers_ = std::move(markers);
     return std::move(*this);
   }
-  ToneCurves&& width(guikit::Length l) && {
-    width_ = l;
-    return std::move(*this);
-  }
-  ToneCurves&& height(guikit::Length l) && {
-    height_ = l;
-    return std::move(*this);
-  }
 
-  guikit::Sizing size() const override { return {width_, height_}; }
   guikit::Node layout(guikit::Tree& tree, const guikit::Limits& limits) override;
   void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
             guikit::Layout layout, guikit::Cursor cursor,
@@ -55,8 +48,6 @@ class ToneCurves final : public guikit::Widget {
  private:
   std::vector<ToneCurve> curves_;
   std::vector<ToneMarker> markers_;
-  guikit::Length width_ = guikit::Length::fill();
-  guikit::Length height_ = guikit::Length::fill();
 };
 
 // Top, middle and bottom stacked with `spacing` between them; the middle gets a square

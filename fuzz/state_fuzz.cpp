@@ -1,5 +1,6 @@
-// libFuzzer target: saved states loaded into the built plug-in through its CLAP entry and
-// the host's state stream.
+// libFuzzer target: saved states loaded into the built plug-in through one format's entry and
+// the host's state stream. The build makes one executable per format and names it in
+// QUARVENT_STATE_FORMAT (clap or vst3).
 
 #include "state_load_check.hpp"
 
@@ -8,8 +9,10 @@
 
 namespace {
 
+constexpr integration::Format k_format = integration::Format::QUARVENT_STATE_FORMAT;
+
 fuzz::StateLoadCheck& check() {
-  static fuzz::StateLoadCheck instance(integration::Format::clap);
+  static fuzz::StateLoadCheck instance(k_format);
   return instance;
 }
 
