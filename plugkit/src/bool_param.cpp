@@ -63,11 +63,13 @@ bool BoolParam::set_normalized_value(double normalized) noexcept {
 
 void BoolParam::set_value(bool value) noexcept {
   value_.store(value, std::memory_order_relaxed);
+  count_change();
 }
 
 void BoolParam::set_modulation_offset(float normalized_offset) noexcept {
   if (!std::isfinite(normalized_offset)) return;
   modulation_.store(normalized_offset, std::memory_order_relaxed);
+  count_change();
 }
 
 float BoolParam::modulation_offset() const noexcept {

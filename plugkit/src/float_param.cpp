@@ -29,8 +29,7 @@ FloatParam::FloatParam(FloatParam&& other) noexcept
       normalized_(other.normalized_.load(std::memory_order_relaxed)),
       modulation_(other.modulation_.load(std::memory_order_relaxed)),
       snap_requested_(other.snap_requested_.load(std::memory_order_relaxed)),
-      smoother_(other.smoother_),
-      changes_(other.changes_) {}
+      smoother_(other.smoother_) {}
 
 FloatParam&& FloatParam::with_unit(std::string unit) && {
   unit_ = std::move(unit);

@@ -74,11 +74,13 @@ bool IntParam::set_normalized_value(double normalized) noexcept {
 
 void IntParam::set_value(int value) noexcept {
   value_.store(range_.clamp(value), std::memory_order_relaxed);
+  count_change();
 }
 
 void IntParam::set_modulation_offset(float normalized_offset) noexcept {
   if (!std::isfinite(normalized_offset)) return;
   modulation_.store(normalized_offset, std::memory_order_relaxed);
+  count_change();
 }
 
 float IntParam::modulation_offset() const noexcept {

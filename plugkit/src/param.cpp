@@ -10,7 +10,10 @@ Param::Param(std::string name, std::string unit, ParamFlags flags)
     : name_(std::move(name)), unit_(std::move(unit)), flags_(flags) {}
 
 Param::Param(Param&& other) noexcept
-    : name_(std::move(other.name_)), unit_(std::move(other.unit_)), flags_(other.flags_) {}
+    : name_(std::move(other.name_)),
+      unit_(std::move(other.unit_)),
+      flags_(other.flags_),
+      changes_(other.changes_) {}
 
 bool Param::is_automatable() const noexcept {
   return !has_flag(flags_, ParamFlags::non_automatable) && !has_flag(flags_, ParamFlags::hidden);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -168,6 +170,52 @@ TEST(EnumParam, DefaultIsClampedAndFlagsApply) {
   EXPECT_EQ(p.default_index(), 1);
   EXPECT_FALSE(p.is_automatable());
   EXPECT_FALSE(p.is_hidden());
+}
+
+// Whoever keeps what it built from a parameter while the count stands must hear of every
+// change of the value the audio path reads; a write of a moved parameter elsewhere must not
+// count here.
+TEST(DiscreteParams, CountEveryChangeOfTheValueRead) {
+  struct Case {
+    const char* label;
+    void (*change)(IntParam&, BoolParam&, EnumParam&);
+  };
+  const Case cases[] = {
+      {"int value", [](IntParam& p, BoolParam&, EnumParam&) { p.set_value(2); }},
+      {"int normalised", [](IntParam& p, BoolParam&, EnumParam&) { p.set_normalized_value(1.0); }},
+      {"int offset", [](IntParam& p, BoolParam&, EnumParam&) { p.set_modulation_offset(0.5f); }},
+      {"int reset", [](IntParam& p, BoolParam&, EnumParam&) { p.reset_to_default(); }},
+      {"bool value", [](IntParam&, BoolParam& p, EnumParam&) { p.set_value(true); }},
+      {"bool normalised", [](IntParam&, BoolParam& p, EnumParam&) { p.set_normalized_value(1.0); }},
+      {"bool offset", [](IntParam&, BoolParam& p, EnumParam&) { p.set_modulation_offset(0.7f); }},
+      {"bool reset", [](IntParam&, BoolParam& p, EnumParam&) { p.reset_to_default(); }},
+      {"enum index", [](IntParam&, BoolParam&, EnumParam& p) { p.set_index(1); }},
+      {"enum normalised", [](IntParam&, BoolParam&, EnumParam& p) { p.set_normalized_value(0.0); }},
+      {"enum offset", [](IntParam&, BoolParam&, EnumParam& p) { p.set_modulation_offset(-0.5f); }},
+      {"enum reset", [](IntParam&, BoolParam&, EnumParam& p) { p.reset_to_default(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    IntParam counted_int("Octave", 0, IntRange::linear(-2, 2));
+    BoolParam counted_bool("Vibrato", false);
+    EnumParam counted_enum = bass_level();
+    std::atomic<std::uint32_t> changes{0};
+    counted_int.count_changes_in(changes);
+    counted_bool.count_changes_in(changes);
+    counted_enum.count_changes_in(changes);
+    EXPECT_TRUE(counted_enum.counts_changes());
+    // Moved parameters keep counting where they counted.
+    IntParam i(std::move(counted_int));
+    BoolParam b(std::move(counted_bool));
+    EnumParam e(std::move(counted_enum));
+    EXPECT_EQ(changes.load(), 0u);
+    c.change(i, b, e);
+    EXPECT_GT(changes.load(), 0u);
+  }
+  IntParam uncounted("Octave", 0, IntRange::linear(-2, 2));
+  EXPECT_FALSE(uncounted.counts_changes());
+  uncounted.set_value(1);  // no counter: nothing to count, nothing breaks
+  EXPECT_EQ(uncounted.value(), 1);
 }
 
 }  // namespace

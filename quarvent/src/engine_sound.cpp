@@ -1,5 +1,7 @@
 #include "engine_sound.hpp"
 
+#include <bit>
+
 #include "quarvent/organ_voicing.hpp"
 
 namespace quarvent {
@@ -37,10 +39,19 @@ sigwork::StereoSample EngineSound::render_sample(RenderState& state) noexcept {
   OrganParams& params = state.params;
   const PerformanceState& performance = state.performance;
   state.swell_input = performance.expression;
-  const sigwork::ToneSettings tone = build_tone_settings(params, performance.expression);
-  update_model_voicing(params, performance.mod_wheel, voicing_);
+  const std::uint32_t changes = params.changes.load(std::memory_order_acquire);
+  const BuiltFrom now{changes, std::bit_cast<std::uint32_t>(performance.expression),
+                      std::bit_cast<std::uint32_t>(performance.mod_wheel), true};
+  const bool stand = built_from_.valid && now.changes == built_from_.changes &&
+                     now.expression_bits == built_from_.expression_bits &&
+                     now.mod_wheel_bits == built_from_.mod_wheel_bits;
+  if (!stand) {
+    tone_ = build_tone_settings(params, performance.expression);
+    update_model_voicing(params, performance.mod_wheel, voicing_);
+    built_from_ = now;
+  }
   sigwork::OrganRenderIo io{
-      tone,
+      tone_,
       voicing_,
       state.swell_input,
       {performance.mod_wheel, performance.pedal_down, performance.pedal_latch},
@@ -52,7 +63,9 @@ sigwork::StereoSample EngineSound::render_sample(RenderState& state) noexcept {
       state.scope,
       state.pedal_smoother,
       state.sources_work,
-      state.offsets_work};
+      state.offsets_work,
+      changes,
+      stand};
   return engine_->render_sample(io);
 }
 

@@ -2,6 +2,7 @@
 // The sound the plug-in object plays: the organ engine and the effects chain, rebuilt for
 // every sample rate. Audio thread, except rebuild (main thread, allocates).
 
+#include <cstdint>
 #include <optional>
 
 #include "quarvent/organ_sound.hpp"
@@ -25,7 +26,17 @@ class EngineSound final : public OrganSound {
  private:
   std::optional<sigwork::OrganEngine> engine_;
   std::optional<sigwork::FxChain> chain_;
-  sigwork::ModelVoicing voicing_;  // this sample's voicing, kept to rewrite only what can change
+  // This sample's tone settings and voicing, rebuilt only when what they are read from moved:
+  // the parameters (their change count), the expression or the mod wheel (bit patterns).
+  sigwork::ToneSettings tone_;
+  sigwork::ModelVoicing voicing_;  // kept to rewrite only what can change
+  struct BuiltFrom {
+    std::uint32_t changes = 0;
+    std::uint32_t expression_bits = 0;
+    std::uint32_t mod_wheel_bits = 0;
+    bool valid = false;
+  };
+  BuiltFrom built_from_;
 };
 
 }  // namespace quarvent

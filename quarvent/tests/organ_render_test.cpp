@@ -257,5 +257,61 @@ TEST_F(OrganRender, SyncedEffectsFollowTheHostTempoOr120Bpm) {
   EXPECT_NE(with_tempo(90.0), none);
 }
 
+// The render rebuilds what it reads from the parameters only when one of them changed, so a
+// write of any kind, to a parameter of the organ, the effects or the modulation matrix, must
+// reach the very next block.
+TEST_F(OrganRender, EveryKindOfParameterWriteReachesTheNextBlock) {
+  struct Case {
+    const char* label;
+    bool compact;
+    void (*change)(OrganParams&);
+  };
+  const Case cases[] = {
+      {"slider level", false, [](OrganParams& p) { p.slider[1].slider.set_value(3.0f); }},
+      {"tuning", false, [](OrganParams& p) { p.tuning.set_value(452.0f); }},
+      {"host modulation of the pulse", false,
+       [](OrganParams& p) { p.pulse.set_modulation_offset(0.3f); }},
+      {"vibrato switch", false, [](OrganParams& p) { p.vib_on.set_value(true); }},
+      {"compact voice tab", true, [](OrganParams& p) { p.tab[2].tab.set_value(true); }},
+      {"compact pulse", true, [](OrganParams& p) { p.c_pulse.set_value(0.3f); }},
+      {"distortion shape", false,
+       [](OrganParams& p) { p.fx.dist.shape.set_index((p.fx.dist.shape.index() + 1) % 2); }},
+      {"modulation route destination", false,
+       [](OrganParams& p) {
+         p.mod.slots[1].dst.set_index(static_cast<int>(sigwork::ModDestination::FxDistDrive));
+       }},
+      {"modulation route source", false,
+       [](OrganParams& p) {
+         p.mod.slots[0].dst.set_index(static_cast<int>(sigwork::ModDestination::FxDistMix));
+         p.mod.slots[0].src.set_index(static_cast<int>(sigwork::ModSource::ModWheel));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Player kept;
+    Player changed;
+    for (Player* run : {&kept, &changed}) {
+      run->effects_off();
+      if (c.compact) {
+        run->compact({1, 4});
+      } else {
+        run->continental({{1, 8.0f}, {2, 6.0f}, {5, 8.0f}});
+      }
+      run->params->vib_on.set_value(false);
+      // The distortion, half wet, for the effect and modulation cases; the mod wheel at 0.6
+      // for the routes from it.
+      run->params->fx.dist.on.set_value(true);
+      run->params->fx.dist.mix.set_value(0.5f);
+      run->params->mod.slots[1].src.set_index(static_cast<int>(sigwork::ModSource::ModWheel));
+      run->params->mod.slots[1].amt.set_value(0.8f);
+      run->render(4096, {note_on(0, 60), note_on(0, 67), cc(0, 1, 0.6f)});
+    }
+    c.change(*changed.params);
+    const std::vector<float> before = kept.render(512);
+    const std::vector<float> after = changed.render(512);
+    EXPECT_NE(after, before);
+  }
+}
+
 }  // namespace
 }  // namespace quarvent

@@ -54,6 +54,11 @@ class EnumParam final : public Param {
   void set_index(int index) noexcept { inner_.set_value(index); }
   void set_modulation_offset(float normalized_offset) noexcept override;
   float modulation_offset() const noexcept override { return inner_.modulation_offset(); }
+  // The index lives in the inner integer parameter, which counts its changes.
+  void count_changes_in(std::atomic<std::uint32_t>& counter) noexcept override {
+    inner_.count_changes_in(counter);
+  }
+  bool counts_changes() const noexcept override { return inner_.counts_changes(); }
 
   double preview_normalized(int index) const noexcept { return inner_.preview_normalized(index); }
   int preview_plain(double normalized) const noexcept { return inner_.preview_plain(normalized); }

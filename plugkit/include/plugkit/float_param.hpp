@@ -67,12 +67,6 @@ class FloatParam final : public Param {
 
   void prepare(float sample_rate) noexcept override;
   void request_smoother_snap() noexcept override;
-  // Counts in `counter` (release order, after the write) every later change that can move what
-  // smoothed_next returns: a value write, a modulation offset, a snap request, prepare. A reader
-  // of many parameters that loads the counter (acquire) may reuse their smoothed values while it
-  // stands and no smoother ramps. Main thread, before any other thread sees the parameter;
-  // `counter` must outlive it.
-  void count_changes_in(std::atomic<std::uint32_t>& counter) noexcept { changes_ = &counter; }
   // Audio thread: advances the smoother one sample towards value() and returns the smoothed value.
   // Without a smoother this is value(). A settled smoother whose target stands, with no snap
   // pending, returns its value without further work.
@@ -119,9 +113,6 @@ class FloatParam final : public Param {
   // normalised value as the host is to see it.
   void store(float plain, double normalized) noexcept;
   void store_plain(float plain) noexcept { store(plain, range_.normalize(plain)); }
-  void count_change() noexcept {
-    if (changes_ != nullptr) changes_->fetch_add(1, std::memory_order_release);
-  }
 
   FloatRange range_;
   float default_plain_ = 0.0f;
@@ -137,7 +128,6 @@ class FloatParam final : public Param {
   std::atomic<float> modulation_{0.0f};
   std::atomic<bool> snap_requested_{false};
   Smoother smoother_;
-  std::atomic<std::uint32_t>* changes_ = nullptr;  // see count_changes_in
 };
 
 }  // namespace plugkit

@@ -4,6 +4,7 @@
 
 #include "plugkit/param_flags.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +63,17 @@ class Param {
   // Asks the audio thread to snap smoothers at their next step (after a state load). Any thread.
   virtual void request_smoother_snap() noexcept;
 
+  // Counts in `counter` (release order, after the write) every later change that can move what
+  // the audio path reads: a value write, a modulation offset and, for smoothed floats, a snap
+  // request or prepare. A reader of many parameters that loads the counter (acquire) may keep
+  // what it built from their values while the count stands. Main thread, before any other thread
+  // sees the parameter; `counter` must outlive it.
+  virtual void count_changes_in(std::atomic<std::uint32_t>& counter) noexcept {
+    changes_ = &counter;
+  }
+  // Whether count_changes_in gave this parameter a counter.
+  virtual bool counts_changes() const noexcept { return changes_ != nullptr; }
+
   // Text of a normalised value, with the unit suffix when `include_unit`. Main thread (allocates).
   virtual std::string normalized_value_to_string(double normalized, bool include_unit) const = 0;
   // Reads a text (with or without the unit suffix) back into a normalised value; nullopt when the
@@ -74,10 +86,16 @@ class Param {
 
   // Removes a trailing unit suffix (after trimming blanks); the text itself when it has none.
   std::string_view strip_unit(std::string_view text) const noexcept;
+  void count_change() noexcept {
+    if (changes_ != nullptr) changes_->fetch_add(1, std::memory_order_release);
+  }
 
   std::string name_;
   std::string unit_;
   ParamFlags flags_ = ParamFlags::none;
+
+ private:
+  std::atomic<std::uint32_t>* changes_ = nullptr;  // see count_changes_in
 };
 
 }  // namespace plugkit

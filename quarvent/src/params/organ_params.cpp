@@ -160,7 +160,11 @@ OrganParams::OrganParams(const sigwork::PresetSound& init)
                 .with_smoother(SmoothingStyle::linear(20.0f))),
       gain(gain_param(0.0f, k_gain_max_db)),
       fx(init.effects, sigwork::k_default_fx_order),
-      pedal_hold("Pedal Holds Notes", false) {}
+      pedal_hold("Pedal Holds Notes", false) {
+  for (const plugkit::ParamMapEntry& entry : param_map()) {
+    if (!entry.param->counts_changes()) entry.param->count_changes_in(changes);
+  }
+}
 
 plugkit::ParamMap OrganParams::param_map() {
   return build_param_map(*this);

@@ -123,3 +123,55 @@ TEST(RootView, StatusTakesTheTypeLabelsPlaceInItsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bottom of the C4 key (note 60) of the on-screen keyboard, below its black neighbours.
+constexpr guikit::Point k_key_c4{363, 570};
+// The zone row above the keyboard.
+constexpr guikit::Rectangle k_zone_row{100, 504, 700, 12};
+// The two header tabs, "Organ" and "FX".
+constexpr guikit::Rectangle k_organ_tab{652, 12, 44, 20};
+constexpr guikit::Rectangle k_fx_tab{712, 12, 44, 20};
+// The zone bar's face, dark brown.
+constexpr guikit::Color k_zone_face{0.2f, 0.12f, 0.075f, 1.0f};
+
+bool same_pixels(const guikit::Image& a, const guikit::Image& b, guikit::Rectangle r) {
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.right()); ++x)
+      if (!near(a.pixel(x, y), b.pixel(x, y))) return false;
+  return true;
+}
+
+TEST(RootView, TheKeyboardPlaysWhileTheBrowserHidesThePageAndTheZoneRow) {
+  for (const bool browsing : {false, true}) {
+    SCOPED_TRACE(browsing ? "browser open" : "browser closed");
+    EditorFixture f;
+    Harness h(*f.gui, f.window);
+    if (browsing) click(h, k_preset_name);
+    ASSERT_EQ(f.gui->shell_state().browser.open, browsing);
+    EXPECT_EQ(count_pixels(h.render(), k_zone_row, k_zone_face) > 0, !browsing);
+    click(h, k_key_c4);
+    EXPECT_EQ(f.drain_notes(), (std::vector<std::uint64_t>{0x3F33333300003C00, 0x3C01}));
+  }
+}
+
+TEST(RootView, APageAboveOneShowsTheFxPageWithNeitherTabSelected) {
+  const auto render_page = [](quarvent::editor::EditorPage page) {
+    EditorFixture f;
+    Harness h(*f.gui, f.window);
+    f.send(quarvent::editor::message::SelectPage{page});
+    h.runtime.dispatch(guikit::Event::window_moved({0, 0}));
+    return h.render();
+  };
+  const guikit::Image organ = render_page(0);
+  const guikit::Image fx = render_page(1);
+  const guikit::Image other = render_page(2);
+  ASSERT_FALSE(same_pixels(organ, fx, k_organ_tab));
+  ASSERT_FALSE(same_pixels(organ, fx, k_fx_tab));
+  EXPECT_TRUE(same_pixels(other, fx, k_organ_tab));        // "Organ" as on the FX page
+  EXPECT_TRUE(same_pixels(other, organ, k_fx_tab));        // "FX" as on the organ page
+  EXPECT_TRUE(same_pixels(other, fx, {0, 48, 900, 440}));  // the body is the FX page's
+}
+
+}  // namespace

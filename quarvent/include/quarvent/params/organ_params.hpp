@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,9 @@ class OrganParams final : public plugkit::Params {
   plugkit::BoolParam pedal_hold;
   // Raised by the editor after it applied a preset; swapped back by every audio block.
   std::atomic<bool> preset_applied{false};
+  // Counts every change of every parameter but the smoothed effect parameters, which count in
+  // fx.smoothed_changes (see plugkit::Param::count_changes_in). Any thread.
+  std::atomic<std::uint32_t> changes{0};
 
  private:
   explicit OrganParams(const sigwork::PresetSound& init);

@@ -161,10 +161,12 @@ void CompactEngine::update_gains(const CompactVoicing& v) noexcept {
 }
 
 float CompactEngine::render(const CompactVoicing& v,
-                            std::span<const float, VoiceBank::k_generators> tone) noexcept {
-  // Same state, same voicing and no tone read: the same sample again.
+                            std::span<const float, VoiceBank::k_generators> tone,
+                            bool voicing_stands) noexcept {
+  // Same state, same voicing and no tone read: the same sample again. A standing voicing is
+  // the one the resting sample recorded.
   const bool may_rest = !reads_tone();
-  if (resting_ && may_rest && v == rest_voicing_) return rest_output_;
+  if (resting_ && may_rest && (voicing_stands || v == rest_voicing_)) return rest_output_;
   // Only a sample that starts without a key down or moving can find the state unchanged.
   const Glides before = may_rest ? glides() : Glides{};
   update_ladders(v.c_round);

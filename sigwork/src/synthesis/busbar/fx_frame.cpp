@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "sigwork/dsp/tempo_sync.hpp"
@@ -177,6 +178,31 @@ FxSettings modulated_fx_settings(FxParams& fx, ModMatrixParams& mod, const ModSo
     field = fx.modulated_value(slot, field, offset);
   }
   return s;
+}
+
+const FxSettings& recorded_fx_settings(FxFrameRecord& record, std::uint32_t param_changes,
+                                       FxParams& fx, ModMatrixParams& mod,
+                                       const ModSourceArray& sources, float tempo,
+                                       ModOffsetArray& offsets) noexcept {
+  const std::uint32_t smoothed = fx.smoothed_changes->load(std::memory_order_acquire);
+  const auto tempo_bits = std::bit_cast<std::uint32_t>(tempo);
+  if (record.valid && record.param_changes == param_changes &&
+      record.smoothed_changes == smoothed && record.tempo_bits == tempo_bits &&
+      std::memcmp(record.sources.data(), sources.data(), sizeof(ModSourceArray)) == 0) {
+    return record.settings;
+  }
+  record.settings = modulated_fx_settings(fx, mod, sources, tempo, offsets);
+  // Settled smoothers with standing targets return what they returned: the same settings.
+  bool settled = fx.settled.valid && fx.settled.changes == smoothed;
+  for (const ModSlotParams& slot : mod.slots) {
+    settled = settled && !slot.amt.smoother().is_smoothing();
+  }
+  record.sources = sources;
+  record.tempo_bits = tempo_bits;
+  record.smoothed_changes = smoothed;
+  record.param_changes = param_changes;
+  record.valid = settled;
+  return record.settings;
 }
 
 }  // namespace sigwork

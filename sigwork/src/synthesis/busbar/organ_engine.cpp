@@ -106,17 +106,23 @@ void OrganEngine::limit_tone_octaves(bool compact) noexcept {
 }
 
 float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing& voicing,
-                                float swell_input) noexcept {
-  apply_tone_settings(settings);
+                                float swell_input, bool settings_stand) noexcept {
+  // Standing settings were applied at the previous call.
+  if (!settings_stand || !tone_cache_) apply_tone_settings(settings);
   const bool compact = std::holds_alternative<CompactVoicing>(voicing);
-  switch_model(compact ? OrganModel::Compact : OrganModel::Continental);
+  const OrganModel wanted = compact ? OrganModel::Compact : OrganModel::Continental;
+  const bool switched = model_ != wanted;
+  switch_model(wanted);
   limit_tone_octaves(compact);
 
   tone_.tick(vibrato_.next_deviation(settings.vib_rate_hz, settings.vib_depth_cents,
                                      settings.vib_on, tone_.max_deviation()));
   const std::span<const float, VoiceBank::k_generators> outputs(tone_.outputs());
-  const float organ = compact ? compact_.render(std::get<CompactVoicing>(voicing), outputs)
-                              : continental_.render(std::get<ContinentalVoicing>(voicing), outputs);
+  // The previous call rendered the same model unless the model switched just now.
+  const bool voicing_stands = settings_stand && !switched;
+  const float organ =
+      compact ? compact_.render(std::get<CompactVoicing>(voicing), outputs, voicing_stands)
+              : continental_.render(std::get<ContinentalVoicing>(voicing), outputs, voicing_stands);
 
   swell_level_ += (swell_target(swell_input) - swell_level_) * swell_coef_;
   return organ * swell_level_;
@@ -134,10 +140,10 @@ float OrganEngine::swell_target(float swell_input) noexcept {
 }
 
 StereoSample OrganEngine::render_sample(OrganRenderIo& io) noexcept {
-  const float organ = render_organ(io.tone, io.voicing, io.swell_input);
+  const float organ = render_organ(io.tone, io.voicing, io.swell_input, io.settings_stand);
   update_mod_sources(io.pedal, io.controllers, io.sources);
-  const FxSettings settings =
-      modulated_fx_settings(io.fx, io.mod, io.sources, io.tempo, io.offsets);
+  const FxSettings& settings = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod,
+                                                    io.sources, io.tempo, io.offsets);
   return master_output(io.chain.run_slots(organ, settings), io.gain.smoothed_next(), io.scope);
 }
 

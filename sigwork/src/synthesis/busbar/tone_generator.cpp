@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <span>
@@ -318,20 +319,57 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
     float* out = &outputs_[1 + 12 * o];
     // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
     // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
+    // The frac values are below 2^31, so the signed conversion gives the same float as the
+    // unsigned one.
+#if defined(__GNUC__)
+    // Four masters per vector operation; the table reads stay scalar (baseline x86-64 has no
+    // gather), the same operations in the same order per lane as the plain loop below.
+    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+    using I32x4 = std::int32_t __attribute__((vector_size(16)));
+    using F32x4 = float __attribute__((vector_size(16)));
+    static_assert(k_semitones % 4 == 0);
+    const auto octave = static_cast<std::uint32_t>(o);
+    for (std::size_t j = 0; j < k_semitones; j += 4) {
+      U32x4 phase;
+      std::memcpy(&phase, &phases_[j], sizeof phase);
+      const U32x4 p = phase << octave;
+      const U32x4 q = p - threshold;
+      const U32x4 ip = p >> shift;
+      const U32x4 iq = q >> shift;
+      const F32x4 fp =
+          __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) *
+          frac_scale;
+      const F32x4 fq =
+          __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
+          frac_scale;
+      const TableStep p0 = steps[ip[0]], p1 = steps[ip[1]], p2 = steps[ip[2]], p3 = steps[ip[3]];
+      const TableStep q0 = steps[iq[0]], q1 = steps[iq[1]], q2 = steps[iq[2]], q3 = steps[iq[3]];
+      const F32x4 pv{p0.value, p1.value, p2.value, p3.value};
+      const F32x4 ps{p0.slope, p1.slope, p2.slope, p3.slope};
+      const F32x4 qv{q0.value, q1.value, q2.value, q3.value};
+      const F32x4 qs{q0.slope, q1.slope, q2.slope, q3.slope};
+      const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
+      std::memcpy(&out[j], &pulse, sizeof pulse);
+    }
+#else
     for (std::size_t j = 0; j < k_semitones; ++j) {
       const std::uint32_t p = phases_[j] << o;
       const std::uint32_t q = p - threshold;
       const TableStep sp = steps[p >> shift];
       const TableStep sq = steps[q >> shift];
-      // Below 2^31, so the signed conversion gives the same float as the unsigned one.
       const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
       const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
       out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
     }
+#endif
   }
 }
 
 void ToneGenerator::advance_phases(float deviation) noexcept {
+  if (deviation == 0.0f) {  // no bend: every delta below is 0
+    for (std::size_t j = 0; j < k_semitones; ++j) phases_[j] += increments_[j];
+    return;
+  }
   for (std::size_t j = 0; j < k_semitones; ++j) {
     const float bend = static_cast<float>(increments_[j]) * deviation;
     const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
@@ -355,7 +393,8 @@ void ToneGenerator::tick(float deviation) noexcept {
     outputs_pending_ = true;
     return;
   }
-  compute_octaves(true);
+  // Without the low pass an empty range computes nothing.
+  if (tracking_on_ || first_octave_ < end_octave_) compute_octaves(true);
   outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
   if (tracking_on_) track_outputs();
 }

@@ -36,11 +36,18 @@ float Vibrato::next_deviation(float rate_hz, float depth_cents, bool on,
     phase_ = 0.0;
     return 0.0f;
   }
-  phase_ += static_cast<double>(rate) / static_cast<double>(sample_rate_);
+  if (rate != step_rate_) {
+    step_rate_ = rate;
+    step_ = static_cast<double>(rate) / static_cast<double>(sample_rate_);
+  }
+  if (depth != swing_depth_) {
+    swing_depth_ = depth;
+    swing_ = std::exp2(static_cast<double>(depth) / 1200.0) - 1.0;
+  }
+  phase_ += step_;
   if (phase_ >= 1.0) phase_ -= 1.0;
-  const double swing = std::exp2(static_cast<double>(depth) / 1200.0) - 1.0;
   const float deviation = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase_) *
-                                             static_cast<double>(fade_) * swing);
+                                             static_cast<double>(fade_) * swing_);
   if (!std::isfinite(deviation)) return 0.0f;
   const float bound = clamp_or_low(max_deviation, 0.0f, 1.0f);
   return std::clamp(deviation, -bound, bound);

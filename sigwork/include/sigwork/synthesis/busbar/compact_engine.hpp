@@ -42,8 +42,10 @@ class CompactEngine {
   // One organ sample from the tone generator's outputs. A sample that left every state as it
   // found it, with no key down or moving on the manual or the bass, is repeated without
   // computing for as long as the voicing stays the same.
-  float render(const CompactVoicing& voicing,
-               std::span<const float, VoiceBank::k_generators> tone) noexcept;
+  // voicing_stands says that `voicing` is the one of the previous render, which then need not
+  // be compared.
+  float render(const CompactVoicing& voicing, std::span<const float, VoiceBank::k_generators> tone,
+               bool voicing_stands = false) noexcept;
 
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "sigwork/dsp/smoothing.hpp"
 #include "sigwork/effects/fx_settings.hpp"
@@ -38,5 +39,26 @@ void update_mod_sources(PairSmoother& pedal, const ModControllers& controllers,
 // reaches 0.5.
 FxSettings modulated_fx_settings(FxParams& fx, ModMatrixParams& mod, const ModSourceArray& sources,
                                  float tempo, ModOffsetArray& offsets) noexcept;
+
+// The effect settings of the last sample that recorded_fx_settings computed, with what they
+// were computed from. Audio thread only.
+struct FxFrameRecord {
+  FxSettings settings;
+  ModSourceArray sources{};
+  std::uint32_t tempo_bits = 0;
+  std::uint32_t smoothed_changes = 0;  // fx.smoothed_changes
+  std::uint32_t param_changes = 0;
+  bool valid = false;  // recorded, and every smoother stood settled after that sample
+};
+
+// modulated_fx_settings, or the recorded settings when nothing it reads can have moved since
+// the recorded sample: param_changes (the change count of every effect and modulation
+// parameter not counted in fx.smoothed_changes, loaded in acquire order) and
+// fx.smoothed_changes stand, every smoother was settled, and the sources and the tempo are the
+// same bit for bit. `offsets` then keep the recorded sample's sums. Returns record.settings.
+const FxSettings& recorded_fx_settings(FxFrameRecord& record, std::uint32_t param_changes,
+                                       FxParams& fx, ModMatrixParams& mod,
+                                       const ModSourceArray& sources, float tempo,
+                                       ModOffsetArray& offsets) noexcept;
 
 }  // namespace sigwork

@@ -45,6 +45,11 @@ struct OrganRenderIo {
   PairSmoother& pedal;      // first: pedal, second: pedal latch
   ModSourceArray& sources;  // this sample's source values
   ModOffsetArray& offsets;  // this sample's summed offsets per destination
+  // The change count of every effect and modulation parameter that fx.smoothed_changes does
+  // not count, loaded in acquire order (see FxFrameRecord).
+  std::uint32_t param_changes;
+  // tone and voicing hold what they held at the previous render_sample call.
+  bool settings_stand;
 };
 
 class OrganEngine {
@@ -72,9 +77,10 @@ class OrganEngine {
   // One sample of the organ after the swell: applies the tone settings (only what changed),
   // follows a model switch (the model left is silenced in this sample), advances vibrato and
   // oscillators, runs the live model's voicing and the swell. swell_input is the expression,
-  // 0..1 (not finite: 0 dB).
-  float render_organ(const ToneSettings& tone, const ModelVoicing& voicing,
-                     float swell_input) noexcept;
+  // 0..1 (not finite: 0 dB). settings_stand says that tone and voicing hold what they held at
+  // the previous call, which then skips comparing them.
+  float render_organ(const ToneSettings& tone, const ModelVoicing& voicing, float swell_input,
+                     bool settings_stand = false) noexcept;
 
   // One output sample: the organ after the swell, the modulation sources and sums, the
   // modulated effect settings, the chain in its order and the master stage, whose mono mean
@@ -110,6 +116,7 @@ class OrganEngine {
   float swell_input_ = std::numeric_limits<float>::quiet_NaN();  // NaN: no target yet
   float swell_target_ = 1.0f;
   std::optional<OrganModel> model_;
+  FxFrameRecord fx_frame_;  // the last sample's effect settings
 };
 
 }  // namespace sigwork

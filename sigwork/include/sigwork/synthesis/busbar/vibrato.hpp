@@ -2,6 +2,8 @@
 // The organ's vibrato: one sine oscillator with an on/off fade that yields the pitch
 // deviation handed to ToneGenerator::tick each sample. Audio thread.
 
+#include <limits>
+
 namespace sigwork {
 
 class Vibrato {
@@ -28,6 +30,12 @@ class Vibrato {
   float off_coef_ = 0.0f;
   double phase_ = 0.0;  // 0 <= phase < 1
   float fade_ = 0.0f;   // 0..1
+  // The phase step and the frequency swing of the last rate and depth, recomputed only when
+  // those move (NaN: none yet).
+  float step_rate_ = std::numeric_limits<float>::quiet_NaN();
+  double step_ = 0.0;
+  float swing_depth_ = std::numeric_limits<float>::quiet_NaN();
+  double swing_ = 0.0;
 };
 
 }  // namespace sigwork
