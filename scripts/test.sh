@@ -22,17 +22,13 @@ run_suite() {
   local dir="$1"; shift
   configure "$dir" "$@"
   cmake --build "$dir" -j "$JOBS"
-  (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600 ${EXCLUDE:+-E "$EXCLUDE"})
+  (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600)
 }
-
-# The many-instance stress run with its open editors outlasts the sanitizers' time limit: it runs
-# in the plain pass only.
-SANITIZED_EXCLUDE='^Stress\.'
 
 run_suite "$ROOT/build/test"
 if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" EXCLUDE="$SANITIZED_EXCLUDE" \
+    LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
     run_suite "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON
 
   # Races: only the suites labelled "race" are built and run.
@@ -40,7 +36,7 @@ if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   cmake --build "$ROOT/build/race" -j "$JOBS" --target quarvent_race_checked
   (cd "$ROOT/build/race" &&
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
-      ctest --output-on-failure -j "$JOBS" --timeout 900 -L race -E "$SANITIZED_EXCLUDE")
+      ctest --output-on-failure -j "$JOBS" --timeout 900 -L race)
 
   for target in state_clap state_vst3 preset_text midi_file param_text; do
     "$ROOT/scripts/fuzz.sh" "$target" "${QUARVENT_FUZZ_SECONDS:-30}"

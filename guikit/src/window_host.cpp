@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "guikit/repainter.hpp"
 #include "key_map.hpp"
@@ -99,6 +100,11 @@ struct WindowHost::Impl {
   // The window's pixels in physical size; exposes copy from it, frames paint into it.
   std::optional<Image> back_buffer;
   Repainter repainter;
+  // The frame timer has fired since the last frame. Every view of the process shares one
+  // event queue: a frame run from inside the dispatch of a timer event could take longer
+  // than the timer's period (several editors, a slow machine), and the next events would
+  // arrive before the queue is drained, so the host's idle call would never return.
+  bool frame_due = false;
 
   ~Impl() {
     hidden_by_interaction.release();
@@ -222,7 +228,12 @@ void WindowHost::set_scale(float scale) {
 void WindowHost::idle() {
   puglUpdate(impl_->world, 0.0);
   flush_key();
-  paint();
+  // Timer events that queued up while the host was busy make one frame.
+  if (std::exchange(impl_->frame_due, false)) {
+    frame();
+  } else {
+    paint();
+  }
 }
 
 void WindowHost::paint() {
@@ -330,7 +341,7 @@ void WindowHost::handle(const void* raw) {
       break;
     }
     case PUGL_TIMER:
-      if (e.timer.id == k_frame_timer) frame();
+      if (e.timer.id == k_frame_timer) impl.frame_due = true;
       break;
     case PUGL_MOTION:
       pointer(e.motion.state, e.motion.x, e.motion.y);

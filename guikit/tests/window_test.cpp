@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "demo_app.hpp"
 #include "guikit/button.hpp"
@@ -178,6 +179,30 @@ TEST_F(WindowTest, FrameTimerSwapsTheRefreshFlagAndInjectsTheTick) {
   EXPECT_EQ(host->refresh_count(), 1);
   EXPECT_FALSE(flag->load());
   EXPECT_TRUE(app_.flag);
+}
+
+TEST_F(WindowTest, TimerEventsQueuedWhileTheHostWasBusyRunOneFrame) {
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  auto host = open(1.0f, flag);
+  ASSERT_TRUE(host);
+  host->run_for(0.05);
+  // The host's thread is away for several timer periods between its idle calls (other
+  // editors painting, a slow machine): the timer events wait in the queue. Each idle call
+  // runs at most one frame with at most one refresh; a frame per queued event would let an
+  // idle call that paints slower than the timer never return.
+  int frames = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    flag->store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int before = host->frame_count();
+    const int refreshes = host->refresh_count();
+    host->idle();
+    EXPECT_LE(host->frame_count() - before, 1);
+    EXPECT_LE(host->refresh_count() - refreshes, 1);
+    frames += host->frame_count() - before;
+  }
+  EXPECT_GT(frames, 0);
 }
 
 TEST_F(WindowTest, ResizingAndRescalingGiveTheViewItsNewLogicalSize) {

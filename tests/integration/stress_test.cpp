@@ -1,26 +1,23 @@
 // Many instances of the built plug-in in one process, as a host with a big session runs them:
 // 32 instances (half CLAP, half VST3), each processing 256-sample blocks at 48 kHz on a host
 // audio thread of its own, fed notes and parameter changes by one control thread at about
-// 1 kHz, while four CLAP instances have their editor open under a virtual X server, run by the
-// host's timer and driven by scripted pointer, wheel and key input through XTest. Every block
-// of every instance must pass the block checks (finite output, no allocation, ...) and every
-// call its thread rules. Runs QUARVENT_STRESS_SECONDS seconds (10 when unset) and prints each
-// instance's longest process call against the block's duration.
+// 1 kHz, while four instances (two of each format) have their editor open under a virtual X
+// server, run by the host's timer and driven by scripted pointer, wheel and key input through
+// XTest. Every block of every instance must pass the block checks (finite output, no
+// allocation, ...) and every call its thread rules. Runs QUARVENT_STRESS_SECONDS seconds (10
+// when unset) and prints each instance's longest process call against the block's duration.
 
 // GoogleTest before Xlib, whose macros (None, ...) clash with its names.
 #include <gtest/gtest.h>
 
 #include "audio_thread.hpp"
 #include "block_checks.hpp"
-#include "clap_driver.hpp"
+#include "hosted_editor.hpp"
 #include "plugin_driver.hpp"
 #include "random_host_input.hpp"
 #include "thread_recorder.hpp"
 #include "virtual_display.hpp"
 #include "x11_host_window.hpp"
-
-#include <clap/ext/gui.h>
-#include <clap/ext/timer-support.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -63,6 +60,18 @@ double stress_seconds() {
   return seconds > 0.0 ? seconds : 10.0;
 }
 
+// Sleeps until `next` moved on by `period`; when that time has passed already, the next turn
+// starts at once and from now, without a burst of turns to catch up.
+void wait_for_next(Clock::time_point& next, Clock::duration period) {
+  next += period;
+  const Clock::time_point now = Clock::now();
+  if (next < now) {
+    next = now;
+  } else {
+    std::this_thread::sleep_until(next);
+  }
+}
+
 // What the control thread hands one instance's host audio thread: the events of the next
 // block, stamped in arrival order across it.
 class EventInbox {
@@ -93,12 +102,8 @@ class EventInbox {
 };
 
 struct Instance {
-  // An instance with an editor is a CLAP one.
   Instance(Format f, bool with_editor)
-      : format(with_editor ? Format::clap : f),
-        driver(with_editor ? std::make_unique<ClapDriver>(recorder, audio)
-                           : make_driver(format, recorder, audio)),
-        clap(with_editor ? static_cast<ClapDriver*>(driver.get()) : nullptr) {
+      : format(f), driver(make_driver(format, recorder, audio)), editor(with_editor) {
     for (const ParamInfo& info : driver->params()) {
       if (info.automatable && !info.hidden) params.push_back(info);
     }
@@ -108,8 +113,7 @@ struct Instance {
   ThreadRecorder recorder;
   AudioThread audio{recorder};
   std::unique_ptr<PluginDriver> driver;
-  // The CLAP side of `driver` when the instance has an editor.
-  ClapDriver* clap = nullptr;
+  bool editor = false;
   std::vector<ParamInfo> params;
   EventInbox inbox;
   // Written by the instance's host audio thread, read after it has ended.
@@ -147,13 +151,7 @@ void play(Instance& instance, const std::atomic<bool>& stop) {
     const double seconds = static_cast<double>(k_block) / k_rate;
     transport.song_seconds += seconds;
     transport.song_beats += seconds * transport.tempo / 60.0;
-    next += k_block_time;
-    const Clock::time_point now = Clock::now();
-    if (next < now) {
-      next = now;
-    } else {
-      std::this_thread::sleep_until(next);
-    }
+    wait_for_next(next, k_block_time);
   }
 }
 
@@ -182,58 +180,33 @@ void control(std::vector<std::unique_ptr<Instance>>& instances, const std::atomi
       }
       instance.inbox.push(param_value(0, info.id, value));
     }
-    next += k_control_period;
-    const Clock::time_point now = Clock::now();
-    if (next < now) {
-      next = now;
-    } else {
-      std::this_thread::sleep_until(next);
-    }
+    wait_for_next(next, k_control_period);
   }
 }
 
-// An instance's editor open in a host window of its own, at its place on the screen.
+// An instance's editor open in a host window of its own, at its place on the screen; the
+// host's timer runs it.
 class OpenEditor {
  public:
-  OpenEditor(ClapDriver& driver, int x, int y)
-      : driver_(driver), window_(x, y, k_editor_width, k_editor_height), x_(x), y_(y) {
-    const clap_plugin_t* plugin = driver_.plugin();
-    gui_ = static_cast<const clap_plugin_gui_t*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
-    timer_ = static_cast<const clap_plugin_timer_support_t*>(
-        plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
-  }
-  ~OpenEditor() {
-    if (open_) gui_->destroy(driver_.plugin());
-  }
-  OpenEditor(const OpenEditor&) = delete;
-  OpenEditor& operator=(const OpenEditor&) = delete;
+  OpenEditor(Instance& instance, int x, int y)
+      : window_(x, y, k_editor_width, k_editor_height),
+        editor_(hosted_editor(instance.format, *instance.driver)),
+        x_(x),
+        y_(y) {}
 
-  bool open() {
-    if (!window_.ok() || gui_ == nullptr || timer_ == nullptr) return false;
-    const clap_plugin_t* plugin = driver_.plugin();
-    if (!gui_->create(plugin, CLAP_WINDOW_API_X11, false)) return false;
-    open_ = true;
-    clap_window_t parent{};
-    parent.api = CLAP_WINDOW_API_X11;
-    parent.x11 = window_.id();
-    return gui_->set_scale(plugin, 1.0) && gui_->set_parent(plugin, &parent) && gui_->show(plugin);
-  }
+  bool open() { return window_.ok() && editor_->open(window_.id(), 1.0); }
   // One frame of the host's timer.
-  void tick() {
-    for (const clap_id timer : driver_.host().timers()) timer_->on_timer(driver_.plugin(), timer);
-  }
+  void tick() { editor_->timer(); }
   Display* display() const { return window_.display(); }
   int x() const { return x_; }
   int y() const { return y_; }
 
  private:
-  ClapDriver& driver_;
+  // The host window outlives the editor in it.
   X11HostWindow window_;
+  std::unique_ptr<HostedEditor> editor_;
   int x_ = 0;
   int y_ = 0;
-  const clap_plugin_gui_t* gui_ = nullptr;
-  const clap_plugin_timer_support_t* timer_ = nullptr;
-  bool open_ = false;
 };
 
 // Scripted input for the editors, one step per frame, whatever the editor shows: the pointer
@@ -301,20 +274,19 @@ TEST(Stress, ThirtyTwoInstancesWithFourEditorsRunCleanly) {
     GTEST_SKIP() << "no X server could be started";
   }
   std::vector<std::unique_ptr<Instance>> instances;
+  // The first instances, alternately CLAP and VST3, have the editors.
   for (std::size_t i = 0; i < k_instances; ++i) {
     const Format format = i % 2 == 0 ? Format::clap : Format::vst3;
-    instances.push_back(
-        std::make_unique<Instance>(format, i < 2 * k_editors && format == Format::clap));
+    instances.push_back(std::make_unique<Instance>(format, i < k_editors));
     Instance& instance = *instances.back();
     ASSERT_TRUE(instance.driver->activate(k_rate, 1, k_block));
     ASSERT_TRUE(instance.driver->start_processing());
   }
   std::vector<std::unique_ptr<OpenEditor>> editors;
   for (const std::unique_ptr<Instance>& instance : instances) {
-    if (instance->clap == nullptr) continue;
+    if (!instance->editor) continue;
     const int place = static_cast<int>(editors.size());
-    editors.push_back(
-        std::make_unique<OpenEditor>(*instance->clap, place % 2 * 960, place / 2 * 600));
+    editors.push_back(std::make_unique<OpenEditor>(*instance, place % 2 * 960, place / 2 * 600));
     ASSERT_TRUE(editors.back()->open());
   }
   ASSERT_EQ(editors.size(), k_editors);
@@ -331,13 +303,15 @@ TEST(Stress, ThirtyTwoInstancesWithFourEditorsRunCleanly) {
   }
   std::thread control_thread(control, std::ref(instances), std::cref(stop));
 
+  // A frame every 15 ms until the end, counted in wall time: the run lasts its length however
+  // slow the editors' frames are (a sanitizer build).
   InputScript script(editors.front()->display());
   const Clock::time_point end =
       Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
-  for (Clock::time_point frame = Clock::now(); frame < end; frame += k_frame) {
+  for (Clock::time_point next = Clock::now(); next < end;) {
     for (const std::unique_ptr<OpenEditor>& editor : editors) editor->tick();
     script.step(editors);
-    std::this_thread::sleep_until(frame + k_frame);
+    wait_for_next(next, k_frame);
   }
 
   stop.store(true);
@@ -368,7 +342,7 @@ TEST(Stress, ThirtyTwoInstancesWithFourEditorsRunCleanly) {
       p999 = *at;
     }
     std::printf("%8zu %-6s %-6s %8llu  %12.1f  %11.1f  %9.1f  %8.2f\n", i,
-                format_name(instance.format), instance.clap != nullptr ? "open" : "-",
+                format_name(instance.format), instance.editor ? "open" : "-",
                 static_cast<unsigned long long>(instance.blocks), percent(instance.longest),
                 percent(instance.longest_cpu), percent(p999),
                 percent(instance.total_cpu / static_cast<std::int64_t>(blocks)));

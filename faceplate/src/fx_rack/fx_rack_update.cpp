@@ -17,26 +17,22 @@ FxRackAction drop(FxRackState& state, sigwork::FxParams& fx) {
   // Rows report positions 0..7 only; anything further cannot be a place in the chain.
   if (target >= sigwork::k_effect_kind_count) return std::monostate{};
 
-  std::array<std::uint8_t, sigwork::k_effect_kind_count> order{};
-  std::ranges::transform(fx.chain_order(), order.begin(),
-                         [](sigwork::EffectKind k) { return static_cast<std::uint8_t>(k); });
-  const auto found = std::ranges::find(order, dragged);
-  if (found == order.end()) return std::monostate{};
-  const auto from = static_cast<std::uint64_t>(found - order.begin());
+  const sigwork::FxOrder chain = fx.chain_order();
+  const auto found = std::ranges::find(chain, static_cast<sigwork::EffectKind>(dragged));
+  if (found == chain.end()) return std::monostate{};
+  const auto from = static_cast<std::uint64_t>(found - chain.begin());
   if (from == target) return std::monostate{};
 
-  // Remove the dragged kind, then insert it at the hovered position of the seven left.
-  const auto first = order.begin();
-  if (from < target) {
-    std::rotate(first + static_cast<std::ptrdiff_t>(from),
-                first + static_cast<std::ptrdiff_t>(from) + 1,
-                first + static_cast<std::ptrdiff_t>(target) + 1);
-  } else {
-    std::rotate(first + static_cast<std::ptrdiff_t>(target),
-                first + static_cast<std::ptrdiff_t>(from),
-                first + static_cast<std::ptrdiff_t>(from) + 1);
+  // The seven other kinds keep their order; the dragged one takes the hovered position.
+  std::array<std::uint8_t, sigwork::k_effect_kind_count> moved{};
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (i == from) continue;
+    if (next == target) moved[next++] = dragged;
+    moved[next++] = static_cast<std::uint8_t>(chain[i]);
   }
-  return fx.order_writes(order);
+  if (next == target) moved[next] = dragged;
+  return fx.order_writes(moved);
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Handles pending window-system events and due timers without waiting; plug-in hosts
-  // call this from their own timer.
+  // Handles pending window-system events and due timers without waiting, and runs one frame
+  // when the frame timer has fired since the last frame, however often; plug-in hosts call
+  // this from their own timer.
   void idle();
   // Handles events and timers for `seconds`, waiting for them (standalone use, tests).
   void run_for(double seconds);
