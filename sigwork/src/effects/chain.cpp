@@ -39,10 +39,10 @@ void FxChain::reset() noexcept {
 void FxChain::reset_unit(EffectKind kind) noexcept {
   switch (kind) {
     case EffectKind::Filter:
-      for (StateVariableFilter& f : filter_) f.reset();
+      filter_.reset();
       break;
     case EffectKind::Distortion:
-      for (DistortionUnit& d : distortion_) d.reset();
+      distortion_.reset();
       break;
     case EffectKind::Chorus:
       chorus_.reset();
@@ -86,16 +86,25 @@ StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSet
     case EffectKind::Filter: {
       // Kept in 0..1 (non-finite counts as 0) so that no mix value can amplify the signal.
       const float mix = std::clamp(finite_or(s.fxfilter_mix, 0.0f), 0.0f, 1.0f);
-      filter_[0].set_mode(s.fxfilter_mode);
-      filter_[1].set_mode(s.fxfilter_mode);
-      const float wl = filter_[0].process(in.left, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+      // Asked first: the right filter may have to take the left one's state before this step.
+      const bool mono = filter_.runs_mono(in);
+      filter_.left().set_mode(s.fxfilter_mode);
+      const float wl =
+          filter_.left().process(in.left, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+      const float left = in.left + (wl - in.left) * mix;
+      if (mono) return {left, left};
+      filter_.right().set_mode(s.fxfilter_mode);
       const float wr =
-          filter_[1].process(in.right, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
-      return {in.left + (wl - in.left) * mix, in.right + (wr - in.right) * mix};
+          filter_.right().process(in.right, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+      return {left, in.right + (wr - in.right) * mix};
     }
     case EffectKind::Distortion: {
+      if (distortion_.runs_mono(in)) {
+        const float out = distortion_.left().process(in.left, s, sample_rate_);
+        return {out, out};
+      }
       const std::array<float, 2> out =
-          DistortionUnit::process_pair(distortion_, {in.left, in.right}, s, sample_rate_);
+          DistortionUnit::process_pair(distortion_.both(), {in.left, in.right}, s, sample_rate_);
       return {out[0], out[1]};
     }
     case EffectKind::Chorus:

@@ -84,6 +84,7 @@ EqUnit::EqUnit(float sample_rate) noexcept
 
 void EqUnit::reset() noexcept {
   settings_seen_ = false;
+  right_follows_ = true;
   bands_ = {};
 }
 
@@ -131,6 +132,11 @@ StereoSample EqUnit::process(StereoSample in, const FxSettings& settings) noexce
   const EqValues values = EqValues::from(settings);
   if (!settings_seen_ || !(values == last_settings_)) take_settings(values);
 
+  const bool mono = right_follows_ && in.is_mono();
+  if (right_follows_ && !mono) {
+    right_follows_ = false;
+    for (Band& band : bands_) band.state[1] = band.state[0];
+  }
   double l = dry_l;
   double r = dry_r;
   for (Band& band : bands_) {
@@ -142,12 +148,14 @@ StereoSample EqUnit::process(StereoSample in, const FxSettings& settings) noexce
       continue;
     }
     const double yl = run_section(band.coefficients, band.state[0], l);
-    const double yr = run_section(band.coefficients, band.state[1], r);
     l += (yl - l) * band.fade;
+    if (mono) continue;
+    const double yr = run_section(band.coefficients, band.state[1], r);
     r += (yr - r) * band.fade;
   }
-  return {static_cast<float>(dry_l + (l - dry_l) * mix),
-          static_cast<float>(dry_r + (r - dry_r) * mix)};
+  const auto left = static_cast<float>(dry_l + (l - dry_l) * mix);
+  if (mono) return {left, left};
+  return {left, static_cast<float>(dry_r + (r - dry_r) * mix)};
 }
 
 }  // namespace sigwork

@@ -1,5 +1,6 @@
 #include "sigwork/effects/hall_reverb.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -64,12 +65,18 @@ HallReverb::HallReverb(float sample_rate) : depth_(sample_rate / k_inverse_depth
     start_phases[k] = static_cast<double>(k) * std::numbers::pi / 4.0;
   }
   oscillators_ = ReverbOscillators<k_lines>(start_phases, k_modulation_hz, sample_rate);
+  for (const ReverbAllpass& allpass : allpasses_) longest_ = std::max(longest_, allpass.delay());
+  for (const DelayLine& line : lines_) {
+    longest_ = std::max(longest_, static_cast<std::uint32_t>(line.length()));
+  }
+  quiet_ = longest_ + 1;  // the lines start zeroed
 }
 
 void HallReverb::clear() noexcept {
   for (ReverbAllpass& allpass : allpasses_) allpass.clear();
   for (DelayLine& line : lines_) line.clear();
   state_ = {};
+  quiet_ = longest_ + 1;
 }
 
 float HallReverb::decay_time(float size) noexcept {
@@ -98,6 +105,10 @@ ReverbEngineGain HallReverb::update(float size, float damping, float sample_rate
 }
 
 StereoSample HallReverb::process(float left, float right) noexcept {
+  if (quiet_ > longest_ && left == 0.0f && right == 0.0f) {
+    oscillators_.advance();
+    return {};
+  }
   float diffused_left = left;
   float diffused_right = right;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -135,6 +146,14 @@ StereoSample HallReverb::process(float left, float right) noexcept {
     stored[k] = normal_or_zero(mix[k] + send[k]);
   }
   for (std::size_t k = 0; k < k_lines; ++k) lines_[k].write(stored[k]);
+  bool stored_any = false;
+  for (std::size_t k = 0; k < k_lines; ++k) {
+    stored_any = stored_any || stored[k] != 0.0f || state[k] != 0.0f;
+  }
+  for (const ReverbAllpass& allpass : allpasses_) {
+    stored_any = stored_any || allpass.newest() != 0.0f;
+  }
+  quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
   return {mix[1] * gain_, mix[2] * gain_};
 }
 

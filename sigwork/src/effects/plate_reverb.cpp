@@ -71,12 +71,16 @@ PlateReverb::PlateReverb(float sample_rate)
     const TapTuning& r = k_right_taps[i];
     right_taps_[i] = {r.half_b, r.line, scaled_delay(r.n, sample_rate, k_tuning_rate), r.sign};
   }
+  longest_ = std::max(half_a_.longest_line(), half_b_.longest_line());
+  for (const ReverbAllpass& diffuser : diffusers_) longest_ = std::max(longest_, diffuser.delay());
+  quiet_ = longest_ + 1;  // the lines start zeroed
 }
 
 void PlateReverb::clear() noexcept {
   for (ReverbAllpass& diffuser : diffusers_) diffuser.clear();
   half_a_.clear();
   half_b_.clear();
+  quiet_ = longest_ + 1;
 }
 
 float PlateReverb::decay_time(float size) noexcept {
@@ -105,6 +109,10 @@ float PlateReverb::side(const std::array<Tap, k_taps_per_side>& taps) const noex
 }
 
 StereoSample PlateReverb::process(float x) noexcept {
+  if (quiet_ > longest_ && x == 0.0f) {
+    oscillator_.advance();
+    return {};
+  }
   float u = x;
   for (ReverbAllpass& diffuser : diffusers_) u = diffuser.process(u);
 
@@ -117,6 +125,11 @@ StereoSample PlateReverb::process(float x) noexcept {
   const float out_b = half_b_.output();
   half_a_.step(out_b * tank_.decay + u, oscillator_.sin()[0] * excursion_, tank_);
   half_b_.step(out_a * tank_.decay + u, oscillator_.cos()[0] * excursion_, tank_);
+  bool stored_any = half_a_.stored_signal() || half_b_.stored_signal();
+  for (const ReverbAllpass& diffuser : diffusers_) {
+    stored_any = stored_any || diffuser.newest() != 0.0f;
+  }
+  quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
   return out;
 }
 

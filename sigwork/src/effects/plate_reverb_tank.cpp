@@ -1,5 +1,6 @@
 #include "sigwork/effects/plate_reverb_tank.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "time_fx_numeric.hpp"
@@ -25,6 +26,12 @@ void PlateTankHalf::clear() noexcept {
   second_delay_.clear();
   state_ = 0.0f;
   output_ = 0.0f;
+  stored_signal_ = false;
+}
+
+std::uint32_t PlateTankHalf::longest_line() const noexcept {
+  return std::max({static_cast<std::uint32_t>(modulated_.length()), first_delay_.delay(),
+                   allpass_.delay(), second_delay_.delay()});
 }
 
 void PlateTankHalf::step(float x, float modulation, const PlateTankCoefficients& c) noexcept {
@@ -34,7 +41,8 @@ void PlateTankHalf::step(float x, float modulation, const PlateTankCoefficients&
   const float a = held - k_modulated_coefficient * w;
 
   const float b = first_delay_.oldest();
-  first_delay_.push(normal_or_zero(a));
+  const float delayed = normal_or_zero(a);
+  first_delay_.push(delayed);
   state_ = normal_or_zero((1.0f - c.pole) * b + c.pole * state_);
 
   const float o = allpass_.oldest();
@@ -44,7 +52,9 @@ void PlateTankHalf::step(float x, float modulation, const PlateTankCoefficients&
   const float e = o - c.diffusion * v;
 
   output_ = second_delay_.oldest();
-  second_delay_.push(normal_or_zero(e));
+  const float echoed = normal_or_zero(e);
+  second_delay_.push(echoed);
+  stored_signal_ = w != 0.0f || delayed != 0.0f || state_ != 0.0f || v != 0.0f || echoed != 0.0f;
 }
 
 float PlateTankHalf::tap(PlateTankLine line, std::uint32_t delay) const noexcept {

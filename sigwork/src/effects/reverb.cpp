@@ -1,6 +1,7 @@
 #include "sigwork/effects/reverb.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "sigwork/dsp/numeric.hpp"
@@ -33,7 +34,9 @@ ReverbUnit::ReverbUnit(float sample_rate)
       smoothing_(1.0f - std::exp(-1.0f / (0.05f * sample_rate))),
       type_step_(1.0f / (0.02f * sample_rate)),
       predelay_step_(1.0f / (0.02f * sample_rate)),
-      silence_limit_(saturating_trunc<std::uint32_t>(0.1f * sample_rate)) {}
+      silence_limit_(saturating_trunc<std::uint32_t>(0.1f * sample_rate)) {
+  predelay_quiet_ = predelay_left_.length() + 1;  // the lines start zeroed
+}
 
 void ReverbUnit::reset() noexcept {
   room_.clear();
@@ -41,6 +44,7 @@ void ReverbUnit::reset() noexcept {
   plate_.clear();
   predelay_left_.clear();
   predelay_right_.clear();
+  predelay_quiet_ = predelay_left_.length() + 1;
   first_run_ = true;
 }
 
@@ -144,8 +148,13 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
   }
 
   const StereoSample stored{finite_or(in.left, 0.0f), finite_or(in.right, 0.0f)};
-  predelay_left_.write(stored.left);
-  predelay_right_.write(stored.right);
+  const bool zeros_in = std::bit_cast<std::uint32_t>(stored.left) == 0 &&
+                        std::bit_cast<std::uint32_t>(stored.right) == 0;
+  if (!zeros_in || predelay_quiet_ <= predelay_left_.length()) {
+    predelay_left_.write(stored.left);
+    predelay_right_.write(stored.right);
+  }
+  predelay_quiet_ = zeros_in ? std::min(predelay_quiet_ + 1, predelay_left_.length() + 1) : 0;
   if (predelay_fade_ >= 1.0f && target_delay_ != current_delay_) {
     previous_delay_ = current_delay_;
     current_delay_ = target_delay_;

@@ -114,20 +114,26 @@ RotaryUnit::Aim RotaryUnit::aim(const Rotor& rotor, const MicPair& mics) const n
   const float sx = rotor.radius * cos_t;
   const float sy = rotor.radius * sin_t;
   const float image_x = 2.0f * k_wall_x - sx;
-  Aim aim;
-  for (int k = 0; k < count; ++k) {
-    const bool image = k >= 2;
-    const float my = k % 2 == 0 ? mics.y1 : -mics.y1;
-    const float dx = mics.x - (image ? image_x : sx);
-    const float dy = my - sy;
-    const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
-    // The image faces (-cos, sin): mirrored in the wall.
-    const float along = image ? -dx * cos_t + dy * sin_t : dx * cos_t + dy * sin_t;
-    const float facing = std::clamp(along / dist, -1.0f, 1.0f);
-    directivity(facing, aim.gain[k], aim.coefficient[k]);
-    aim.delay[k] = dist * rate_ / k_speed_of_sound;
-    aim.level[k] = mics.distance / dist;
+  // The four sources side by side, so that their arithmetic runs as vectors (the drum's two
+  // image lanes are worked out and left unused). Per source: its x, the microphone's y and
+  // the x part of the way it faces; the image faces (-cos, sin), mirrored in the wall.
+  const Sources source_x{sx, sx, image_x, image_x};
+  const Sources mic_y{mics.y1, -mics.y1, mics.y1, -mics.y1};
+  const Sources faces_x{cos_t, cos_t, -cos_t, -cos_t};
+  Sources dist{};
+  Sources facing{};
+  for (int k = 0; k < k_sources; ++k) {
+    const float dx = mics.x - source_x[k];
+    const float dy = mic_y[k] - sy;
+    dist[k] = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
+    facing[k] = std::clamp((dx * faces_x[k] + dy * sin_t) / dist[k], -1.0f, 1.0f);
   }
+  Aim aim;
+  for (int k = 0; k < k_sources; ++k) {
+    aim.delay[k] = dist[k] * rate_ / k_speed_of_sound;
+    aim.level[k] = mics.distance / dist[k];
+  }
+  for (int k = 0; k < count; ++k) directivity(facing[k], aim.gain[k], aim.coefficient[k]);
   return aim;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -373,6 +374,69 @@ TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
   const auto single = render(1);
   EXPECT_EQ(render(64), single);
   EXPECT_EQ(render(256), single);
+}
+
+// The per-channel units (Filter, Distortion, the EQ's sections) against one unit per channel
+// run on its own: the chain may run one unit for both channels while they are equal, but every
+// channel must come out exactly as its own unit makes it, also once the channels part and after
+// a reset.
+TEST(FxChain, PerChannelUnitsGiveEachChannelItsOwnUnitsResult) {
+  struct Case {
+    EffectKind kind;
+    std::size_t mono;  // samples with equal channels before they part, in each of two runs
+  };
+  const Case cases[] = {{EffectKind::Filter, 0},       {EffectKind::Filter, 700},
+                        {EffectKind::Distortion, 0},   {EffectKind::Distortion, 1},
+                        {EffectKind::Distortion, 700}, {EffectKind::Distortion, 2000},
+                        {EffectKind::Eq, 0},           {EffectKind::Eq, 700}};
+  const float rate = 44100.0f;
+  FxSettings s = all_idle();
+  s.fxfilter_mix = 0.8f;
+  s.fxfilter_cutoff = 900.0f;
+  s.fxfilter_res = 0.7f;
+  s.fxfilter_mode = 2;
+  s.dist_mix = 0.9f;
+  s.dist_drive = 6.0f;
+  s.dist_keep = 0.3f;
+  s.dist_presence = 4.0f;
+  s.eq_mix = 0.9f;
+  s.eq_low_gain = -5.0f;
+  s.eq_mid_gain = 8.0f;
+  s.eq_mid_q = 3.0f;
+  s.eq_high_cut = 5000.0f;
+  const auto left_in = test::sine(220.0, rate, 3000, 0.6f);
+  const auto right_in = test::noise(3000, 0.6f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << ", mono " << c.mono);
+    FxChain chain(rate);
+    std::array<DistortionUnit, 2> distortion{};
+    std::array<StateVariableFilter, 2> filter{};
+    std::array<EqUnit, 2> eq{EqUnit(rate), EqUnit(rate)};  // each fed its channel on both sides
+    for (int run = 0; run < 2; ++run) {
+      chain.reset_unit(c.kind);
+      for (DistortionUnit& d : distortion) d.reset();
+      for (StateVariableFilter& f : filter) f.reset();
+      for (EqUnit& e : eq) e.reset();
+      for (std::size_t n = 0; n < left_in.size(); ++n) {
+        const std::array<float, 2> in{left_in[n], n < c.mono ? left_in[n] : right_in[n]};
+        const StereoSample got = chain.process_unit(c.kind, {in[0], in[1]}, s);
+        std::array<float, 2> want{};
+        for (std::size_t ch = 0; ch < 2; ++ch) {
+          if (c.kind == EffectKind::Distortion) {
+            want[ch] = distortion[ch].process(in[ch], s, rate);
+          } else if (c.kind == EffectKind::Eq) {
+            want[ch] = eq[ch].process({in[ch], in[ch]}, s).left;
+          } else {
+            filter[ch].set_mode(s.fxfilter_mode);
+            const float w = filter[ch].process(in[ch], s.fxfilter_cutoff, s.fxfilter_res, rate);
+            want[ch] = in[ch] + (w - in[ch]) * s.fxfilter_mix;
+          }
+        }
+        ASSERT_EQ(got.left, want[0]) << "run " << run << ", sample " << n;
+        ASSERT_EQ(got.right, want[1]) << "run " << run << ", sample " << n;
+      }
+    }
+  }
 }
 
 // First sample at which an impulse's reverb answer appears, with the pre-delay parameter.

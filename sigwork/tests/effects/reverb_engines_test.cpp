@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "effects/decay_measure.hpp"
@@ -59,6 +60,68 @@ TEST(RoomReverb, EngineAtRestAnswersAsAFreshOne) {
       const StereoSample b = fresh.process(x);
       ASSERT_EQ(a.left, b.left) << n;
       ASSERT_EQ(a.right, b.right) << n;
+    }
+  }
+}
+
+// One sample of either modulated engine: the Hall takes (x, -x), the Plate x.
+template <typename Engine>
+StereoSample engine_step(Engine& engine, float x) {
+  if constexpr (std::is_same_v<Engine, HallReverb>) {
+    return engine.process(x, -x);
+  } else {
+    return engine.process(x);
+  }
+}
+
+// The Hall and the Plate at rest: after a tail has died to exact zeros, a new sound comes out
+// bit for bit as from an engine that kept sounding for as long and was then cleared (its
+// modulation oscillators, which run on through a clear, at the same phase).
+template <typename Engine>
+void expect_rest_answers_as_cleared(float sample_rate, float size, std::size_t rest) {
+  Engine used(sample_rate);
+  Engine cleared(sample_rate);
+  used.update(size, 0.5f, sample_rate);
+  cleared.update(size, 0.5f, sample_rate);
+  std::size_t silent = 0;
+  std::size_t steps = 0;
+  for (; steps < 60 * 48000 && silent < 48000; ++steps) {
+    const StereoSample y = engine_step(used, steps < 300 ? 0.8f : 0.0f);
+    silent = y.left == 0.0f && y.right == 0.0f ? silent + 1 : 0;
+  }
+  ASSERT_EQ(silent, 48000u);
+  for (std::size_t n = 0; n < rest; ++n) engine_step(used, 0.0f);
+  for (std::size_t n = 0; n < steps + rest; ++n) {
+    engine_step(cleared, std::sin(0.37f * static_cast<float>(n)) * 0.5f);
+  }
+  cleared.clear();
+  for (std::size_t n = 0; n < 20000; ++n) {
+    const float x = n < 500 ? std::sin(0.05f * static_cast<float>(n)) : 0.0f;
+    const StereoSample a = engine_step(used, x);
+    const StereoSample b = engine_step(cleared, x);
+    ASSERT_EQ(a.left, b.left) << n;
+    ASSERT_EQ(a.right, b.right) << n;
+  }
+}
+
+TEST(ReverbEngines, HallAndPlateAtRestAnswerAsClearedOnes) {
+  struct Case {
+    ReverbType type;
+    float sample_rate;
+    float size;
+    std::size_t rest;  // zeros after the tail has gone silent
+  };
+  const Case cases[] = {{ReverbType::Hall, 48000.0f, 0.0f, 0},
+                        {ReverbType::Hall, 44100.0f, 0.2f, 7919},
+                        {ReverbType::Plate, 48000.0f, 0.0f, 1},
+                        {ReverbType::Plate, 96000.0f, 0.3f, 30011}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << enum_name(c.type) << " at " << c.sample_rate << " Hz, rest " << c.rest);
+    if (c.type == ReverbType::Hall) {
+      expect_rest_answers_as_cleared<HallReverb>(c.sample_rate, c.size, c.rest);
+    } else {
+      expect_rest_answers_as_cleared<PlateReverb>(c.sample_rate, c.size, c.rest);
     }
   }
 }

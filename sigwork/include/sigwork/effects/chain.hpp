@@ -6,6 +6,7 @@
 #include <array>
 
 #include "sigwork/dsp/stereo_sample.hpp"
+#include "sigwork/effects/channel_pair.hpp"
 #include "sigwork/effects/chorus.hpp"
 #include "sigwork/effects/delay.hpp"
 #include "sigwork/effects/distortion.hpp"
@@ -70,8 +71,8 @@ class FxChain {
                  EffectKind::Eq,      EffectKind::Rotary};
   std::array<bool, k_effect_kind_count> running_{};
   std::array<bool, k_effect_kind_count> turned_on_{};
-  std::array<DistortionUnit, 2> distortion_{};
-  std::array<StateVariableFilter, 2> filter_{};
+  ChannelPair<DistortionUnit> distortion_{};
+  ChannelPair<StateVariableFilter> filter_{};
   std::array<float, k_effect_kind_count> fade_{};
   std::array<float, k_effect_kind_count> input_ramp_{};
   float sample_rate_ = 0.0f;

@@ -50,7 +50,9 @@ class EqUnit {
   void reset() noexcept;
 
   // One stereo sample with the EQ fields of `settings`; input limited to +-100 (non-finite
-  // input counts as 0), eq_mix clamped to 0..1 (non-finite counts as 0).
+  // input counts as 0), eq_mix clamped to 0..1 (non-finite counts as 0). While every input
+  // since the reset had bit-identical channels only the left sections run (the right ones
+  // would hold the same states); they hand their states over when the channels first differ.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
 
  private:
@@ -67,6 +69,7 @@ class EqUnit {
                             double x) noexcept;
 
   bool settings_seen_ = false;
+  bool right_follows_ = true;  // the right sections' states are those of the left ones
   EqValues last_settings_{};
   std::array<Band, k_eq_band_count> bands_{};
   double fade_step_ = 0.0;

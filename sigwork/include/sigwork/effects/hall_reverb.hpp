@@ -28,7 +28,9 @@ class HallReverb {
   // gain. Runs powf and the energy estimate: call it only when a setting moved.
   ReverbEngineGain update(float size, float damping, float sample_rate) noexcept;
 
-  // One sample of stereo input.
+  // One sample of stereo input. Once every line holds only zeros and the damping states are 0,
+  // a zero input gives exact silence without touching the lines (their contents do not
+  // depend on where a ring starts); the oscillators still turn.
   StereoSample process(float left, float right) noexcept;
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
@@ -56,6 +58,10 @@ class HallReverb {
   float depth_ = 0.0f;
   float pole_ = 0.0f;
   float gain_ = 0.0f;
+  std::uint32_t longest_ = 1;  // longest line, in samples
+  // Steps in a row that stored only zeros (in every line and damping state), up to
+  // longest_ + 1: beyond the longest line every slot holds a zero.
+  std::uint32_t quiet_ = 0;
 };
 
 }  // namespace sigwork

@@ -30,7 +30,9 @@ class PlateReverb {
   // the damping pole. Runs powf: call it only when a setting moved.
   ReverbEngineGain update(float size, float damping, float sample_rate) noexcept;
 
-  // One sample of mono input.
+  // One sample of mono input. Once every line holds only zeros and the damping states are 0,
+  // a zero input gives exact silence without touching the lines (their contents do not
+  // depend on where a ring starts); the oscillator still turns.
   StereoSample process(float x) noexcept;
 
   // The size's time constant T in seconds (0.8 at size 0, 8 at size 1): the decay gain is
@@ -65,6 +67,10 @@ class PlateReverb {
   std::array<Tap, k_taps_per_side> left_taps_{};
   std::array<Tap, k_taps_per_side> right_taps_{};
   float gain_ = 0.0f;
+  std::uint32_t longest_ = 1;  // longest line, in samples
+  // Steps in a row that stored only zeros (in every line and damping state), up to
+  // longest_ + 1: beyond the longest line every slot holds a zero.
+  std::uint32_t quiet_ = 0;
 };
 
 }  // namespace sigwork

@@ -35,6 +35,10 @@ class PlateTankHalf {
 
   // The second delay's output of the last step.
   float output() const noexcept { return output_; }
+  // Whether the last step stored anything but zeros (in a line or the damping state).
+  bool stored_signal() const noexcept { return stored_signal_; }
+  // Length of the half's longest line, in samples.
+  std::uint32_t longest_line() const noexcept;
 
   // Output tap: `delay` counts back from the newest stored sample (0 = newest), limited to
   // the line's delay - 1.
@@ -49,6 +53,7 @@ class PlateTankHalf {
   FixedDelay second_delay_;
   float state_ = 0.0f;
   float output_ = 0.0f;
+  bool stored_signal_ = false;
 };
 
 }  // namespace sigwork

@@ -70,6 +70,9 @@ class ReverbUnit {
   std::uint32_t current_delay_ = 0;
   std::uint32_t previous_delay_ = 0;
   float predelay_fade_ = 1.0f;
+  // Steps in a row that stored only positive zeros in both pre-delay lines, up to their
+  // length + 1: beyond that every slot holds one, and storing another changes nothing.
+  std::size_t predelay_quiet_ = 0;
   float sample_rate_ = 0.0f;
   std::array<float, k_types> weight_{};
   std::array<std::uint32_t, k_types> silence_{};

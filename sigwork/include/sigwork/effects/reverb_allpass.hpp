@@ -29,6 +29,8 @@ class ReverbAllpass {
   }
 
   std::uint32_t delay() const noexcept { return line_.delay(); }
+  // The value the last step stored.
+  float newest() const noexcept { return line_.tap(0); }
 
  private:
   FixedDelay line_;
