@@ -378,19 +378,33 @@ TEST(ToneGenerator, DeferredLowPassCatchesUpWhenReadAgain) {
 }
 
 TEST(ToneGenerator, LowPassTooSlowToSettleIsNeverDeferred) {
-  // A low pass that needs more than the longest replay to forget its start keeps computing
-  // every sample, so that a long rest returns it bit for bit.
-  auto full = make_generator(48000.0f);
-  auto part = make_generator(48000.0f);
-  for (ToneGenerator* gen : {full.get(), part.get()}) gen->update_tracking_coefficients(0.05f);
-  EXPECT_EQ(part->settle_samples(), 0u);
-  part->set_octave_range(0, 0);
-  for (int n = 0; n < 20000; ++n) {
-    full->tick(0.001f);
-    part->tick(0.001f);
+  // A low pass that needs more than the longest replay (2048 samples, the catch-up one call
+  // may do) to forget its start keeps computing every sample, so that a long rest returns it
+  // bit for bit.
+  struct Case {
+    const char* what;
+    float fs;
+    float edge;
+  };
+  const Case cases[] = {
+      {"very dark", 48000.0f, 0.05f},
+      {"dark, settles in about 4700 samples", 48000.0f, 1.0f},
+      {"default edge at 96 kHz, about 3500 samples", 96000.0f, 2.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto full = make_generator(c.fs);
+    auto part = make_generator(c.fs);
+    for (ToneGenerator* gen : {full.get(), part.get()}) gen->update_tracking_coefficients(c.edge);
+    EXPECT_EQ(part->settle_samples(), 0u);
+    part->set_octave_range(0, 0);
+    for (int n = 0; n < 20000; ++n) {
+      full->tick(0.001f);
+      part->tick(0.001f);
+    }
+    part->set_octave_range(0, 9);
+    EXPECT_EQ(part->outputs(), full->outputs());
   }
-  part->set_octave_range(0, 9);
-  EXPECT_EQ(part->outputs(), full->outputs());
 }
 
 TEST(KeyDividerOctave, MapsMidiNotesToOutputs) {

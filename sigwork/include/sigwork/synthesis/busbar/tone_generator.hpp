@@ -139,7 +139,10 @@ class ToneGenerator {
   void replay_deferred() noexcept;
 
   // Longest replay: the low pass is deferred only while it settles within this many samples.
-  static constexpr std::size_t k_max_settle = 8192;
+  // The whole replay runs inside the one process call that reads the outputs again (a key
+  // after a rest, a setting change), so this bounds that call's extra work to eight 256-sample
+  // blocks of the generator; the default edge settles within it up to 48 kHz.
+  static constexpr std::size_t k_max_settle = 2048;
 
   std::vector<OctaveTable> tables_;
   std::vector<StepTable> step_tables_;  // one per entry of tables_
