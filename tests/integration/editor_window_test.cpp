@@ -137,6 +137,12 @@ class EditorWindow : public ConformanceTest {
     if (!editor_->open(host_window_->id(), scale)) return false;
     return frames_until([this] { return host_window_->child() != 0; });
   }
+  // Opens at host scale 1 and, for any other size than the default 900 x 580, resizes.
+  bool open_sized(int width, int height) {
+    if (!open(1.0)) return false;
+    if (width == 900 && height == 580) return true;
+    return editor_->resize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+  }
   // One frame of the host: an audio block, then the editor's timer; the next frame is due
   // 15 ms later. Returns the block's energy.
   double frame(std::span<const HostEvent> events = {}) {
@@ -876,11 +882,7 @@ TEST_P(EditorWindow, OrganPageKeepsItsBarsAndControlsAndGrowsOnlyItsGaps) {
     const int bottom_top = g.body_bottom() - 112;
     const int vibrato_right = 3 + g.fixed_panel(184, 10, 2);
     const int output_left = tone_left - 3 - g.fixed_panel(176, 6, 2);
-    ASSERT_TRUE(open(1.0));
-    if (g.width != 900) {
-      ASSERT_TRUE(editor_->resize(static_cast<std::uint32_t>(g.width),
-                                  static_cast<std::uint32_t>(g.height)));
-    }
+    ASSERT_TRUE(open_sized(g.width, g.height));
     ASSERT_TRUE(frames_until([&] {
       const WindowCapture c = shot();
       return c.width == g.width && c.at(tone_left, g.body_top() + 10) == k_title_bar &&
@@ -964,11 +966,7 @@ TEST_P(FxPageWindow, KeepsItsBarsRowsAndControlsAndGrowsOnlyItsGaps) {
     // The modulation panel: two rows of 24 in each column, padding s6 above and below.
     const int rack_top = g.body_top() + 2 * s6 + 24 + s4 + 24 + 3;
     const int chain_right = 3 + 240;
-    ASSERT_TRUE(open(1.0));
-    if (g.width != 900) {
-      ASSERT_TRUE(editor_->resize(static_cast<std::uint32_t>(g.width),
-                                  static_cast<std::uint32_t>(g.height)));
-    }
+    ASSERT_TRUE(open_sized(g.width, g.height));
     ASSERT_TRUE(frames_until([&] {
       const WindowCapture c = shot();
       return c.width == g.width && c.at(chain_right + 3, rack_top + 10) == k_title_bar;

@@ -2,6 +2,7 @@
 // painted into a kept image by the repainter, as the window paints its back buffer; each
 // frame's damaged rectangles are compared with the laid-out view.
 #include "editor_fixture.hpp"
+#include "laid_out_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,33 +21,10 @@ using guikit::PixelRect;
 using guikit::Rectangle;
 using quarvent::editor::EditorMessage;
 using quarvent::editor::testing::EditorFixture;
+using quarvent::editor::testing::lay_out;
+using quarvent::editor::testing::Placed;
 
 constexpr guikit::Color k_ground{0.031f, 0.035f, 0.039f, 1.0f};
-
-// Every node of the editor's view laid out in `window`, at its window position, with the
-// window rectangles of its children.
-struct Placed {
-  Rectangle r;
-  std::vector<Rectangle> children;
-};
-
-void collect(const guikit::Node& node, guikit::Vector offset, std::vector<Placed>& out) {
-  const Rectangle r = node.bounds().translate(offset);
-  Placed p{r, {}};
-  for (const guikit::Node& c : node.children())
-    p.children.push_back(c.bounds().translate({r.x, r.y}));
-  out.push_back(p);
-  for (const guikit::Node& c : node.children()) collect(c, {r.x, r.y}, out);
-}
-
-std::vector<Placed> lay_out(const quarvent::editor::QuarventGui& gui, guikit::Size window) {
-  guikit::Element<EditorMessage> root = quarvent::editor::scaled_view(gui, window);
-  guikit::Tree tree = guikit::Tree::make(root.widget());
-  const guikit::Node node = root.widget().layout(tree, guikit::Limits(window, window));
-  std::vector<Placed> out;
-  collect(node, {}, out);
-  return out;
-}
 
 bool within(const Rectangle& inner, const Rectangle& outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&

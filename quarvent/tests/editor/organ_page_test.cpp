@@ -4,6 +4,7 @@
 #include "editor/organ_page.hpp"
 #include "editor/organ_page_panels.hpp"
 #include "editor_fixture.hpp"
+#include "laid_out_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,33 +19,10 @@ namespace {
 using quarvent::editor::EditorMessage;
 using quarvent::editor::OrganStatus;
 using quarvent::editor::testing::EditorFixture;
+using quarvent::editor::testing::lay_out;
+using quarvent::editor::testing::Placed;
 using Harness = guikit::testing::Harness<EditorMessage>;
 using guikit::Rectangle;
-
-// A laid-out node at its window position, with its children's rectangles.
-struct Placed {
-  Rectangle r;
-  std::vector<Rectangle> children;
-};
-
-void collect(const guikit::Node& node, guikit::Vector offset, std::vector<Placed>& out) {
-  const Rectangle r = node.bounds().translate(offset);
-  Placed p{r, {}};
-  for (const guikit::Node& c : node.children())
-    p.children.push_back(c.bounds().translate({r.x, r.y}));
-  out.push_back(p);
-  for (const guikit::Node& c : node.children()) collect(c, {r.x, r.y}, out);
-}
-
-// Every node of the editor's view laid out in `window`.
-std::vector<Placed> lay_out(const quarvent::editor::QuarventGui& gui, guikit::Size window) {
-  guikit::Element<EditorMessage> root = quarvent::editor::scaled_view(gui, window);
-  guikit::Tree tree = guikit::Tree::make(root.widget());
-  const guikit::Node node = root.widget().layout(tree, guikit::Limits(window, window));
-  std::vector<Placed> out;
-  collect(node, {}, out);
-  return out;
-}
 
 std::vector<Rectangle> sized(const std::vector<Placed>& nodes,
                              const std::function<bool(const Rectangle&)>& keep) {
