@@ -17,33 +17,17 @@
 
 namespace guikit::testing {
 
-// A fixed-size widget that draws with a function of its bounds.
-class Painted final : public Widget {
+// A fixed-size widget that draws with a function of its bounds; a live one asks for a frame of
+// its bounds alone on every refresh (it draws live data).
+class Painted : public Widget {
  public:
-  Painted(Size size, std::function<void(Renderer&, const Rectangle&)> draw)
-      : size_(size), draw_(std::move(draw)) {}
-  Sizing size() const override { return {Length::fixed(size_.width), Length::fixed(size_.height)}; }
-  Node layout(Tree&, const Limits& limits) override { return Node(limits.resolve(size(), {})); }
-  void draw(const Tree&, Renderer& renderer, const DrawStyle&, Layout layout, Cursor,
-            const Rectangle&) const override {
-    draw_(renderer, layout.bounds());
-  }
-
- private:
-  Size size_;
-  std::function<void(Renderer&, const Rectangle&)> draw_;
-};
-
-// A Painted that asks for a frame of its bounds alone on every refresh (it draws live data).
-class LivePainted final : public Widget {
- public:
-  LivePainted(Size size, std::function<void(Renderer&, const Rectangle&)> draw)
-      : size_(size), draw_(std::move(draw)) {}
+  Painted(Size size, std::function<void(Renderer&, const Rectangle&)> draw, bool live = false)
+      : size_(size), draw_(std::move(draw)), live_(live) {}
   Sizing size() const override { return {Length::fixed(size_.width), Length::fixed(size_.height)}; }
   Node layout(Tree&, const Limits& limits) override { return Node(limits.resolve(size(), {})); }
   void update(Tree&, const Event& event, Layout layout, Cursor, Shell& shell,
               const Rectangle&) override {
-    if (event.is_refresh()) shell.request_redraw_of(layout.bounds());
+    if (live_ && event.is_refresh()) shell.request_redraw_of(layout.bounds());
   }
   void draw(const Tree&, Renderer& renderer, const DrawStyle&, Layout layout, Cursor,
             const Rectangle&) const override {
@@ -53,6 +37,13 @@ class LivePainted final : public Widget {
  private:
   Size size_;
   std::function<void(Renderer&, const Rectangle&)> draw_;
+  bool live_;
+};
+
+class LivePainted final : public Painted {
+ public:
+  LivePainted(Size size, std::function<void(Renderer&, const Rectangle&)> draw)
+      : Painted(size, std::move(draw), true) {}
 };
 
 struct Scene {
