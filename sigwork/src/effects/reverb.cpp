@@ -94,6 +94,17 @@ StereoSample ReverbUnit::run_engine(ReverbType type, StereoSample in) noexcept {
   return room_.process((in.left + in.right) * 0.5f);
 }
 
+bool ReverbUnit::resting_room(std::size_t selected) const noexcept {
+  // The pre-delay lines hold only zeros and no delay change is due; the Room alone runs, at full
+  // weight and at rest.
+  for (std::size_t i = 0; i < k_types; ++i) {
+    if (active_[i] != (i == selected)) return false;
+  }
+  return selected == index(ReverbType::Room) && predelay_quiet_ > predelay_left_.length() &&
+         predelay_fade_ >= 1.0f && target_delay_ == current_delay_ && weight_[selected] == 1.0f &&
+         silence_[selected] == 0 && room_.at_rest();
+}
+
 float ReverbUnit::read_predelay(const DelayLine& line, std::uint32_t delay) const noexcept {
   return line.read(std::min<std::uint64_t>(delay, line.length() - 1));
 }
@@ -150,6 +161,10 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
   const StereoSample stored{finite_or(in.left, 0.0f), finite_or(in.right, 0.0f)};
   const bool zeros_in = std::bit_cast<std::uint32_t>(stored.left) == 0 &&
                         std::bit_cast<std::uint32_t>(stored.right) == 0;
+  if (zeros_in && resting_room(selected)) {
+    // What the full path gives here: a pre-delay of zeros into a Room at rest, a wet of 0.
+    return {in.left + (0.0f - in.left) * s.reverb_mix, in.right + (0.0f - in.right) * s.reverb_mix};
+  }
   if (!zeros_in || predelay_quiet_ <= predelay_left_.length()) {
     predelay_left_.write(stored.left);
     predelay_right_.write(stored.right);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -148,6 +149,42 @@ TEST(ReverbUnit, WidthZeroIsMonoAtOnePointTwoTimesTheMid) {
     side = std::max<double>(side, std::fabs(w[n].left - w[n].right));
   }
   EXPECT_GT(side, 1e-3);
+}
+
+TEST(ReverbUnit, ARoomThatCameToRestAnswersANewSoundLikeAFreshUnit) {
+  // A unit whose tail died gives exact silence and keeps no trace of it: the next sound
+  // comes back bit for bit as from a unit that never sounded, pre-delay or not.
+  struct Case {
+    float sample_rate;
+    float predelay;
+  };
+  const Case cases[] = {{48000.0f, 0.0f}, {48000.0f, 0.01f}, {44100.0f, 0.25f}};
+  const FxSettings s = reverb_settings(ReverbType::Room);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.predelay);
+    ReverbUnit rested(c.sample_rate);
+    rested.set_predelay(c.predelay);
+    Noise noise;
+    for (int n = 0; n < 2000; ++n) rested.process({noise.next(), noise.next()}, s);
+    const auto rest = static_cast<std::size_t>(30.0f * c.sample_rate);
+    for (std::size_t n = 0; n < rest; ++n) {
+      const StereoSample out = rested.process({}, s);
+      if (n + 1 == rest) {
+        ASSERT_EQ(out.left, 0.0f);
+        ASSERT_EQ(out.right, 0.0f);
+      }
+    }
+    ReverbUnit fresh(c.sample_rate);
+    fresh.set_predelay(c.predelay);
+    Noise burst;
+    for (std::size_t n = 0; n < static_cast<std::size_t>(c.sample_rate); ++n) {
+      const StereoSample in = n < 500 ? StereoSample{burst.next(), burst.next()} : StereoSample{};
+      const StereoSample a = rested.process(in, s);
+      const StereoSample b = fresh.process(in, s);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(a.left), std::bit_cast<std::uint32_t>(b.left)) << n;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(a.right), std::bit_cast<std::uint32_t>(b.right)) << n;
+    }
+  }
 }
 
 TEST(ReverbUnit, MixZeroReturnsTheDryInputExactly) {

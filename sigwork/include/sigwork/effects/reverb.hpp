@@ -57,6 +57,7 @@ class ReverbUnit {
     return i < k_types ? i : 0;
   }
 
+  bool resting_room(std::size_t selected) const noexcept;
   float read_predelay(const DelayLine& line, std::uint32_t delay) const noexcept;
   StereoSample run_engine(ReverbType type, StereoSample in) noexcept;
   void clear_engine(ReverbType type) noexcept;

@@ -31,6 +31,8 @@ class RoomReverb {
   // a zero input gives exact silence without touching the lines (their contents do not
   // depend on where a ring starts).
   StereoSample process(float x) noexcept;
+  // Whether a zero input now gives that exact silence.
+  bool at_rest() const noexcept { return quiet_ > longest_; }
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
   static float decay_time(float size) noexcept;
