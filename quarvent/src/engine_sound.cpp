@@ -1,5 +1,6 @@
 #include "engine_sound.hpp"
 
+#include <algorithm>
 #include <bit>
 
 #include "quarvent/organ_voicing.hpp"
@@ -35,7 +36,15 @@ void EngineSound::update_chain(sigwork::FxParams& fx) noexcept {
   chain_->update_from_params(fx);
 }
 
-sigwork::StereoSample EngineSound::render_sample(RenderState& state) noexcept {
+static_assert(OrganSound::k_max_run == sigwork::OrganEngine::k_max_block);
+
+void EngineSound::render(RenderState& state, std::span<sigwork::StereoSample> out) noexcept {
+  const std::span<sigwork::StereoSample> run = out.first(std::min(out.size(), k_max_run));
+  for (std::size_t i = 0; i < run.size(); ++i) render_organ_sample(state, i);
+  engine_->render_effects(*chain_, state.params.gain, state.scope, run);
+}
+
+void EngineSound::render_organ_sample(RenderState& state, std::size_t frame) noexcept {
   OrganParams& params = state.params;
   const PerformanceState& performance = state.performance;
   state.swell_input = performance.expression;
@@ -58,15 +67,12 @@ sigwork::StereoSample EngineSound::render_sample(RenderState& state) noexcept {
       state.tempo,
       params.fx,
       params.mod,
-      params.gain,
-      *chain_,
-      state.scope,
       state.pedal_smoother,
       state.sources_work,
       state.offsets_work,
       changes,
       stand};
-  return engine_->render_sample(io);
+  engine_->render_organ_sample(io, frame);
 }
 
 }  // namespace quarvent

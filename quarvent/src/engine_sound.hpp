@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "quarvent/organ_sound.hpp"
 #include "sigwork/effects/chain.hpp"
@@ -21,11 +22,14 @@ class EngineSound final : public OrganSound {
   void note_off(KeyAddress key, const sigwork::KeyContactSettings& settings) noexcept override;
   void release_all_keys(const sigwork::KeyContactSettings& settings) noexcept override;
   void update_chain(sigwork::FxParams& fx) noexcept override;
-  sigwork::StereoSample render_sample(RenderState& state) noexcept override;
+  void render(RenderState& state, std::span<sigwork::StereoSample> out) noexcept override;
 
  private:
   std::optional<sigwork::OrganEngine> engine_;
   std::optional<sigwork::FxChain> chain_;
+  // Renders the organ sample `frame` of the run, its settings rebuilt first if they moved.
+  void render_organ_sample(RenderState& state, std::size_t frame) noexcept;
+
   // This sample's tone settings and voicing, rebuilt only when what they are read from moved:
   // the parameters (their change count), the expression or the mod wheel (bit patterns).
   sigwork::ToneSettings tone_;

@@ -3,6 +3,8 @@
 #include "editor/organ_editor.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine_sound.hpp"
 
@@ -79,14 +81,24 @@ plugkit::ProcessStatus OrganPlugin::process(const plugkit::AudioBuffer& buffer,
                     *scope_};
   float* left = buffer.channel_count >= 1 ? buffer.channels[0] : nullptr;
   float* right = buffer.channel_count >= 2 ? buffer.channels[1] : nullptr;
-  for (std::uint32_t i = 0; i < buffer.frames; ++i) {
+  // Runs end at the next event, so that every event lands on its own sample.
+  std::array<sigwork::StereoSample, OrganSound::k_max_run> run;
+  for (std::uint32_t i = 0; i < buffer.frames;) {
     while (const plugkit::NoteEvent* event = context.next_event_at(i)) {
       apply_actions(performance_.handle_event(*event));
     }
-    const sigwork::StereoSample out =
-        limiter_.process_sample(limiter_engaged_, sound_->render_sample(state));
-    if (left) left[i] = out.left;
-    if (right) right[i] = out.right;
+    std::uint32_t end = std::min<std::uint32_t>(buffer.frames, i + OrganSound::k_max_run);
+    if (const plugkit::NoteEvent* next = context.events().peek()) {
+      end = std::min(end, std::max(next->timing, i + 1));
+    }
+    const std::span<sigwork::StereoSample> out(run.data(), end - i);
+    sound_->render(state, out);
+    for (sigwork::StereoSample& sample : out) {
+      sample = limiter_.process_sample(limiter_engaged_, sample);
+      if (left) left[i] = sample.left;
+      if (right) right[i] = sample.right;
+      ++i;
+    }
   }
 
   copy_zero_padded(*mod_source_values_, sources_work_, k_mod_source_values);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -48,12 +49,13 @@ class RecordingSound final : public OrganSound {
     record({Kind::ReleaseAll});
   }
   void update_chain(sigwork::FxParams&) noexcept override { record({Kind::UpdateChain}); }
-  sigwork::StereoSample render_sample(RenderState& state) noexcept override {
-    ++renders;
+  void render(RenderState& state, std::span<sigwork::StereoSample> out) noexcept override {
+    renders += static_cast<int>(out.size());
+    longest_run = std::max(longest_run, out.size());
     tempo = state.tempo;
     state.sources_work[6] = state.performance.mod_wheel;
     state.offsets_work[3] = 0.25f;
-    return output;
+    std::fill(out.begin(), out.end(), output);
   }
 
   void clear() {
@@ -73,6 +75,7 @@ class RecordingSound final : public OrganSound {
   std::vector<Call> calls;
   std::vector<float> rebuilt_at;
   int renders = 0;
+  std::size_t longest_run = 0;
   float tempo = 0.0f;
   sigwork::KeyContactSettings last_settings{};
   sigwork::StereoSample output{0.25f, -0.5f};

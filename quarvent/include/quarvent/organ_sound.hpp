@@ -1,8 +1,10 @@
 #pragma once
-// What the plug-in object drives to make sound: the organ engine's keyboards and
-// per-sample render, and the effects chain. Audio thread, except rebuild.
+// What the plug-in object drives to make sound: the organ engine's keyboards and its render
+// in short runs of samples, and the effects chain. Audio thread, except rebuild.
 
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "quarvent/note_routing.hpp"
 #include "quarvent/performance_state.hpp"
@@ -36,6 +38,9 @@ struct RenderState {
 
 class OrganSound {
  public:
+  // Most samples one render call takes.
+  static constexpr std::size_t k_max_run = 32;
+
   virtual ~OrganSound() = default;
 
   // Builds the engine and the chain anew for the rate, replacing the old ones whole.
@@ -53,9 +58,9 @@ class OrganSound {
   virtual void release_all_keys(const sigwork::KeyContactSettings& settings) noexcept = 0;
   // Once per block before the first sample: chain order, enables, pre-delay.
   virtual void update_chain(sigwork::FxParams& fx) noexcept = 0;
-  // One output sample of the organ through the effects chain and the output gain,
-  // before the output limiter.
-  virtual sigwork::StereoSample render_sample(RenderState& state) noexcept = 0;
+  // The next out.size() output samples (at most k_max_run; no event falls inside them) of
+  // the organ through the effects chain and the output gain, before the output limiter.
+  virtual void render(RenderState& state, std::span<sigwork::StereoSample> out) noexcept = 0;
 };
 
 }  // namespace quarvent

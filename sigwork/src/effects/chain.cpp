@@ -123,50 +123,62 @@ StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSet
   return in;
 }
 
+void FxChain::run_slot(EffectKind kind, StereoSample& signal, const FxSettings& settings) noexcept {
+  const std::size_t k = index(kind);
+  const float FxSettings::*gate = k_gate_mix[k];
+  if (gate != nullptr && settings.*gate <= 0.0f) {
+    running_[k] = false;
+    fade_[k] = 0.0f;
+    return;
+  }
+  if (!running_[k]) {
+    if (!enabled_[k]) return;
+    // Starting: no old state; a unit switched on fades in, one that was only idle for a
+    // zero mix comes back at full level and relies on its input ramp.
+    reset_unit(kind);
+    input_ramp_[k] = 0.0f;
+    running_[k] = true;
+    fade_[k] = kind == EffectKind::Distortion || turned_on_[k] ? 0.0f : 1.0f;
+  }
+  turned_on_[k] = false;
+
+  const float target = enabled_[k] ? 1.0f : 0.0f;
+  fade_[k] =
+      target > fade_[k] ? std::min(fade_[k] + step_, target) : std::max(fade_[k] - step_, target);
+  if (fade_[k] == 0.0f) {
+    running_[k] = false;
+    return;
+  }
+
+  StereoSample unit_in = signal;
+  if (input_ramp_[k] < 1.0f) {
+    unit_in = {signal.left * input_ramp_[k], signal.right * input_ramp_[k]};
+    input_ramp_[k] = std::min(input_ramp_[k] + step_, 1.0f);
+  }
+  // The slot adds what the unit changed in its (ramped) input. Once the ramp is done
+  // this is the plain crossfade signal + (wet - signal) * fade; while it runs, the part
+  // of the signal that the unit was not yet given passes around it, so a restart does
+  // not mute the chain for 10 ms (the unit's output holds its own dry share).
+  const StereoSample wet = process_unit(kind, unit_in, settings);
+  signal.left += (wet.left - unit_in.left) * fade_[k];
+  signal.right += (wet.right - unit_in.right) * fade_[k];
+}
+
 StereoSample FxChain::run_slots(float x, const FxSettings& settings) noexcept {
   StereoSample signal{x, x};
   const FxOrder order = order_;
-  for (const EffectKind kind : order) {
-    const std::size_t k = index(kind);
-    const float FxSettings::*gate = k_gate_mix[k];
-    if (gate != nullptr && settings.*gate <= 0.0f) {
-      running_[k] = false;
-      fade_[k] = 0.0f;
-      continue;
-    }
-    if (!running_[k]) {
-      if (!enabled_[k]) continue;
-      // Starting: no old state; a unit switched on fades in, one that was only idle for a
-      // zero mix comes back at full level and relies on its input ramp.
-      reset_unit(kind);
-      input_ramp_[k] = 0.0f;
-      running_[k] = true;
-      fade_[k] = kind == EffectKind::Distortion || turned_on_[k] ? 0.0f : 1.0f;
-    }
-    turned_on_[k] = false;
-
-    const float target = enabled_[k] ? 1.0f : 0.0f;
-    fade_[k] =
-        target > fade_[k] ? std::min(fade_[k] + step_, target) : std::max(fade_[k] - step_, target);
-    if (fade_[k] == 0.0f) {
-      running_[k] = false;
-      continue;
-    }
-
-    StereoSample unit_in = signal;
-    if (input_ramp_[k] < 1.0f) {
-      unit_in = {signal.left * input_ramp_[k], signal.right * input_ramp_[k]};
-      input_ramp_[k] = std::min(input_ramp_[k] + step_, 1.0f);
-    }
-    // The slot adds what the unit changed in its (ramped) input. Once the ramp is done
-    // this is the plain crossfade signal + (wet - signal) * fade; while it runs, the part
-    // of the signal that the unit was not yet given passes around it, so a restart does
-    // not mute the chain for 10 ms (the unit's output holds its own dry share).
-    const StereoSample wet = process_unit(kind, unit_in, settings);
-    signal.left += (wet.left - unit_in.left) * fade_[k];
-    signal.right += (wet.right - unit_in.right) * fade_[k];
-  }
+  for (const EffectKind kind : order) run_slot(kind, signal, settings);
   return signal;
+}
+
+void FxChain::run_block(std::span<const float> in, std::span<const FxSettings* const> settings,
+                        std::span<StereoSample> out) noexcept {
+  const std::size_t frames = std::min({in.size(), settings.size(), out.size(), k_max_block});
+  for (std::size_t i = 0; i < frames; ++i) out[i] = {in[i], in[i]};
+  const FxOrder order = order_;
+  for (const EffectKind kind : order) {
+    for (std::size_t i = 0; i < frames; ++i) run_slot(kind, out[i], *settings[i]);
+  }
 }
 
 }  // namespace sigwork

@@ -1,9 +1,11 @@
 #pragma once
-// The eight-slot effects chain: one unit of each kind, run one stereo sample at a time in
-// the player's order, each slot faded in and out over 10 ms. Audio thread (built, reset and
-// rebuilt by the host's activation and reset calls while the plug-in is locked).
+// The eight-slot effects chain: one unit of each kind, run in the player's order, a sample or
+// a short run of samples at a time, each slot faded in and out over 10 ms. Audio thread (built,
+// reset and rebuilt by the host's activation and reset calls while the plug-in is locked).
 
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "sigwork/dsp/stereo_sample.hpp"
 #include "sigwork/effects/channel_pair.hpp"
@@ -28,6 +30,8 @@ class FxChain {
  public:
   // Longest delay time the delay unit is built for, s.
   static constexpr float k_max_delay_time = 2.5f;
+  // Most samples one run_block call takes.
+  static constexpr std::size_t k_max_block = 32;
 
   // Builds every unit for the rate (allocates all delay lines; any rate down to 1 kHz):
   // all enabled, order 0..7, nothing running. Main thread.
@@ -52,12 +56,20 @@ class FxChain {
   // mix is 0 (every kind but the distortion) or that is off and faded out is skipped; a
   // unit that starts is reset first, so it never replays old state.
   StereoSample run_slots(float x, const FxSettings& settings) noexcept;
+  // Mono samples in[i] with settings[i] through the eight slots into out[i]: what run_slots
+  // gives sample by sample, worked slot by slot over the run (each slot reads only its own
+  // unit and state, its input and the settings), so that a unit stays hot in the cache.
+  // Takes the first min(sizes, k_max_block) samples.
+  void run_block(std::span<const float> in, std::span<const FxSettings* const> settings,
+                 std::span<StereoSample> out) noexcept;
 
   const FxOrder& order() const noexcept { return order_; }
   float sample_rate() const noexcept { return sample_rate_; }
 
  private:
   static std::size_t index(EffectKind kind) noexcept { return static_cast<std::size_t>(kind); }
+  // One sample through the slot of `kind`: gating, start, fade and input ramp around the unit.
+  void run_slot(EffectKind kind, StereoSample& signal, const FxSettings& settings) noexcept;
 
   ChorusUnit chorus_;
   FlangerUnit flanger_;

@@ -139,12 +139,20 @@ float OrganEngine::swell_target(float swell_input) noexcept {
   return swell_target_;
 }
 
-StereoSample OrganEngine::render_sample(OrganRenderIo& io) noexcept {
-  const float organ = render_organ(io.tone, io.voicing, io.swell_input, io.settings_stand);
+void OrganEngine::render_organ_sample(OrganRenderIo& io, std::size_t frame) noexcept {
+  if (frame >= k_max_block) return;
+  organ_run_[frame] = render_organ(io.tone, io.voicing, io.swell_input, io.settings_stand);
   update_mod_sources(io.pedal, io.controllers, io.sources);
-  const FxSettings& settings = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod,
-                                                    io.sources, io.tempo, io.offsets);
-  return master_output(io.chain.run_slots(organ, settings), io.gain.smoothed_next(), io.scope);
+  fx_run_[frame] = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod, io.sources,
+                                        io.tempo, io.offsets);
+  fx_run_refs_[frame] = &fx_run_[frame];
+}
+
+void OrganEngine::render_effects(FxChain& chain, plugkit::FloatParam& gain, OscBuffer& scope,
+                                 std::span<StereoSample> out) noexcept {
+  const std::span<StereoSample> run = out.first(std::min(out.size(), k_max_block));
+  chain.run_block(std::span<const float>(organ_run_).first(run.size()), fx_run_refs_, run);
+  for (StereoSample& sample : run) sample = master_output(sample, gain.smoothed_next(), scope);
 }
 
 }  // namespace sigwork

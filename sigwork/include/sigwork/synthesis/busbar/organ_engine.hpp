@@ -3,10 +3,12 @@
 // manual with its manual bass, the swell and the record of which model is live. Built off the
 // audio thread for one sample rate; played and rendered on the audio thread without allocation.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include <plugkit/float_param.hpp>
@@ -28,9 +30,8 @@
 
 namespace sigwork {
 
-// What one output sample reads and updates outside the engine: this sample's settings
-// snapshots, the effect and modulation parameters, the effects chain, the oscilloscope ring and
-// the plug-in's modulation state.
+// What one sample of the organ reads and updates outside the engine: this sample's settings
+// snapshots, the effect and modulation parameters and the plug-in's modulation state.
 struct OrganRenderIo {
   const ToneSettings& tone;
   const ModelVoicing& voicing;
@@ -39,16 +40,13 @@ struct OrganRenderIo {
   float tempo;  // BPM
   FxParams& fx;
   ModMatrixParams& mod;
-  plugkit::FloatParam& gain;  // the output gain; its smoother advances once per sample
-  FxChain& chain;
-  OscBuffer& scope;
   PairSmoother& pedal;      // first: pedal, second: pedal latch
   ModSourceArray& sources;  // this sample's source values
   ModOffsetArray& offsets;  // this sample's summed offsets per destination
   // The change count of every effect and modulation parameter that fx.smoothed_changes does
   // not count, loaded in acquire order (see FxFrameRecord).
   std::uint32_t param_changes;
-  // tone and voicing hold what they held at the previous render_sample call.
+  // tone and voicing hold what they held at the previous render_organ_sample call.
   bool settings_stand;
 };
 
@@ -82,10 +80,18 @@ class OrganEngine {
   float render_organ(const ToneSettings& tone, const ModelVoicing& voicing, float swell_input,
                      bool settings_stand = false) noexcept;
 
-  // One output sample: the organ after the swell, the modulation sources and sums, the
-  // modulated effect settings, the chain in its order and the master stage, whose mono mean
-  // goes to the oscilloscope.
-  StereoSample render_sample(OrganRenderIo& io) noexcept;
+  // Samples are rendered in runs of up to this many: first the organ of each sample, then the
+  // whole run through the effects chain.
+  static constexpr std::size_t k_max_block = FxChain::k_max_block;
+
+  // Sample `frame` (below k_max_block) of the run: the organ after the swell, the modulation
+  // sources and sums and the modulated effect settings, kept for render_effects.
+  void render_organ_sample(OrganRenderIo& io, std::size_t frame) noexcept;
+  // The run's first out.size() samples (at most k_max_block, each rendered by
+  // render_organ_sample) through the chain in its order and the master stage, whose mono
+  // mean goes to the oscilloscope; the output gain's smoother advances once per sample.
+  void render_effects(FxChain& chain, plugkit::FloatParam& gain, OscBuffer& scope,
+                      std::span<StereoSample> out) noexcept;
 
   // The model whose voices are live; empty before the first render.
   std::optional<OrganModel> model() const noexcept { return model_; }
@@ -117,6 +123,10 @@ class OrganEngine {
   float swell_target_ = 1.0f;
   std::optional<OrganModel> model_;
   FxFrameRecord fx_frame_;  // the last sample's effect settings
+  // The run's organ samples and effect settings, by frame.
+  std::array<float, k_max_block> organ_run_{};
+  std::array<FxSettings, k_max_block> fx_run_{};
+  std::array<const FxSettings*, k_max_block> fx_run_refs_{};
 };
 
 }  // namespace sigwork
