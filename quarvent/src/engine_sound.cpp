@@ -40,11 +40,7 @@ static_assert(OrganSound::k_max_run == sigwork::OrganEngine::k_max_block);
 
 void EngineSound::render(RenderState& state, std::span<sigwork::StereoSample> out) noexcept {
   const std::span<sigwork::StereoSample> run = out.first(std::min(out.size(), k_max_run));
-  for (std::size_t i = 0; i < run.size(); ++i) render_organ_sample(state, i);
-  engine_->render_effects(*chain_, state.params.gain, state.scope, run);
-}
-
-void EngineSound::render_organ_sample(RenderState& state, std::size_t frame) noexcept {
+  // The settings are read once for the run.
   OrganParams& params = state.params;
   const PerformanceState& performance = state.performance;
   state.swell_input = performance.expression;
@@ -72,7 +68,8 @@ void EngineSound::render_organ_sample(RenderState& state, std::size_t frame) noe
       state.offsets_work,
       changes,
       stand};
-  engine_->render_organ_sample(io, frame);
+  engine_->render_organ_run(io, run.size());
+  engine_->render_effects(*chain_, params.gain, state.scope, run);
 }
 
 }  // namespace quarvent

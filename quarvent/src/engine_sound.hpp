@@ -27,10 +27,7 @@ class EngineSound final : public OrganSound {
  private:
   std::optional<sigwork::OrganEngine> engine_;
   std::optional<sigwork::FxChain> chain_;
-  // Renders the organ sample `frame` of the run, its settings rebuilt first if they moved.
-  void render_organ_sample(RenderState& state, std::size_t frame) noexcept;
-
-  // This sample's tone settings and voicing, rebuilt only when what they are read from moved:
+  // This run's tone settings and voicing, rebuilt only when what they are read from moved:
   // the parameters (their change count), the expression or the mod wheel (bit patterns).
   sigwork::ToneSettings tone_;
   sigwork::ModelVoicing voicing_;  // kept to rewrite only what can change

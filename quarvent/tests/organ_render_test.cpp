@@ -109,24 +109,30 @@ TEST_F(OrganRender, Note69SoundsAt440HzOnBothModels) {
 }
 
 TEST_F(OrganRender, OutputDoesNotDependOnTheBlockSize) {
-  // Default sound with its effects, notes, controllers and the sustain pedal at odd times.
+  // Default sound with its effects, notes, controllers and the sustain pedal at odd times; keys
+  // stay held long enough for their contacts to settle, so that long runs work out the busbars
+  // for several samples at once while blocks of one sample never do.
   const std::vector<NoteEvent> script = {
       note_on(10, 60),    note_on(77, 64, 0.6f),   cc(300, 1, 0.7f),     cc(1000, 64, 1.0f),
       note_off(2100, 60), note_on(2500, 43),       cc(3000, 11, 0.4f),   cc(5000, 64, 0.0f),
       note_off(7001, 64), note_on(9000, 72, 0.3f), cc(11000, 123, 1.0f),
   };
-  std::optional<std::vector<float>> reference;
-  for (const std::uint32_t block_size : {4096u, 64u, 1u}) {
-    SCOPED_TRACE(block_size);
-    Player run;
-    const std::vector<float> out = run.render(14000, script, block_size);
-    if (!reference) {
-      reference = out;
-      double energy = 0.0;
-      for (const float x : out) energy += x * x;
-      EXPECT_GT(energy, 1.0);
-    } else {
-      EXPECT_EQ(out, *reference);
+  for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "Compact" : "Continental");
+    std::optional<std::vector<float>> reference;
+    for (const std::uint32_t block_size : {4096u, 64u, 7u, 1u}) {
+      SCOPED_TRACE(block_size);
+      Player run;
+      if (compact) run.compact({1, 3, 5});
+      const std::vector<float> out = run.render(14000, script, block_size);
+      if (!reference) {
+        reference = out;
+        double energy = 0.0;
+        for (const float x : out) energy += x * x;
+        EXPECT_GT(energy, 1.0);
+      } else {
+        EXPECT_EQ(out, *reference);
+      }
     }
   }
 }

@@ -162,7 +162,8 @@ void CompactEngine::update_gains(const CompactVoicing& v) noexcept {
 
 float CompactEngine::render(const CompactVoicing& v,
                             std::span<const float, VoiceBank::k_generators> tone,
-                            bool voicing_stands) noexcept {
+                            bool voicing_stands,
+                            const VoiceBank::BusbarSums* manual_sums) noexcept {
   // Same state, same voicing and no tone read: the same sample again. A standing voicing is
   // the one the resting sample recorded.
   const bool may_rest = !reads_tone();
@@ -173,7 +174,7 @@ float CompactEngine::render(const CompactVoicing& v,
   update_gains(v);
 
   manual_.advance_contacts(dt_);
-  const VoiceBank::BusbarSums bus = manual_.busbar_sums(tone);
+  const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
   const float bass_out = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
 
   // Busbar gain targets: the voice tabs while booster tab 5 is up, else booster tabs 1..3 on

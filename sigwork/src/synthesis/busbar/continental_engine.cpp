@@ -182,7 +182,8 @@ void ContinentalEngine::update_gain_targets(const ContinentalVoicing& v) noexcep
 
 float ContinentalEngine::render(const ContinentalVoicing& v,
                                 std::span<const float, VoiceBank::k_generators> tone,
-                                bool voicing_stands) noexcept {
+                                bool voicing_stands,
+                                const VoiceBank::BusbarSums* manual_sums) noexcept {
   // Same state, same voicing and no tone read: the same sample again. A standing voicing is
   // the one the resting sample recorded.
   const bool may_rest = !manual_.reads_tone();
@@ -192,7 +193,7 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   apply_flute_hz(v.flute_hz);
 
   manual_.advance_contacts(dt_);
-  const VoiceBank::BusbarSums bus = manual_.busbar_sums(tone);
+  const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
 
   update_gain_targets(v);
   for (std::size_t k = 0; k < k_busbars; ++k) {

@@ -6,6 +6,10 @@
 #include <utility>
 #include <variant>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/effects/master_output.hpp"
 
@@ -105,27 +109,61 @@ void OrganEngine::limit_tone_octaves(bool compact) noexcept {
   tone_octaves_ = wanted;
 }
 
-float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing& voicing,
-                                float swell_input, bool settings_stand) noexcept {
+bool OrganEngine::begin_sample(const ToneSettings& settings, bool compact,
+                               bool settings_stand) noexcept {
   // Standing settings were applied at the previous call.
   if (!settings_stand || !tone_cache_) apply_tone_settings(settings);
-  const bool compact = std::holds_alternative<CompactVoicing>(voicing);
   const OrganModel wanted = compact ? OrganModel::Compact : OrganModel::Continental;
   const bool switched = model_ != wanted;
   switch_model(wanted);
   limit_tone_octaves(compact);
+  return switched;
+}
 
+void OrganEngine::tick_tone(const ToneSettings& settings) noexcept {
   tone_.tick(vibrato_.next_deviation(settings.vib_rate_hz, settings.vib_depth_cents,
                                      settings.vib_on, tone_.max_deviation()));
-  const std::span<const float, VoiceBank::k_generators> outputs(tone_.outputs());
-  // The previous call rendered the same model unless the model switched just now.
-  const bool voicing_stands = settings_stand && !switched;
-  const float organ =
-      compact ? compact_.render(std::get<CompactVoicing>(voicing), outputs, voicing_stands)
-              : continental_.render(std::get<ContinentalVoicing>(voicing), outputs, voicing_stands);
+}
 
+float OrganEngine::voice_sample(const ModelVoicing& voicing,
+                                std::span<const float, VoiceBank::k_generators> outputs,
+                                float swell_input, bool voicing_stands,
+                                const VoiceBank::BusbarSums* manual_sums) noexcept {
+  const float organ =
+      std::holds_alternative<CompactVoicing>(voicing)
+          ? compact_.render(std::get<CompactVoicing>(voicing), outputs, voicing_stands, manual_sums)
+          : continental_.render(std::get<ContinentalVoicing>(voicing), outputs, voicing_stands,
+                                manual_sums);
   swell_level_ += (swell_target(swell_input) - swell_level_) * swell_coef_;
   return organ * swell_level_;
+}
+
+float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing& voicing,
+                                float swell_input, bool settings_stand) noexcept {
+  const bool compact = std::holds_alternative<CompactVoicing>(voicing);
+  const bool switched = begin_sample(settings, compact, settings_stand);
+  tick_tone(settings);
+  // The previous call rendered the same model unless the model switched just now.
+  return voice_sample(voicing, tone_.outputs(), swell_input, settings_stand && !switched, nullptr);
+}
+
+void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVoicing& voicing,
+                                     float swell_input, bool first_stands,
+                                     std::size_t frames) noexcept {
+  const VoiceBank& manual =
+      std::holds_alternative<CompactVoicing>(voicing) ? compact_.manual() : continental_.manual();
+  // The oscillators first: the models do not touch them, and the octave range stands while
+  // a manual key is down.
+  for (std::size_t i = 0; i < frames; ++i) {
+    tick_tone(settings);
+    tone_run_[i] = tone_.outputs();
+  }
+  transpose_tone_run(frames);
+  manual.busbar_sums_run(tone_lanes_, std::span(manual_sums_run_).first(frames));
+  for (std::size_t i = 0; i < frames; ++i) {
+    organ_run_[i] = voice_sample(voicing, tone_run_[i], swell_input, i > 0 || first_stands,
+                                 &manual_sums_run_[i]);
+  }
 }
 
 float OrganEngine::swell_target(float swell_input) noexcept {
@@ -139,13 +177,59 @@ float OrganEngine::swell_target(float swell_input) noexcept {
   return swell_target_;
 }
 
-void OrganEngine::render_organ_sample(OrganRenderIo& io, std::size_t frame) noexcept {
-  if (frame >= k_max_block) return;
-  organ_run_[frame] = render_organ(io.tone, io.voicing, io.swell_input, io.settings_stand);
-  update_mod_sources(io.pedal, io.controllers, io.sources);
-  fx_run_[frame] = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod, io.sources,
-                                        io.tempo, io.offsets);
-  fx_run_refs_[frame] = &fx_run_[frame];
+void OrganEngine::transpose_tone_run(std::size_t frames) noexcept {
+  constexpr std::size_t stride = VoiceBank::k_max_run;
+  std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Four samples by four outputs at a time.
+  static_assert(VoiceBank::k_generators % 4 == 0);
+  for (; i + 4 <= frames; i += 4) {
+    for (std::size_t g = 0; g < VoiceBank::k_generators; g += 4) {
+      __m128 r0 = _mm_loadu_ps(&tone_run_[i][g]);
+      __m128 r1 = _mm_loadu_ps(&tone_run_[i + 1][g]);
+      __m128 r2 = _mm_loadu_ps(&tone_run_[i + 2][g]);
+      __m128 r3 = _mm_loadu_ps(&tone_run_[i + 3][g]);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_storeu_ps(&tone_lanes_[g * stride + i], r0);
+      _mm_storeu_ps(&tone_lanes_[(g + 1) * stride + i], r1);
+      _mm_storeu_ps(&tone_lanes_[(g + 2) * stride + i], r2);
+      _mm_storeu_ps(&tone_lanes_[(g + 3) * stride + i], r3);
+    }
+  }
+#endif
+  for (; i < frames; ++i) {
+    for (std::size_t g = 0; g < VoiceBank::k_generators; ++g) {
+      tone_lanes_[g * stride + i] = tone_run_[i][g];
+    }
+  }
+}
+
+void OrganEngine::render_organ_run(OrganRenderIo& io, std::size_t frames) noexcept {
+  const std::size_t n = std::min(frames, k_max_block);
+  if (n == 0) return;
+  const bool compact = std::holds_alternative<CompactVoicing>(io.voicing);
+  const bool switched = begin_sample(io.tone, compact, io.settings_stand);
+  const bool first_stands = io.settings_stand && !switched;
+  const VoiceBank& manual = compact ? compact_.manual() : continental_.manual();
+  // With a key down and no contact moving the manual's busbar levels stand through the run
+  // (keys move only between runs), so its sums can be worked out for several samples at once.
+  if (n >= k_min_lane_run && manual.held_count() != 0 && manual.active_count() == 0) {
+    render_organ_lanes(io.tone, io.voicing, io.swell_input, first_stands, n);
+  } else {
+    tick_tone(io.tone);
+    organ_run_[0] =
+        voice_sample(io.voicing, tone_.outputs(), io.swell_input, first_stands, nullptr);
+    for (std::size_t i = 1; i < n; ++i) {
+      organ_run_[i] = render_organ(io.tone, io.voicing, io.swell_input, true);
+    }
+  }
+  // The modulation reads nothing of the organ.
+  for (std::size_t i = 0; i < n; ++i) {
+    update_mod_sources(io.pedal, io.controllers, io.sources);
+    fx_run_[i] = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod, io.sources,
+                                      io.tempo, io.offsets);
+    fx_run_refs_[i] = &fx_run_[i];
+  }
 }
 
 void OrganEngine::render_effects(FxChain& chain, plugkit::FloatParam& gain, OscBuffer& scope,

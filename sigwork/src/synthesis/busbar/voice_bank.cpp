@@ -220,6 +220,16 @@ void VoiceBank::build_lane_groups() {
     }
   }
   step_levels_.assign(step_generators_.size() * k_lanes, 0.0f);
+
+  fed_cells_.clear();
+  for (std::size_t b = 0; b < busbars; ++b) {
+    for (std::size_t g = 0; g < k_generators; ++g) {
+      const std::uint32_t slot = cell_slots_[b * k_generators + g];
+      if (slot != k_no_slot) {
+        fed_cells_.push_back({slot, static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+      }
+    }
+  }
 }
 
 float VoiceBank::busbar_level(std::size_t busbar, std::size_t generator) const noexcept {
@@ -385,6 +395,58 @@ VoiceBank::BusbarSums VoiceBank::busbar_sums(
     if (lane_busbars_[lane] < k_max_busbars) sums[lane_busbars_[lane]] = lane_sums[lane];
   }
   return sums;
+}
+
+template <std::size_t Vectors>
+void VoiceBank::sum_run(const float* tone, std::span<BusbarSums> out) const noexcept {
+  constexpr std::size_t lanes = 4;
+  std::size_t c = 0;
+  for (std::size_t b = 0; b < layout_.busbars; ++b) {
+    float acc[Vectors * lanes] = {};
+    for (; c < fed_cells_.size() && fed_cells_[c].busbar == b; ++c) {
+      const float level = step_levels_[fed_cells_[c].slot];
+      if (level == 0.0f) continue;
+      const float* t = tone + std::size_t{fed_cells_[c].generator} * k_max_run;
+      for (std::size_t i = 0; i < Vectors * lanes; ++i) acc[i] += level * t[i];
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) out[i][b] = acc[i];
+  }
+}
+
+void VoiceBank::busbar_sums_run(std::span<const float, k_generators * k_max_run> tone,
+                                std::span<BusbarSums> out) const noexcept {
+  if (active_len_ != 0) return;
+  const std::span<BusbarSums> run = out.first(std::min(out.size(), k_max_run));
+  for (BusbarSums& sums : run) sums.fill(0.0f);
+  if (held_count_ == 0) return;
+  switch ((run.size() + 3) / 4) {
+    case 0:
+      break;
+    case 1:
+      sum_run<1>(tone.data(), run);
+      break;
+    case 2:
+      sum_run<2>(tone.data(), run);
+      break;
+    case 3:
+      sum_run<3>(tone.data(), run);
+      break;
+    case 4:
+      sum_run<4>(tone.data(), run);
+      break;
+    case 5:
+      sum_run<5>(tone.data(), run);
+      break;
+    case 6:
+      sum_run<6>(tone.data(), run);
+      break;
+    case 7:
+      sum_run<7>(tone.data(), run);
+      break;
+    default:
+      sum_run<8>(tone.data(), run);
+      break;
+  }
 }
 
 }  // namespace sigwork

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -359,6 +360,45 @@ TEST(VoiceBank, BusbarSumsMatchThePlainSumOfEveryCell) {
       EXPECT_EQ(sums[b], expected) << "busbar " << b;
     }
   }
+}
+
+TEST(VoiceBank, RunSumsMatchTheSumsOfEachSampleBitForBit) {
+  VoiceBank bank = continental_bank();
+  const KeyContactSettings settings{0.0f, 0.0005f, 0.004f};
+  // Some keys down, the others up: their cells have level 0 and are left out of a run.
+  for (const std::size_t row : {0u, 5u, 12u, 30u, 47u, 60u}) bank.press_key(row, 0.8f, settings);
+  while (bank.active_count() != 0) bank.advance_contacts(k_dt);
+
+  // Outputs of every sign and size, different at every sample.
+  std::uint32_t state = 12345;
+  std::vector<std::array<float, 112>> tone(VoiceBank::k_max_run);
+  std::vector<float> lanes(112 * VoiceBank::k_max_run);
+  for (std::size_t i = 0; i < tone.size(); ++i) {
+    for (std::size_t g = 0; g < 112; ++g) {
+      state = state * 1664525u + 1013904223u;
+      const float unit = static_cast<float>(state >> 8) * 0x1p-24f * 2.0f - 1.0f;
+      tone[i][g] = unit * std::exp2(static_cast<float>(static_cast<int>(state % 9)) - 4.0f);
+      lanes[g * VoiceBank::k_max_run + i] = tone[i][g];
+    }
+  }
+  const std::span<const float, 112 * VoiceBank::k_max_run> lane_span(lanes.data(), lanes.size());
+  for (const std::size_t frames : {1u, 3u, 4u, 5u, 17u, 32u}) {
+    SCOPED_TRACE(frames);
+    std::vector<VoiceBank::BusbarSums> out(frames);
+    bank.busbar_sums_run(lane_span, out);
+    for (std::size_t i = 0; i < frames; ++i) {
+      const VoiceBank::BusbarSums expected = bank.busbar_sums(tone[i]);
+      EXPECT_EQ(std::memcmp(out[i].data(), expected.data(), sizeof expected), 0) << "sample " << i;
+    }
+  }
+
+  // A contact in motion: the levels would change within the run, so nothing is written.
+  bank.press_key(20, 0.8f, settings);
+  bank.advance_contacts(k_dt);
+  std::vector<VoiceBank::BusbarSums> untouched(4);
+  for (auto& sums : untouched) sums.fill(7.0f);
+  bank.busbar_sums_run(lane_span, untouched);
+  for (const auto& sums : untouched) EXPECT_EQ(sums[0], 7.0f);
 }
 
 TEST(VoiceBank, KeysSharingACellKeepEachOthersContribution) {

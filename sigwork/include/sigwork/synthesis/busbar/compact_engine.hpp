@@ -43,9 +43,11 @@ class CompactEngine {
   // found it, with no key down or moving on the manual or the bass, is repeated without
   // computing for as long as the voicing stays the same.
   // voicing_stands says that `voicing` is the one of the previous render, which then need not
-  // be compared.
+  // be compared. manual_sums, when given, are the manual's busbar sums of this sample worked
+  // out ahead for a run (VoiceBank::busbar_sums_run, valid while no manual contact moves).
   float render(const CompactVoicing& voicing, std::span<const float, VoiceBank::k_generators> tone,
-               bool voicing_stands = false) noexcept;
+               bool voicing_stands = false,
+               const VoiceBank::BusbarSums* manual_sums = nullptr) noexcept;
 
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }

@@ -44,10 +44,11 @@ class ContinentalEngine {
   // found it, with no key down or moving, is repeated without computing for as long as the
   // voicing stays the same.
   // voicing_stands says that `voicing` is the one of the previous render, which then need not
-  // be compared.
+  // be compared. manual_sums, when given, are the manual's busbar sums of this sample worked
+  // out ahead for a run (VoiceBank::busbar_sums_run, valid while no manual contact moves).
   float render(const ContinentalVoicing& voicing,
-               std::span<const float, VoiceBank::k_generators> tone,
-               bool voicing_stands = false) noexcept;
+               std::span<const float, VoiceBank::k_generators> tone, bool voicing_stands = false,
+               const VoiceBank::BusbarSums* manual_sums = nullptr) noexcept;
 
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }

@@ -46,7 +46,7 @@ struct OrganRenderIo {
   // The change count of every effect and modulation parameter that fx.smoothed_changes does
   // not count, loaded in acquire order (see FxFrameRecord).
   std::uint32_t param_changes;
-  // tone and voicing hold what they held at the previous render_organ_sample call.
+  // tone and voicing hold what they held at the previous render_organ_run call.
   bool settings_stand;
 };
 
@@ -84,11 +84,13 @@ class OrganEngine {
   // whole run through the effects chain.
   static constexpr std::size_t k_max_block = FxChain::k_max_block;
 
-  // Sample `frame` (below k_max_block) of the run: the organ after the swell, the modulation
-  // sources and sums and the modulated effect settings, kept for render_effects.
-  void render_organ_sample(OrganRenderIo& io, std::size_t frame) noexcept;
+  // The next `frames` samples (at most k_max_block) as a run: the organ after the swell, the
+  // modulation sources and sums and the modulated effect settings of each, kept for
+  // render_effects. What render_organ gives sample by sample, with the same settings for the
+  // whole run; io.settings_stand speaks of its first sample.
+  void render_organ_run(OrganRenderIo& io, std::size_t frames) noexcept;
   // The run's first out.size() samples (at most k_max_block, each rendered by
-  // render_organ_sample) through the chain in its order and the master stage, whose mono
+  // render_organ_run) through the chain in its order and the master stage, whose mono
   // mean goes to the oscilloscope; the output gain's smoother advances once per sample.
   void render_effects(FxChain& chain, plugkit::FloatParam& gain, OscBuffer& scope,
                       std::span<StereoSample> out) noexcept;
@@ -100,6 +102,25 @@ class OrganEngine {
   float swell_level() const noexcept { return swell_level_; }
 
  private:
+  // A run this long or longer works out the manual's busbar sums four samples at a time.
+  static constexpr std::size_t k_min_lane_run = 4;
+  static_assert(k_max_block <= VoiceBank::k_max_run);
+
+  // A sample's start: the tone settings (unless standing), the model switch and the octave
+  // range. Returns whether the model switched just now.
+  bool begin_sample(const ToneSettings& settings, bool compact, bool settings_stand) noexcept;
+  // Vibrato and oscillators one sample on.
+  void tick_tone(const ToneSettings& settings) noexcept;
+  // The live model's sample from the tone outputs, after the swell.
+  float voice_sample(const ModelVoicing& voicing,
+                     std::span<const float, VoiceBank::k_generators> outputs, float swell_input,
+                     bool voicing_stands, const VoiceBank::BusbarSums* manual_sums) noexcept;
+  // The organ part of a run whose manual levels stand (begin_sample done for its first
+  // sample): every tick, then the manual's sums of the whole run, then the model's samples.
+  void render_organ_lanes(const ToneSettings& settings, const ModelVoicing& voicing,
+                          float swell_input, bool first_stands, std::size_t frames) noexcept;
+  // Copies the first `frames` samples of tone_run_ into tone_lanes_.
+  void transpose_tone_run(std::size_t frames) noexcept;
   void apply_tone_settings(const ToneSettings& settings) noexcept;
   void switch_model(OrganModel wanted) noexcept;
   // Lets the tone generator compute only what this sample reads: the live model's octaves
@@ -125,6 +146,10 @@ class OrganEngine {
   FxFrameRecord fx_frame_;  // the last sample's effect settings
   // The run's organ samples and effect settings, by frame.
   std::array<float, k_max_block> organ_run_{};
+  std::array<ToneGenerator::Outputs, k_max_block> tone_run_{};
+  // tone_run_ generator-major for VoiceBank::busbar_sums_run.
+  alignas(16) std::array<float, VoiceBank::k_generators * VoiceBank::k_max_run> tone_lanes_{};
+  std::array<VoiceBank::BusbarSums, k_max_block> manual_sums_run_{};
   std::array<FxSettings, k_max_block> fx_run_{};
   std::array<const FxSettings*, k_max_block> fx_run_refs_{};
 };

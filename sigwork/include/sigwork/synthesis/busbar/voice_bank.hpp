@@ -54,6 +54,8 @@ class VoiceBank {
   static constexpr std::size_t k_generators = 112;
   static constexpr std::size_t k_max_busbars = 12;
   static constexpr std::size_t k_max_feeds = 4;
+  // Most samples one busbar_sums_run call takes.
+  static constexpr std::size_t k_max_run = 32;
   using BusbarSums = std::array<float, k_max_busbars>;
 
   // candidate_feeds[c] lists the wiring candidates of contact c (key-major: contact i of key r
@@ -87,6 +89,14 @@ class VoiceBank {
   // Each busbar sums level * tone over its generators in ascending order; outputs that no
   // contact feeds are not read (their levels stay 0).
   BusbarSums busbar_sums(std::span<const float, k_generators> tone) const noexcept;
+  // busbar_sums of each of a run of samples, bit for bit, while no contact moves (the levels
+  // stand through the run; with a contact moving nothing is written): tone[g * k_max_run + i]
+  // is output g at sample i (generator-major, so that one vector holds one output at
+  // consecutive samples), out[i] receives sample i's sums, i < min(out.size(), k_max_run).
+  // A busbar adds only its cells of nonzero level: a level-0 product is +-0, which leaves a
+  // sum of finite products that started at +0 unchanged.
+  void busbar_sums_run(std::span<const float, k_generators * k_max_run> tone,
+                       std::span<BusbarSums> out) const noexcept;
 
   std::size_t keys() const noexcept { return layout_.keys; }
   std::size_t contacts_per_key() const noexcept { return layout_.contacts_per_key; }
@@ -132,6 +142,9 @@ class VoiceBank {
   std::uint32_t next_draw() noexcept;
   float slew_coefficient(float slew, float dt) noexcept;
   void refresh_cells(std::size_t c) noexcept;
+  // busbar_sums_run over Vectors * 4 samples (out.size() of them are written).
+  template <std::size_t Vectors>
+  void sum_run(const float* tone, std::span<BusbarSums> out) const noexcept;
   // Groups the busbars into lanes and lays out their steps (allocates; construction only).
   void build_lane_groups();
 
@@ -152,6 +165,13 @@ class VoiceBank {
   std::vector<float> step_levels_;
   std::pair<std::size_t, std::size_t> fed_range_{0, 0};
   std::vector<std::uint32_t> cell_slots_;  // busbars x 112: index in step_levels_ or k_no_slot
+  // Every fed cell, busbar-major, generators ascending within a busbar.
+  struct FedCell {
+    std::uint32_t slot = 0;  // index in step_levels_
+    std::uint8_t generator = 0;
+    std::uint8_t busbar = 0;
+  };
+  std::vector<FedCell> fed_cells_;
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
   CoefCache coef_cache_;
