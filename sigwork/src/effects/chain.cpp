@@ -177,6 +177,17 @@ void FxChain::run_block(std::span<const float> in, std::span<const FxSettings* c
   for (std::size_t i = 0; i < frames; ++i) out[i] = {in[i], in[i]};
   const FxOrder order = order_;
   for (const EffectKind kind : order) {
+    const std::size_t k = index(kind);
+    // A slot neither running nor enabled stays so (its fade is 0 already).
+    if (!running_[k] && !enabled_[k]) continue;
+    const float FxSettings::*gate = k_gate_mix[k];
+    std::size_t gated = 0;
+    while (gate != nullptr && gated < frames && settings[gated]->*gate <= 0.0f) ++gated;
+    if (gated == frames) {
+      running_[k] = false;
+      fade_[k] = 0.0f;
+      continue;
+    }
     for (std::size_t i = 0; i < frames; ++i) run_slot(kind, out[i], *settings[i]);
   }
 }

@@ -202,6 +202,7 @@ const FxSettings& recorded_fx_settings(FxFrameRecord& record, std::uint32_t para
   record.smoothed_changes = smoothed;
   record.param_changes = param_changes;
   record.valid = settled;
+  ++record.rebuilds;
   return record.settings;
 }
 

@@ -224,12 +224,21 @@ void OrganEngine::render_organ_run(OrganRenderIo& io, std::size_t frames) noexce
     }
   }
   // The modulation reads nothing of the organ.
+  // Settings that were not worked out anew are the previous sample's: only new ones are
+  // copied.
   for (std::size_t i = 0; i < n; ++i) {
     update_mod_sources(io.pedal, io.controllers, io.sources);
-    fx_run_[i] = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod, io.sources,
-                                      io.tempo, io.offsets);
-    fx_run_refs_[i] = &fx_run_[i];
+    const FxSettings& settings = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod,
+                                                      io.sources, io.tempo, io.offsets);
+    if (fx_frame_.rebuilds != fx_rebuilds_seen_) {
+      fx_rebuilds_seen_ = fx_frame_.rebuilds;
+      fx_run_[i] = settings;
+      fx_run_refs_[i] = &fx_run_[i];
+    } else {
+      fx_run_refs_[i] = i > 0 ? fx_run_refs_[i - 1] : &fx_standing_;
+    }
   }
+  if (fx_run_refs_[n - 1] != &fx_standing_) fx_standing_ = *fx_run_refs_[n - 1];
 }
 
 void OrganEngine::render_effects(FxChain& chain, plugkit::FloatParam& gain, OscBuffer& scope,

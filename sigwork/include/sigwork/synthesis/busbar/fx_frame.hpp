@@ -48,7 +48,8 @@ struct FxFrameRecord {
   std::uint32_t tempo_bits = 0;
   std::uint32_t smoothed_changes = 0;  // fx.smoothed_changes
   std::uint32_t param_changes = 0;
-  bool valid = false;  // recorded, and every smoother stood settled after that sample
+  bool valid = false;          // recorded, and every smoother stood settled after that sample
+  std::uint32_t rebuilds = 0;  // samples that worked the settings out anew (wrapping)
 };
 
 // modulated_fx_settings, or the recorded settings when nothing it reads can have moved since

@@ -144,7 +144,8 @@ class OrganEngine {
   float swell_target_ = 1.0f;
   std::optional<OrganModel> model_;
   FxFrameRecord fx_frame_;  // the last sample's effect settings
-  // The run's organ samples and effect settings, by frame.
+  // The run's organ samples and effect settings, by frame (fx_run_refs_ point into fx_run_
+  // or at fx_standing_).
   std::array<float, k_max_block> organ_run_{};
   std::array<ToneGenerator::Outputs, k_max_block> tone_run_{};
   // tone_run_ generator-major for VoiceBank::busbar_sums_run.
@@ -152,6 +153,8 @@ class OrganEngine {
   std::array<VoiceBank::BusbarSums, k_max_block> manual_sums_run_{};
   std::array<FxSettings, k_max_block> fx_run_{};
   std::array<const FxSettings*, k_max_block> fx_run_refs_{};
+  FxSettings fx_standing_;              // the last run's last settings
+  std::uint32_t fx_rebuilds_seen_ = 0;  // fx_frame_.rebuilds behind the newest copy
 };
 
 }  // namespace sigwork
