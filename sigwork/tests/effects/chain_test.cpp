@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "signal_probe.hpp"
@@ -374,6 +378,74 @@ TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
   const auto single = render(1);
   EXPECT_EQ(render(64), single);
   EXPECT_EQ(render(256), single);
+}
+
+TEST(FxChain, RunsGiveWhatSingleSamplesGive) {
+  // Every unit on; along the way mixes go to 0 and back (inside a run and for whole runs),
+  // units are switched off and on between runs and the order changes, so that slots start,
+  // fade, idle and restart within and across runs.
+  const auto in = test::noise(12000, 0.5f);
+  FxSettings base = all_idle();
+  base.fxfilter_mix = 0.7f;
+  base.dist_mix = 0.5f;
+  base.dist_drive = 4.0f;
+  base.chorus_mix = 0.4f;
+  base.flanger_mix = 0.3f;
+  base.delay_mix = 0.3f;
+  base.reverb_mix = 0.3f;
+  base.eq_mix = 1.0f;
+  base.rotary_mix = 0.8f;
+  const auto settings_at = [&](std::size_t n) {
+    FxSettings s = base;
+    if (n >= 1000 && n < 1013) s.chorus_mix = 0.0f;    // inside one run
+    if (n >= 2048 && n < 4096) s.reverb_mix = 0.0f;    // whole runs
+    if (n >= 5000 && n < 5003) s.fxfilter_mix = 0.0f;  // across a run's end
+    return s;
+  };
+  // Enables and order change between runs: at multiples of 224, where runs of 32, 7 and 2
+  // all start.
+  const auto enables_at = [](std::size_t n) {
+    FxEnables e{true, true, true, true, true, true, true, true};
+    if (n >= 3136 && n < 7168) e[static_cast<std::size_t>(EffectKind::Delay)] = false;
+    if (n >= 6048 && n < 6496) e[static_cast<std::size_t>(EffectKind::Distortion)] = false;
+    return e;
+  };
+  const auto order_at = [](std::size_t n) {
+    FxOrder order = k_default_fx_order;
+    if (n >= 8064) std::swap(order[1], order[6]);
+    return order;
+  };
+  const auto render = [&](std::size_t run) {
+    FxChain chain(44100.0f);
+    std::vector<StereoSample> out(in.size());
+    std::vector<FxSettings> settings(FxChain::k_max_block);
+    std::vector<const FxSettings*> refs(FxChain::k_max_block);
+    for (std::size_t start = 0; start < in.size(); start += run) {
+      chain.update_enable_edges(enables_at(start), order_at(start));
+      const std::size_t frames = std::min(run, in.size() - start);
+      if (run == 1) {
+        out[start] = chain.run_slots(in[start], settings_at(start));
+        continue;
+      }
+      for (std::size_t i = 0; i < frames; ++i) {
+        settings[i] = settings_at(start + i);
+        refs[i] = &settings[i];
+      }
+      chain.run_block(std::span(in).subspan(start, frames), refs,
+                      std::span(out).subspan(start, frames));
+    }
+    return out;
+  };
+  const auto single = render(1);
+  for (const std::size_t run : {32u, 7u, 2u}) {
+    SCOPED_TRACE(run);
+    const auto runs = render(run);
+    ASSERT_EQ(runs.size(), single.size());
+    for (std::size_t n = 0; n < single.size(); ++n) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(runs[n]), std::bit_cast<std::uint64_t>(single[n]))
+          << "sample " << n;
+    }
+  }
 }
 
 // The per-channel units (Filter, Distortion, the EQ's sections) against one unit per channel
