@@ -81,46 +81,101 @@ void FxChain::update_from_params(const FxParams& params) noexcept {
   live[1].store(static_cast<float>(rotary_.drum_angle()), std::memory_order_relaxed);
 }
 
+template <EffectKind Kind>
+StereoSample FxChain::process_kind(StereoSample in, const FxSettings& s) noexcept {
+  if constexpr (Kind == EffectKind::Filter) {
+    // Kept in 0..1 (non-finite counts as 0) so that no mix value can amplify the signal.
+    const float mix = std::clamp(finite_or(s.fxfilter_mix, 0.0f), 0.0f, 1.0f);
+    // Asked first: the right filter may have to take the left one's state before this step.
+    const bool mono = filter_.runs_mono(in);
+    filter_.left().set_mode(s.fxfilter_mode);
+    const float wl =
+        filter_.left().process(in.left, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+    const float left = in.left + (wl - in.left) * mix;
+    if (mono) return {left, left};
+    filter_.right().set_mode(s.fxfilter_mode);
+    const float wr =
+        filter_.right().process(in.right, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+    return {left, in.right + (wr - in.right) * mix};
+  } else if constexpr (Kind == EffectKind::Distortion) {
+    if (distortion_.runs_mono(in)) {
+      const float out = distortion_.left().process(in.left, s, sample_rate_);
+      return {out, out};
+    }
+    const std::array<float, 2> out =
+        DistortionUnit::process_pair(distortion_.both(), {in.left, in.right}, s, sample_rate_);
+    return {out[0], out[1]};
+  } else if constexpr (Kind == EffectKind::Chorus) {
+    return chorus_.process(in, s);
+  } else if constexpr (Kind == EffectKind::Flanger) {
+    return flanger_.process(in, s);
+  } else if constexpr (Kind == EffectKind::Delay) {
+    return delay_.process(in, s);
+  } else if constexpr (Kind == EffectKind::Reverb) {
+    return reverb_.process(in, s);
+  } else if constexpr (Kind == EffectKind::Eq) {
+    return eq_.process(in, s);
+  } else {
+    static_assert(Kind == EffectKind::Rotary);
+    return rotary_.process(in, s);
+  }
+}
+
 StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSettings& s) noexcept {
   switch (kind) {
-    case EffectKind::Filter: {
-      // Kept in 0..1 (non-finite counts as 0) so that no mix value can amplify the signal.
-      const float mix = std::clamp(finite_or(s.fxfilter_mix, 0.0f), 0.0f, 1.0f);
-      // Asked first: the right filter may have to take the left one's state before this step.
-      const bool mono = filter_.runs_mono(in);
-      filter_.left().set_mode(s.fxfilter_mode);
-      const float wl =
-          filter_.left().process(in.left, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
-      const float left = in.left + (wl - in.left) * mix;
-      if (mono) return {left, left};
-      filter_.right().set_mode(s.fxfilter_mode);
-      const float wr =
-          filter_.right().process(in.right, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
-      return {left, in.right + (wr - in.right) * mix};
-    }
-    case EffectKind::Distortion: {
-      if (distortion_.runs_mono(in)) {
-        const float out = distortion_.left().process(in.left, s, sample_rate_);
-        return {out, out};
-      }
-      const std::array<float, 2> out =
-          DistortionUnit::process_pair(distortion_.both(), {in.left, in.right}, s, sample_rate_);
-      return {out[0], out[1]};
-    }
+    case EffectKind::Filter:
+      return process_kind<EffectKind::Filter>(in, s);
+    case EffectKind::Distortion:
+      return process_kind<EffectKind::Distortion>(in, s);
     case EffectKind::Chorus:
-      return chorus_.process(in, s);
+      return process_kind<EffectKind::Chorus>(in, s);
     case EffectKind::Flanger:
-      return flanger_.process(in, s);
+      return process_kind<EffectKind::Flanger>(in, s);
     case EffectKind::Delay:
-      return delay_.process(in, s);
+      return process_kind<EffectKind::Delay>(in, s);
     case EffectKind::Reverb:
-      return reverb_.process(in, s);
+      return process_kind<EffectKind::Reverb>(in, s);
     case EffectKind::Eq:
-      return eq_.process(in, s);
+      return process_kind<EffectKind::Eq>(in, s);
     case EffectKind::Rotary:
-      return rotary_.process(in, s);
+      return process_kind<EffectKind::Rotary>(in, s);
   }
   return in;
+}
+
+template <EffectKind Kind>
+void FxChain::run_steady_kind(std::span<StereoSample> signal,
+                              std::span<const FxSettings* const> settings) noexcept {
+  for (std::size_t i = 0; i < signal.size(); ++i) {
+    const StereoSample in = signal[i];
+    const StereoSample wet = process_kind<Kind>(in, *settings[i]);
+    // run_slot's crossfade at a fade of 1.
+    signal[i].left = in.left + (wet.left - in.left);
+    signal[i].right = in.right + (wet.right - in.right);
+  }
+}
+
+void FxChain::run_steady(EffectKind kind, std::span<StereoSample> signal,
+                         std::span<const FxSettings* const> settings) noexcept {
+  turned_on_[index(kind)] = false;
+  switch (kind) {
+    case EffectKind::Filter:
+      return run_steady_kind<EffectKind::Filter>(signal, settings);
+    case EffectKind::Distortion:
+      return run_steady_kind<EffectKind::Distortion>(signal, settings);
+    case EffectKind::Chorus:
+      return run_steady_kind<EffectKind::Chorus>(signal, settings);
+    case EffectKind::Flanger:
+      return run_steady_kind<EffectKind::Flanger>(signal, settings);
+    case EffectKind::Delay:
+      return run_steady_kind<EffectKind::Delay>(signal, settings);
+    case EffectKind::Reverb:
+      return run_steady_kind<EffectKind::Reverb>(signal, settings);
+    case EffectKind::Eq:
+      return run_steady_kind<EffectKind::Eq>(signal, settings);
+    case EffectKind::Rotary:
+      return run_steady_kind<EffectKind::Rotary>(signal, settings);
+  }
 }
 
 void FxChain::run_slot(EffectKind kind, StereoSample& signal, const FxSettings& settings) noexcept {
@@ -182,10 +237,18 @@ void FxChain::run_block(std::span<const float> in, std::span<const FxSettings* c
     if (!running_[k] && !enabled_[k]) continue;
     const float FxSettings::*gate = k_gate_mix[k];
     std::size_t gated = 0;
-    while (gate != nullptr && gated < frames && settings[gated]->*gate <= 0.0f) ++gated;
+    for (std::size_t i = 0; gate != nullptr && i < frames; ++i) {
+      if (settings[i]->*gate <= 0.0f) ++gated;
+    }
     if (gated == frames) {
       running_[k] = false;
       fade_[k] = 0.0f;
+      continue;
+    }
+    // Running at full level with the input ramp done, and no sample gated: every sample of
+    // run_slot is the unit's step and the crossfade at a fade of 1, which stays 1.
+    if (gated == 0 && running_[k] && enabled_[k] && fade_[k] == 1.0f && input_ramp_[k] >= 1.0f) {
+      run_steady(kind, out.first(frames), settings.first(frames));
       continue;
     }
     for (std::size_t i = 0; i < frames; ++i) run_slot(kind, out[i], *settings[i]);

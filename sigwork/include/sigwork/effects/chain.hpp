@@ -70,6 +70,15 @@ class FxChain {
   static std::size_t index(EffectKind kind) noexcept { return static_cast<std::size_t>(kind); }
   // One sample through the slot of `kind`: gating, start, fade and input ramp around the unit.
   void run_slot(EffectKind kind, StereoSample& signal, const FxSettings& settings) noexcept;
+  // run_slot over a run in which the slot runs at full level, its input ramp done and no
+  // sample gated.
+  void run_steady(EffectKind kind, std::span<StereoSample> signal,
+                  std::span<const FxSettings* const> settings) noexcept;
+  template <EffectKind Kind>
+  void run_steady_kind(std::span<StereoSample> signal,
+                       std::span<const FxSettings* const> settings) noexcept;
+  template <EffectKind Kind>
+  StereoSample process_kind(StereoSample in, const FxSettings& settings) noexcept;
 
   ChorusUnit chorus_;
   FlangerUnit flanger_;
