@@ -177,8 +177,39 @@ void FxChain::run_block(std::span<const float> in, std::span<const FxSettings* c
   for (std::size_t i = 0; i < frames; ++i) out[i] = {in[i], in[i]};
   const FxOrder order = order_;
   for (const EffectKind kind : order) {
+    if (kind == EffectKind::Distortion &&
+        run_distortion_mono(settings.first(frames), out.first(frames))) {
+      continue;
+    }
     for (std::size_t i = 0; i < frames; ++i) run_slot(kind, out[i], *settings[i]);
   }
+}
+
+bool FxChain::run_distortion_mono(std::span<const FxSettings* const> settings,
+                                  std::span<StereoSample> signal) noexcept {
+  static_assert(k_max_block <= DistortionUnit::k_max_run);
+  const std::size_t k = index(EffectKind::Distortion);
+  // Steady: run_slot would neither start, fade nor ramp, giving the unit the signal itself.
+  if (signal.empty() || !enabled_[k] || !running_[k] || fade_[k] != 1.0f || input_ramp_[k] < 1.0f) {
+    return false;
+  }
+  if (!std::all_of(signal.begin(), signal.end(), [](StereoSample s) { return s.is_mono(); })) {
+    return false;
+  }
+  // A mono input leaves the pair as it is, so asking once stands for asking every sample.
+  if (!distortion_.runs_mono(signal[0])) return false;
+  std::array<float, k_max_block> in;
+  std::array<float, k_max_block> wet;
+  const std::size_t frames = signal.size();
+  for (std::size_t i = 0; i < frames; ++i) in[i] = signal[i].left;
+  distortion_.left().process_run(std::span<const float>(in).first(frames), settings, sample_rate_,
+                                 std::span<float>(wet).first(frames));
+  turned_on_[k] = false;
+  for (std::size_t i = 0; i < frames; ++i) {
+    signal[i].left += (wet[i] - signal[i].left) * fade_[k];
+    signal[i].right += (wet[i] - signal[i].right) * fade_[k];
+  }
+  return true;
 }
 
 }  // namespace sigwork

@@ -70,6 +70,11 @@ class FxChain {
   static std::size_t index(EffectKind kind) noexcept { return static_cast<std::size_t>(kind); }
   // One sample through the slot of `kind`: gating, start, fade and input ramp around the unit.
   void run_slot(EffectKind kind, StereoSample& signal, const FxSettings& settings) noexcept;
+  // run_slot over the run for the distortion, when it is steady (on, faded in, its input
+  // ramp done) and the signal mono throughout: the left unit takes the run in one call.
+  // Otherwise changes nothing and returns false.
+  bool run_distortion_mono(std::span<const FxSettings* const> settings,
+                           std::span<StereoSample> signal) noexcept;
 
   ChorusUnit chorus_;
   FlangerUnit flanger_;
