@@ -97,9 +97,9 @@ class DistortionUnit {
   // together. split: low cut and crossover, returns the shaper's input (it goes into the
   // ring at the newest slot, index_); upsample: the half-samples A and B of the shaper input
   // `newest` in `slot`; shape: the shaper on A and B, starting a crossfade when the shape
-  // changes; downsample: the output of the shaped
-  // half-samples in `slot`, once the first of them is in the ring; finish: tone, presence, DC
-  // blocker, level match and mix of the downsampled shaper output w of the sample in `slot`.
+  // changes; downsample: the output of the shaped half-samples in `slot`, once the first of
+  // them is in the ring; finish: tone, presence, DC blocker, level match and mix of the
+  // downsampled shaper output w of the sample in `slot`.
   template <std::size_t N>
   static std::array<float, N> run(const std::array<DistortionUnit*, N>& units,
                                   const std::array<float, N>& x, const FxSettings& settings,
