@@ -143,9 +143,35 @@ StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSet
   return in;
 }
 
+bool FxChain::run_distortion_mono(std::span<const FxSettings* const> settings,
+                                  std::span<StereoSample> signal) noexcept {
+  static_assert(k_max_block <= DistortionUnit::k_max_run);
+  if (signal.empty() ||
+      !std::all_of(signal.begin(), signal.end(), [](StereoSample s) { return s.is_mono(); })) {
+    return false;
+  }
+  // A mono input leaves the pair as it is, so asking once stands for asking every sample.
+  if (!distortion_.runs_mono(signal[0])) return false;
+  std::array<float, k_max_block> in;
+  std::array<float, k_max_block> wet;
+  const std::size_t frames = signal.size();
+  for (std::size_t i = 0; i < frames; ++i) in[i] = signal[i].left;
+  distortion_.left().process_run(std::span<const float>(in).first(frames), settings, sample_rate_,
+                                 std::span<float>(wet).first(frames));
+  // run_slot's crossfade at a fade of 1.
+  for (std::size_t i = 0; i < frames; ++i) {
+    signal[i].left += wet[i] - signal[i].left;
+    signal[i].right += wet[i] - signal[i].right;
+  }
+  return true;
+}
+
 template <EffectKind Kind>
 void FxChain::run_steady_kind(std::span<StereoSample> signal,
                               std::span<const FxSettings* const> settings) noexcept {
+  if constexpr (Kind == EffectKind::Distortion) {
+    if (run_distortion_mono(settings, signal)) return;
+  }
   for (std::size_t i = 0; i < signal.size(); ++i) {
     const StereoSample in = signal[i];
     const StereoSample wet = process_kind<Kind>(in, *settings[i]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -42,13 +43,45 @@ constexpr std::array<float, k_taps> make_half_band() {
 }
 constexpr std::array<float, k_taps> k_half_band = make_half_band();
 
-// `start` plus the half-band filter over `newest` and the 31 values before it (`older`,
-// oldest first), summed from the newest back. The order is kept on purpose: the shaper's
-// antiderivative quotient magnifies any change of rounding in its input.
-float half_band(float start, float newest, const float* older) noexcept {
-  float sum = start + k_half_band[0] * newest;
-  for (std::size_t d = 1; d < k_taps; ++d) sum += k_half_band[d] * older[k_taps - 1 - d];
+// `start` plus the half-band filter over `newest` and the 31 values before it (older(j),
+// j = 0 the oldest), summed from the newest back. The order is kept on purpose: the shaper's
+// antiderivative quotient magnifies any change of rounding in its input. T is a float or a
+// vector of floats, one sample's filter per lane.
+template <typename T, typename Older>
+T half_band_sum(T start, T newest, Older older) noexcept {
+  T sum = start + k_half_band[0] * newest;
+  for (std::size_t d = 1; d < k_taps; ++d) sum += k_half_band[d] * older(k_taps - 1 - d);
   return sum;
+}
+
+float half_band(float start, float newest, const float* older) noexcept {
+  return half_band_sum(start, newest, [older](std::size_t j) { return older[j]; });
+}
+
+// The upsampling filter's start for a whole run.
+constexpr std::array<float, DistortionUnit::k_max_run> k_zeros{};
+
+// half_band for `count` consecutive samples: sample i's filter sums starts[i] and window[i]
+// .. window[i + 31] (its newest) into sums[i].
+void half_bands(const float* starts, const float* window, std::size_t count, float* sums) noexcept {
+  std::size_t i = 0;
+#if defined(__GNUC__)
+  // Four samples per vector operation, one per lane: the same operations in the same order
+  // per lane as the scalar filter (no fused multiply-add on baseline x86-64).
+  using F32x4 = float __attribute__((vector_size(16)));
+  const auto load = [](const float* p) {
+    F32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  for (; i + 4 <= count; i += 4) {
+    const float* w = window + i;
+    const F32x4 sum = half_band_sum(load(starts + i), load(w + k_taps - 1),
+                                    [&](std::size_t j) { return load(w + j); });
+    std::memcpy(sums + i, &sum, sizeof sum);
+  }
+#endif
+  for (; i < count; ++i) sums[i] = half_band(starts[i], window[i + k_taps - 1], window + i);
 }
 
 float shape_drive(std::uint8_t shape, float drive) noexcept {
@@ -215,14 +248,6 @@ float DistortionUnit::split(float x_in, const Frame& f) noexcept {
   if (!(f.rate == constants_.rate)) make_constants(f.rate);
   const float x = std::isfinite(x_in) ? std::clamp(x_in, -100.0f, 100.0f) : 0.0f;
 
-  if (f.shape != shape_) {
-    prev_shape_ = shape_;
-    shape_ = f.shape;
-    prev_shaper_ = shaper_;
-    shape_fade_ = 0.0f;
-  }
-  if (shape_fade_ < 1.0f) shape_fade_ = std::min(shape_fade_ + constants_.shape_step, 1.0f);
-
   // Low cut, then the crossover: all-passed full band and the Linkwitz-Riley lows.
   const float k = constants_.damping;
   const float h = low_cut_.step(x, f.low_cut, k_butterworth_res, f.rate).high;
@@ -230,7 +255,6 @@ float DistortionUnit::split(float x_in, const Frame& f) noexcept {
   const float allpass = h - 2.0f * k * stage1.band;
   const float lows = xover2_.step(stage1.low, f.xover, k_butterworth_res, f.rate).low;
 
-  static_assert(k_ring == k_taps);
   index_ = (index_ + 1) % k_ring;
   // Dry path: the same 31 samples of latency as the wet path.
   dry_lows_[index_] = lows;
@@ -238,7 +262,19 @@ float DistortionUnit::split(float x_in, const Frame& f) noexcept {
   return (allpass - lows) + (1.0f - f.keep) * lows;
 }
 
+DistortionUnit::Halves DistortionUnit::upsample(float newest, std::uint32_t slot) const noexcept {
+  // A is the interpolated half-sample (older), B the pass-through one.
+  return {2.0f * half_band(0.0f, newest, window(up_ring_, slot)), pass_through(slot)};
+}
+
 DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) noexcept {
+  if (f.shape != shape_) {
+    prev_shape_ = shape_;
+    shape_ = f.shape;
+    prev_shaper_ = shaper_;
+    shape_fade_ = 0.0f;
+  }
+  if (shape_fade_ < 1.0f) shape_fade_ = std::min(shape_fade_ + constants_.shape_step, 1.0f);
   const float scaled = shape_drive(shape_, f.drive);
   if (prime_) {
     prime_ = false;
@@ -260,7 +296,11 @@ DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) n
   return y;
 }
 
-float DistortionUnit::finish(float w, const Frame& f) noexcept {
+float DistortionUnit::downsample(std::uint32_t slot) const noexcept {
+  return half_band(down_start(slot), down_first_[slot], window(down_first_, slot));
+}
+
+float DistortionUnit::finish(float w, const Frame& f, std::uint32_t slot) noexcept {
   tone_lp_ = normal_or_zero((1.0f - constants_.tone_pole) * w + constants_.tone_pole * tone_lp_);
   const float toned = tone_lp_ + f.tone * (w - tone_lp_);
   const float p = presence_step(toned, f.presence, f.rate);
@@ -271,7 +311,7 @@ float DistortionUnit::finish(float w, const Frame& f) noexcept {
   dc_prev_in_ = p;
   dc_prev_out_ = flush_below(wet, k_flush);
 
-  const std::uint32_t oldest = (index_ + 1) % k_ring;
+  const std::uint32_t oldest = back(slot, k_latency);
   const float gain = level_match(up_ring_[oldest], wet);
   return dry_allpass_[oldest] +
          f.mix * (gain * wet + f.keep * dry_lows_[oldest] - dry_allpass_[oldest]);
@@ -285,41 +325,23 @@ std::array<float, N> DistortionUnit::run(const std::array<DistortionUnit*, N>& u
   std::array<float, N> shaper_in{};
   for (std::size_t c = 0; c < N; ++c) shaper_in[c] = units[c]->split(x[c], f);
 
-  // Upsampling: A is the interpolated half-sample (older), B the pass-through one. The
-  // channels' filter sums follow each other closely, so the processor overlaps their chains
-  // of additions. Each ring is read before the newest value goes in, so no read waits for
-  // that store.
-  std::array<float, N> a{};
-  std::array<float, N> b{};
-  for (std::size_t c = 0; c < N; ++c) {
-    const DistortionUnit& u = *units[c];
-    const float* older = &u.up_ring_[u.index_ + 1];
-    a[c] = 2.0f * half_band(0.0f, shaper_in[c], older);
-    b[c] = older[k_ring - 1 - 15];
-  }
+  // The channels' filter sums follow each other closely, so the processor overlaps their
+  // chains of additions. Each shaper input goes into its ring after that ring is read, so no
+  // read waits for that store.
+  std::array<Halves, N> ab{};
+  for (std::size_t c = 0; c < N; ++c) ab[c] = units[c]->upsample(shaper_in[c], units[c]->index_);
   std::array<Halves, N> y{};
   for (std::size_t c = 0; c < N; ++c) {
     DistortionUnit& u = *units[c];
-    u.up_ring_[u.index_] = shaper_in[c];
-    u.up_ring_[u.index_ + k_ring] = shaper_in[c];
-    y[c] = u.shape(a[c], b[c], f);
-  }
-
-  // Downsampling.
-  std::array<float, N> w{};
-  for (std::size_t c = 0; c < N; ++c) {
-    const DistortionUnit& u = *units[c];
-    w[c] = half_band(0.5f * u.down_second_[(u.index_ + k_ring - 16) % k_ring], y[c].first,
-                     &u.down_first_[u.index_ + 1]);
-  }
-  std::array<float, N> out{};
-  for (std::size_t c = 0; c < N; ++c) {
-    DistortionUnit& u = *units[c];
-    u.down_first_[u.index_] = y[c].first;
-    u.down_first_[u.index_ + k_ring] = y[c].first;
+    put(u.up_ring_, u.index_, shaper_in[c]);
+    y[c] = u.shape(ab[c].first, ab[c].second, f);
+    put(u.down_first_, u.index_, y[c].first);
     u.down_second_[u.index_] = y[c].second;
-    out[c] = u.finish(w[c], f);
   }
+  std::array<float, N> w{};
+  for (std::size_t c = 0; c < N; ++c) w[c] = units[c]->downsample(units[c]->index_);
+  std::array<float, N> out{};
+  for (std::size_t c = 0; c < N; ++c) out[c] = units[c]->finish(w[c], f, units[c]->index_);
   return out;
 }
 
@@ -332,6 +354,36 @@ std::array<float, 2> DistortionUnit::process_pair(std::array<DistortionUnit, 2>&
                                                   const FxSettings& settings,
                                                   float sample_rate) noexcept {
   return run<2>({&units[0], &units[1]}, x, settings, sample_rate);
+}
+
+void DistortionUnit::process_run(std::span<const float> in,
+                                 std::span<const FxSettings* const> settings, float sample_rate,
+                                 std::span<float> out) noexcept {
+  const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  const std::uint32_t first = (index_ + 1) % k_ring;
+  const auto slot = [first](std::size_t i) {
+    return static_cast<std::uint32_t>((first + i) % k_ring);
+  };
+
+  // Each stage over the whole run before the next; k_ring leaves every value a stage reads
+  // in place until it is read.
+  std::array<Frame, k_max_run> frames;
+  for (std::size_t i = 0; i < count; ++i) {
+    frames[i] = frame(*settings[i], sample_rate);
+    put(up_ring_, slot(i), split(in[i], frames[i]));
+  }
+  // window(): the values from 31 before the first sample of the run to its last, in a row.
+  std::array<float, k_max_run> sums;
+  half_bands(k_zeros.data(), window(up_ring_, first), count, sums.data());
+  for (std::size_t i = 0; i < count; ++i) {
+    const Halves y = shape(2.0f * sums[i], pass_through(slot(i)), frames[i]);
+    put(down_first_, slot(i), y.first);
+    down_second_[slot(i)] = y.second;
+  }
+  std::array<float, k_max_run> starts;
+  for (std::size_t i = 0; i < count; ++i) starts[i] = down_start(slot(i));
+  half_bands(starts.data(), window(down_first_, first), count, sums.data());
+  for (std::size_t i = 0; i < count; ++i) out[i] = finish(sums[i], frames[i], slot(i));
 }
 
 float distortion_transfer(std::uint8_t shape, float drive, float bias, float x) noexcept {

@@ -448,6 +448,82 @@ TEST(FxChain, RunsGiveWhatSingleSamplesGive) {
   }
 }
 
+// Runs through run_block against run_slots sample by sample, with the distortion switched on
+// (fading in), running steadily, switched off (fading out) and on again, its settings moving,
+// on a mono signal and on one that turns stereo ahead of it.
+TEST(FxChain, RunBlockGivesWhatRunSlotsGives) {
+  struct Case {
+    const char* name;
+    FxOrder order;
+    // The chorus ahead of the distortion has a mix in these samples and makes the signal
+    // stereo; mono again after, the distortion must keep running both its units.
+    std::size_t stereo_from;
+    std::size_t stereo_until;
+  };
+  // Nothing that keeps a memory of the stereo part between the chorus and the distortion.
+  const FxOrder chorus_first{EffectKind::Chorus, EffectKind::Distortion, EffectKind::Filter,
+                             EffectKind::Eq,     EffectKind::Flanger,    EffectKind::Delay,
+                             EffectKind::Rotary, EffectKind::Reverb};
+  const Case cases[] = {
+      {"mono", k_default_fx_order, 0, 0},
+      {"turning stereo ahead of the distortion", chorus_first, 1900, 3000},
+  };
+  const float rate = 44100.0f;
+  // Loud, quiet, silent, loud again.
+  std::vector<float> in = test::noise(2200, 1.2f, 3);
+  for (float x : test::noise(700, 0.003f, 4)) in.push_back(x);
+  in.resize(in.size() + 900, 0.0f);
+  for (float x : test::sine(190.0, rate, 1500, 0.9f)) in.push_back(x);
+  const std::size_t run_lengths[] = {32, 1, 5, 31, 32, 17};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FxSettings> settings;
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      FxSettings s = all_idle();
+      s.fxfilter_mix = 0.5f;
+      s.chorus_mix = n >= c.stereo_from && n < c.stereo_until ? 0.5f : 0.0f;
+      s.chorus_spread = 1.0f;
+      s.chorus_phase = 90.0f;
+      s.reverb_mix = 0.2f;
+      s.dist_shape = static_cast<std::uint8_t>(n / 1100 % 3);
+      s.dist_drive = 2.0f + (n % 800) * 0.02f;
+      s.dist_mix = 0.4f + (n % 300) / 600.0f;
+      s.dist_bias = n < 3000 ? 0.0f : 0.3f;
+      s.dist_keep = 0.25f;
+      s.dist_presence = 3.0f;
+      settings.push_back(s);
+    }
+    FxChain runs(rate);
+    FxChain single(rate);
+    std::size_t n = 0;
+    for (std::size_t r = 0; n < in.size(); ++r) {
+      // The distortion switched on (fading in from silence), off and on again before it has
+      // faded out, then off until it stops and on again (a restart).
+      FxEnables enables = only(
+          {EffectKind::Filter, EffectKind::Distortion, EffectKind::Chorus, EffectKind::Reverb});
+      enables[static_cast<std::size_t>(EffectKind::Distortion)] =
+          (n >= 150 && n < 2600) || (n >= 2750 && n < 3100) || n >= 3700;
+      runs.update_enable_edges(enables, c.order);
+      single.update_enable_edges(enables, c.order);
+      const std::size_t length = std::min(run_lengths[r % std::size(run_lengths)], in.size() - n);
+      std::array<const FxSettings*, FxChain::k_max_block> refs{};
+      for (std::size_t i = 0; i < length; ++i) refs[i] = &settings[n + i];
+      std::array<StereoSample, FxChain::k_max_block> got{};
+      runs.run_block(std::span(in).subspan(n, length), std::span(refs).first(length),
+                     std::span(got).first(length));
+      for (std::size_t i = 0; i < length; ++i, ++n) {
+        const StereoSample want = single.run_slots(in[n], settings[n]);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i].left),
+                  std::bit_cast<std::uint32_t>(want.left))
+            << "sample " << n;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i].right),
+                  std::bit_cast<std::uint32_t>(want.right))
+            << "sample " << n;
+      }
+    }
+  }
+}
+
 // The per-channel units (Filter, Distortion, the EQ's sections) against one unit per channel
 // run on its own: the chain may run one unit for both channels while they are equal, but every
 // channel must come out exactly as its own unit makes it, also once the channels part and after

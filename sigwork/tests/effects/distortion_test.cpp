@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -373,6 +374,77 @@ TEST(DistortionUnit, PairGivesEachChannelsOwnOutput) {
         DistortionUnit::process_pair(pair, {left[n], right[n]}, s, 48000.0f);
     ASSERT_EQ(out[0], single_left.process(left[n], s, 48000.0f)) << n;
     ASSERT_EQ(out[1], single_right.process(right[n], s, 48000.0f)) << n;
+  }
+}
+
+// Loud, quiet, silent, then loud again.
+std::vector<float> loud_quiet_silent_loud() {
+  std::vector<float> in = test::noise(1500, 2.5f, 5);
+  for (float x : test::noise(1000, 0.002f, 9)) in.push_back(x);
+  in.resize(in.size() + 1200, 0.0f);
+  for (float x : test::sine(330.0, 48000.0, 1500, 1.8f)) in.push_back(x);
+  return in;
+}
+
+// Settings for sample n that move all the time: drive, bias, presence, keep and mix swept,
+// the shape switched every 1000 samples (so its crossfade runs), tone and cutoffs moved.
+FxSettings moving_distortion(std::size_t n) {
+  FxSettings s = distortion(static_cast<std::uint8_t>(n / 1000 % 3), 1.0f + (n % 700) * 0.05f);
+  s.dist_bias = (n / 300 % 5) * 0.3f - 0.6f;
+  s.dist_presence = (n / 250 % 4) * 4.0f - 6.0f;
+  s.dist_keep = (n % 900) / 900.0f;
+  s.dist_mix = 0.2f + (n % 400) / 500.0f;
+  s.dist_tone = (n % 1300) / 1300.0f;
+  s.dist_low_cut = 20.0f + (n % 500);
+  s.dist_xover = 100.0f + (n % 600);
+  return s;
+}
+
+TEST(DistortionUnit, RunGivesWhatSingleSamplesGive) {
+  // A run must give every sample bit for bit as process() does and leave the same state, so
+  // that runs and single samples can follow each other in any order.
+  struct Piece {
+    std::size_t length;
+    bool as_run;  // false: `length` process() calls
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pattern;  // repeated to the end of the signal
+  };
+  const Case cases[] = {
+      {"runs of 1, 5, 31, 32", {{1, true}, {5, true}, {31, true}, {32, true}}},
+      {"runs and single samples",
+       {{32, true}, {1, false}, {31, true}, {3, false}, {5, true}, {32, true}}},
+      {"full runs", {{32, true}}},
+  };
+  const auto in = loud_quiet_silent_loud();
+  std::vector<FxSettings> settings;
+  for (std::size_t n = 0; n < in.size(); ++n) settings.push_back(moving_distortion(n));
+  const float rate = 48000.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DistortionUnit single;
+    DistortionUnit runs;
+    std::size_t n = 0;
+    for (std::size_t piece = 0; n < in.size(); ++piece) {
+      const Piece p = c.pattern[piece % c.pattern.size()];
+      const std::size_t length = std::min(p.length, in.size() - n);
+      std::array<float, DistortionUnit::k_max_run> got{};
+      if (p.as_run) {
+        std::array<const FxSettings*, DistortionUnit::k_max_run> refs{};
+        for (std::size_t i = 0; i < length; ++i) refs[i] = &settings[n + i];
+        runs.process_run(std::span(in).subspan(n, length), std::span(refs).first(length), rate,
+                         std::span(got).first(length));
+      } else {
+        for (std::size_t i = 0; i < length; ++i)
+          got[i] = runs.process(in[n + i], settings[n + i], rate);
+      }
+      for (std::size_t i = 0; i < length; ++i, ++n) {
+        const float want = single.process(in[n], settings[n], rate);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want))
+            << "sample " << n << ": " << got[i] << " against " << want;
+      }
+    }
   }
 }
 

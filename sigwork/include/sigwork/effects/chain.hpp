@@ -79,6 +79,10 @@ class FxChain {
                        std::span<const FxSettings* const> settings) noexcept;
   template <EffectKind Kind>
   StereoSample process_kind(StereoSample in, const FxSettings& settings) noexcept;
+  // run_steady for the distortion when the signal is mono throughout: the left unit takes
+  // the run in one call. Otherwise changes nothing and returns false.
+  bool run_distortion_mono(std::span<const FxSettings* const> settings,
+                           std::span<StereoSample> signal) noexcept;
 
   ChorusUnit chorus_;
   FlangerUnit flanger_;

@@ -4,8 +4,10 @@
 // functions at the end are pure and serve the editor's distortion views on its thread.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "sigwork/dsp/biquad_design.hpp"
 #include "sigwork/effects/filter.hpp"
@@ -17,6 +19,8 @@ class DistortionUnit {
  public:
   // Samples between input and output on the dry and on the wet path.
   static constexpr int k_latency = 31;
+  // Most samples one process_run call takes.
+  static constexpr std::size_t k_max_run = 32;
 
   // Back to the start state (the state of a new unit).
   void reset() noexcept { *this = DistortionUnit{}; }
@@ -29,9 +33,18 @@ class DistortionUnit {
   static std::array<float, 2> process_pair(std::array<DistortionUnit, 2>& units,
                                            std::array<float, 2> x, const FxSettings& settings,
                                            float sample_rate) noexcept;
+  // out[i] = process(in[i], *settings[i], sample_rate) for each i in turn, the same results
+  // and the same state after. The run is worked stage by stage: the half-band sums of
+  // different samples do not depend on each other, so several go through the vector unit at
+  // once. Takes the first min(sizes, k_max_run) samples.
+  void process_run(std::span<const float> in, std::span<const FxSettings* const> settings,
+                   float sample_rate, std::span<float> out) noexcept;
 
  private:
-  static constexpr std::size_t k_ring = 32;
+  // Room for the values a sample reads back (k_latency) behind a whole run written ahead of
+  // them, so that no value of a run overwrites one a later stage of that run still reads.
+  static constexpr std::size_t k_ring = 64;
+  static_assert(k_ring >= k_latency + k_max_run);
 
   // Coefficients that depend only on the sample rate (and the fixed damping of the low
   // cut and crossover filters).
@@ -55,8 +68,9 @@ class DistortionUnit {
     float integral_of = std::numeric_limits<float>::quiet_NaN();
   };
 
-  // Two shaped half-samples of one shape; `scaled` is the drive as that shape applies it
-  // and `offset` the shape's value at the bias. Advances the shaper's state.
+  // Two half-samples, the older one first. shape_halves: the two shaped half-samples of one
+  // shape; `scaled` is the drive as that shape applies it and `offset` the shape's value at
+  // the bias. Advances the shaper's state.
   struct Halves {
     float first = 0.0f;
     float second = 0.0f;
@@ -80,24 +94,50 @@ class DistortionUnit {
   static Frame frame(const FxSettings& settings, float sample_rate) noexcept;
 
   // One sample of N channels (units[c] runs channel c): the channels go through every step
-  // together. split: low cut and crossover, returns the shaper's input; shape: the shaper
-  // on the half-samples A and B; finish: tone, presence, DC blocker, level match and mix of
-  // the downsampled shaper output w.
+  // together. split: low cut and crossover, returns the shaper's input (it goes into the
+  // ring at the newest slot, index_); upsample: the half-samples A and B of the shaper input
+  // `newest` in `slot`; shape: the shaper on A and B, starting a crossfade when the shape
+  // changes; downsample: the output of the shaped half-samples in `slot`, once the first of
+  // them is in the ring; finish: tone, presence, DC blocker, level match and mix of the
+  // downsampled shaper output w of the sample in `slot`.
   template <std::size_t N>
   static std::array<float, N> run(const std::array<DistortionUnit*, N>& units,
                                   const std::array<float, N>& x, const FxSettings& settings,
                                   float sample_rate) noexcept;
   float split(float x, const Frame& f) noexcept;
+  Halves upsample(float newest, std::uint32_t slot) const noexcept;
   Halves shape(float a, float b, const Frame& f) noexcept;
-  float finish(float w, const Frame& f) noexcept;
+  float downsample(std::uint32_t slot) const noexcept;
+  float finish(float w, const Frame& f, std::uint32_t slot) noexcept;
+
+  // The slot `samples` before `slot`.
+  static std::uint32_t back(std::uint32_t slot, std::uint32_t samples) noexcept {
+    return (slot + k_ring - samples) % k_ring;
+  }
+  // In a doubled ring: the 31 values before `slot`, oldest first, followed by the next ones.
+  static const float* window(const std::array<float, 2 * k_ring>& ring,
+                             std::uint32_t slot) noexcept {
+    return &ring[back(slot, k_latency)];
+  }
+  // The upsampler's pass-through half-sample (B) of the sample in `slot`, and the
+  // downsampler's start, its share of the second half-samples.
+  float pass_through(std::uint32_t slot) const noexcept { return up_ring_[back(slot, 15)]; }
+  float down_start(std::uint32_t slot) const noexcept {
+    return 0.5f * down_second_[back(slot, 16)];
+  }
+  // `value` into both copies of `slot` of a doubled ring.
+  static void put(std::array<float, 2 * k_ring>& ring, std::uint32_t slot, float value) noexcept {
+    ring[slot] = value;
+    ring[slot + k_ring] = value;
+  }
 
   void make_constants(float rate) noexcept;
   float presence_step(float x, float presence_db, float rate) noexcept;
   float level_match(float shaper_in, float wet) noexcept;
 
   // Histories of the shaper's input and of its first half-samples, each stored twice in a
-  // row so that the 31 values before the newest always lie contiguous (the half-band
-  // filters read them without wrapping).
+  // row so that the values from 31 before a run's first sample to its last always lie
+  // contiguous (the half-band filters read them without wrapping).
   std::array<float, 2 * k_ring> up_ring_{};
   std::array<float, 2 * k_ring> down_first_{};
   std::array<float, k_ring> down_second_{};
