@@ -327,6 +327,19 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     using I32x4 = std::int32_t __attribute__((vector_size(16)));
     using F32x4 = float __attribute__((vector_size(16)));
+    using F64x2 = double __attribute__((vector_size(16)));
+    // Two steps [value, slope, value, slope] as two 64-bit loads into one vector.
+    const auto two_steps = [](const TableStep& a, const TableStep& b) noexcept {
+      static_assert(sizeof(TableStep) == sizeof(double));
+      double x;
+      double y;
+      std::memcpy(&x, &a, sizeof x);
+      std::memcpy(&y, &b, sizeof y);
+      const F64x2 pair{x, y};
+      F32x4 both;
+      std::memcpy(&both, &pair, sizeof both);
+      return both;
+    };
     static_assert(k_semitones % 4 == 0);
     const auto octave = static_cast<std::uint32_t>(o);
     for (std::size_t j = 0; j < k_semitones; j += 4) {
@@ -342,12 +355,14 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
       const F32x4 fq =
           __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
           frac_scale;
-      const TableStep p0 = steps[ip[0]], p1 = steps[ip[1]], p2 = steps[ip[2]], p3 = steps[ip[3]];
-      const TableStep q0 = steps[iq[0]], q1 = steps[iq[1]], q2 = steps[iq[2]], q3 = steps[iq[3]];
-      const F32x4 pv{p0.value, p1.value, p2.value, p3.value};
-      const F32x4 ps{p0.slope, p1.slope, p2.slope, p3.slope};
-      const F32x4 qv{q0.value, q1.value, q2.value, q3.value};
-      const F32x4 qs{q0.slope, q1.slope, q2.slope, q3.slope};
+      const F32x4 p01 = two_steps(steps[ip[0]], steps[ip[1]]);
+      const F32x4 p23 = two_steps(steps[ip[2]], steps[ip[3]]);
+      const F32x4 q01 = two_steps(steps[iq[0]], steps[iq[1]]);
+      const F32x4 q23 = two_steps(steps[iq[2]], steps[iq[3]]);
+      const F32x4 pv = __builtin_shuffle(p01, p23, I32x4{0, 2, 4, 6});
+      const F32x4 ps = __builtin_shuffle(p01, p23, I32x4{1, 3, 5, 7});
+      const F32x4 qv = __builtin_shuffle(q01, q23, I32x4{0, 2, 4, 6});
+      const F32x4 qs = __builtin_shuffle(q01, q23, I32x4{1, 3, 5, 7});
       const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
       std::memcpy(&out[j], &pulse, sizeof pulse);
     }
