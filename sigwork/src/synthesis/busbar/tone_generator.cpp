@@ -328,13 +328,17 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
     using I32x4 = std::int32_t __attribute__((vector_size(16)));
     using F32x4 = float __attribute__((vector_size(16)));
     using F64x2 = double __attribute__((vector_size(16)));
-    // Two steps [value, slope, value, slope] as two 64-bit loads into one vector.
-    const auto two_steps = [](const TableStep& a, const TableStep& b) noexcept {
+    using U64x2 = std::uint64_t __attribute__((vector_size(16)));
+    // The steps at the two indices packed in `indices` (low half first) as [value, slope,
+    // value, slope]: two 64-bit loads into one vector. Taking the indices as one 64-bit
+    // half of an index vector moves half the lane extraction to integer shifts.
+    const auto two_steps = [steps](std::uint64_t indices) noexcept {
       static_assert(sizeof(TableStep) == sizeof(double));
+      static_assert(std::endian::native == std::endian::little);
       double x;
       double y;
-      std::memcpy(&x, &a, sizeof x);
-      std::memcpy(&y, &b, sizeof y);
+      std::memcpy(&x, &steps[static_cast<std::uint32_t>(indices)], sizeof x);
+      std::memcpy(&y, &steps[indices >> 32], sizeof y);
       const F64x2 pair{x, y};
       F32x4 both;
       std::memcpy(&both, &pair, sizeof both);
@@ -355,10 +359,14 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
       const F32x4 fq =
           __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
           frac_scale;
-      const F32x4 p01 = two_steps(steps[ip[0]], steps[ip[1]]);
-      const F32x4 p23 = two_steps(steps[ip[2]], steps[ip[3]]);
-      const F32x4 q01 = two_steps(steps[iq[0]], steps[iq[1]]);
-      const F32x4 q23 = two_steps(steps[iq[2]], steps[iq[3]]);
+      U64x2 ipw;
+      U64x2 iqw;
+      std::memcpy(&ipw, &ip, sizeof ipw);
+      std::memcpy(&iqw, &iq, sizeof iqw);
+      const F32x4 p01 = two_steps(ipw[0]);
+      const F32x4 p23 = two_steps(ipw[1]);
+      const F32x4 q01 = two_steps(iqw[0]);
+      const F32x4 q23 = two_steps(iqw[1]);
       const F32x4 pv = __builtin_shuffle(p01, p23, I32x4{0, 2, 4, 6});
       const F32x4 ps = __builtin_shuffle(p01, p23, I32x4{1, 3, 5, 7});
       const F32x4 qv = __builtin_shuffle(q01, q23, I32x4{0, 2, 4, 6});
