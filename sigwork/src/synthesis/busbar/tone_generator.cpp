@@ -143,6 +143,10 @@ ToneGenerator::ToneGenerator(float sample_rate, const ToneGeneratorConfig& confi
     phases_[j] = static_cast<std::uint32_t>(z >> 32);
   }
   track_coef_.fill(1.0f);
+#if SIGWORK_TONE_AVX2
+  __builtin_cpu_init();
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
   deferred_.assign(k_max_settle, 0.0f);
   update_pulse_thresholds(0.5f, 0.0f);
   rebuild_tables();
@@ -307,9 +311,23 @@ void ToneGenerator::replay_deferred() noexcept {
 }
 
 void ToneGenerator::compute_octaves(bool computed) noexcept {
+  std::uint32_t octave_bits = 0;
+  for (std::size_t o = 0; o < k_max_octaves; ++o) {
+    if (computes_octave(o) == computed) octave_bits |= 1u << o;
+  }
+#if SIGWORK_TONE_AVX2
+  if (avx2_) {
+    compute_octave_bits_avx2(octave_bits);
+    return;
+  }
+#endif
+  compute_octave_bits(octave_bits);
+}
+
+void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
-    if (computes_octave(o) != computed) continue;
+    if ((octave_bits >> o & 1u) == 0) continue;
     const StepTable& table = step_tables_[o];
     const TableStep* steps = table.steps.data();
     const std::uint32_t shift = table.shift;
@@ -323,7 +341,8 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
     // unsigned one.
 #if defined(__GNUC__)
     // Four masters per vector operation; the table reads stay scalar (baseline x86-64 has no
-    // gather), the same operations in the same order per lane as the plain loop below.
+    // gather, and AVX2's is slower than these loads), the same operations in the same order
+    // per lane as the plain loop below.
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     using I32x4 = std::int32_t __attribute__((vector_size(16)));
     using F32x4 = float __attribute__((vector_size(16)));
@@ -387,6 +406,13 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
 #endif
   }
 }
+
+#if SIGWORK_TONE_AVX2
+__attribute__((target("avx2"), flatten)) void ToneGenerator::compute_octave_bits_avx2(
+    std::uint32_t octave_bits) noexcept {
+  compute_octave_bits(octave_bits);
+}
+#endif
 
 void ToneGenerator::advance_phases(float deviation) noexcept {
   if (deviation == 0.0f) {  // no bend: every delta below is 0
