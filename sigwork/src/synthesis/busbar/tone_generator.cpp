@@ -143,6 +143,10 @@ ToneGenerator::ToneGenerator(float sample_rate, const ToneGeneratorConfig& confi
     phases_[j] = static_cast<std::uint32_t>(z >> 32);
   }
   track_coef_.fill(1.0f);
+#if SIGWORK_TONE_AVX2
+  __builtin_cpu_init();
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
   deferred_.assign(k_max_settle, 0.0f);
   update_pulse_thresholds(0.5f, 0.0f);
   rebuild_tables();
@@ -307,9 +311,23 @@ void ToneGenerator::replay_deferred() noexcept {
 }
 
 void ToneGenerator::compute_octaves(bool computed) noexcept {
+  std::uint32_t octave_bits = 0;
+  for (std::size_t o = 0; o < k_max_octaves; ++o) {
+    if (computes_octave(o) == computed) octave_bits |= 1u << o;
+  }
+#if SIGWORK_TONE_AVX2
+  if (avx2_) {
+    compute_octave_bits_avx2(octave_bits);
+    return;
+  }
+#endif
+  compute_octave_bits(octave_bits);
+}
+
+void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
-    if (computes_octave(o) != computed) continue;
+    if ((octave_bits >> o & 1u) == 0) continue;
     const StepTable& table = step_tables_[o];
     const TableStep* steps = table.steps.data();
     const std::uint32_t shift = table.shift;
@@ -323,10 +341,28 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
     // unsigned one.
 #if defined(__GNUC__)
     // Four masters per vector operation; the table reads stay scalar (baseline x86-64 has no
-    // gather), the same operations in the same order per lane as the plain loop below.
+    // gather, and AVX2's is slower than these loads), the same operations in the same order
+    // per lane as the plain loop below.
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     using I32x4 = std::int32_t __attribute__((vector_size(16)));
     using F32x4 = float __attribute__((vector_size(16)));
+    using F64x2 = double __attribute__((vector_size(16)));
+    using U64x2 = std::uint64_t __attribute__((vector_size(16)));
+    // The steps at the two indices packed in `indices` (low half first) as [value, slope,
+    // value, slope]: two 64-bit loads into one vector. Taking the indices as one 64-bit
+    // half of an index vector moves half the lane extraction to integer shifts.
+    const auto two_steps = [steps](std::uint64_t indices) noexcept {
+      static_assert(sizeof(TableStep) == sizeof(double));
+      static_assert(std::endian::native == std::endian::little);
+      double x;
+      double y;
+      std::memcpy(&x, &steps[static_cast<std::uint32_t>(indices)], sizeof x);
+      std::memcpy(&y, &steps[indices >> 32], sizeof y);
+      const F64x2 pair{x, y};
+      F32x4 both;
+      std::memcpy(&both, &pair, sizeof both);
+      return both;
+    };
     static_assert(k_semitones % 4 == 0);
     const auto octave = static_cast<std::uint32_t>(o);
     for (std::size_t j = 0; j < k_semitones; j += 4) {
@@ -342,12 +378,18 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
       const F32x4 fq =
           __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
           frac_scale;
-      const TableStep p0 = steps[ip[0]], p1 = steps[ip[1]], p2 = steps[ip[2]], p3 = steps[ip[3]];
-      const TableStep q0 = steps[iq[0]], q1 = steps[iq[1]], q2 = steps[iq[2]], q3 = steps[iq[3]];
-      const F32x4 pv{p0.value, p1.value, p2.value, p3.value};
-      const F32x4 ps{p0.slope, p1.slope, p2.slope, p3.slope};
-      const F32x4 qv{q0.value, q1.value, q2.value, q3.value};
-      const F32x4 qs{q0.slope, q1.slope, q2.slope, q3.slope};
+      U64x2 ipw;
+      U64x2 iqw;
+      std::memcpy(&ipw, &ip, sizeof ipw);
+      std::memcpy(&iqw, &iq, sizeof iqw);
+      const F32x4 p01 = two_steps(ipw[0]);
+      const F32x4 p23 = two_steps(ipw[1]);
+      const F32x4 q01 = two_steps(iqw[0]);
+      const F32x4 q23 = two_steps(iqw[1]);
+      const F32x4 pv = __builtin_shuffle(p01, p23, I32x4{0, 2, 4, 6});
+      const F32x4 ps = __builtin_shuffle(p01, p23, I32x4{1, 3, 5, 7});
+      const F32x4 qv = __builtin_shuffle(q01, q23, I32x4{0, 2, 4, 6});
+      const F32x4 qs = __builtin_shuffle(q01, q23, I32x4{1, 3, 5, 7});
       const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
       std::memcpy(&out[j], &pulse, sizeof pulse);
     }
@@ -364,6 +406,13 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
 #endif
   }
 }
+
+#if SIGWORK_TONE_AVX2
+__attribute__((target("avx2"), flatten)) void ToneGenerator::compute_octave_bits_avx2(
+    std::uint32_t octave_bits) noexcept {
+  compute_octave_bits(octave_bits);
+}
+#endif
 
 void ToneGenerator::advance_phases(float deviation) noexcept {
   if (deviation == 0.0f) {  // no bend: every delta below is 0

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -222,6 +224,44 @@ TEST(ToneGenerator, SameSeedRendersBitIdentically) {
   // The twelve start phases are spread, not all alike.
   auto fresh = make_generator(44100.0f);
   for (std::size_t j = 1; j < 12; ++j) EXPECT_NE(fresh->phases()[j], fresh->phases()[0]);
+}
+
+TEST(ToneGenerator, EachOutputIsItsTableReadMinusTheReadOnePulseWidthBehind) {
+  // Bit for bit, whatever instruction set the CPU lets the generator use: every octave, odd
+  // pulse widths spread over the octaves, a bent pitch, fewer octaves and an octave range.
+  struct Case {
+    float fs;
+    std::uint8_t octaves;
+    float pulse;
+    float spread;
+    std::size_t first;
+    std::size_t end;
+  };
+  const Case cases[] = {{44100.0f, 9, 0.5f, 0.0f, 0, 9},
+                        {48000.0f, 9, 0.137f, 0.61f, 0, 9},
+                        {96000.0f, 5, 0.73f, -0.4f, 0, 9},
+                        {48000.0f, 9, 0.31f, 0.2f, 3, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fs);
+    SCOPED_TRACE(c.pulse);
+    ToneGenerator gen(c.fs, {k_c1, 0.1f, c.octaves}, k_organ_tone_seed);
+    gen.update_pulse_thresholds(c.pulse, c.spread);
+    gen.set_octave_range(c.first, c.end);
+    const std::size_t end = std::min(c.end, gen.tables().size());
+    for (int n = 0; n < 3000; ++n) {
+      gen.tick(0.05f * std::sin(0.01f * static_cast<float>(n)));
+      for (std::size_t o = c.first; o < end; ++o) {
+        const OctaveTable& table = gen.tables()[o];
+        for (std::size_t j = 0; j < 12; ++j) {
+          const std::uint32_t p = gen.phases()[j] << o;
+          const float expected = table.read(p) - table.read(p - gen.pulse_thresholds()[o]);
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(gen.output(1 + 12 * o + j)),
+                    std::bit_cast<std::uint32_t>(expected))
+              << "sample " << n << ", octave " << o << ", semitone " << j;
+        }
+      }
+    }
+  }
 }
 
 TEST(ToneGenerator, UnusedOutputsStaySilent) {
