@@ -8,6 +8,7 @@
 #include <numbers>
 #include <span>
 
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/random.hpp"
 
@@ -143,10 +144,7 @@ ToneGenerator::ToneGenerator(float sample_rate, const ToneGeneratorConfig& confi
     phases_[j] = static_cast<std::uint32_t>(z >> 32);
   }
   track_coef_.fill(1.0f);
-#if SIGWORK_TONE_AVX2
-  __builtin_cpu_init();
-  avx2_ = __builtin_cpu_supports("avx2");
-#endif
+  avx2_ = cpu_has_avx2();
   deferred_.assign(k_max_settle, 0.0f);
   update_pulse_thresholds(0.5f, 0.0f);
   rebuild_tables();
@@ -315,13 +313,11 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
   for (std::size_t o = 0; o < k_max_octaves; ++o) {
     if (computes_octave(o) == computed) octave_bits |= 1u << o;
   }
-#if SIGWORK_TONE_AVX2
   if (avx2_) {
     compute_octave_bits_avx2(octave_bits);
-    return;
+  } else {
+    compute_octave_bits(octave_bits);
   }
-#endif
-  compute_octave_bits(octave_bits);
 }
 
 void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
@@ -407,12 +403,10 @@ void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
   }
 }
 
-#if SIGWORK_TONE_AVX2
-__attribute__((target("avx2"), flatten)) void ToneGenerator::compute_octave_bits_avx2(
+SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_bits_avx2(
     std::uint32_t octave_bits) noexcept {
   compute_octave_bits(octave_bits);
 }
-#endif
 
 void ToneGenerator::advance_phases(float deviation) noexcept {
   if (deviation == 0.0f) {  // no bend: every delta below is 0

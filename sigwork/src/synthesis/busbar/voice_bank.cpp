@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/random.hpp"
 
@@ -163,6 +164,7 @@ VoiceBank::VoiceBank(const VoiceBankLayout& layout,
   active_.assign(count, 0);
   held_keys_.assign(layout_.keys, 0);
   rng_state_ = bank_rng_seed(layout_.tag);
+  avx2_ = cpu_has_avx2();
 }
 
 void VoiceBank::build_lane_groups() {
@@ -418,35 +420,38 @@ void VoiceBank::busbar_sums_run(std::span<const float, k_generators * k_max_run>
   if (active_len_ != 0) return;
   const std::span<BusbarSums> run = out.first(std::min(out.size(), k_max_run));
   for (BusbarSums& sums : run) sums.fill(0.0f);
-  if (held_count_ == 0) return;
-  switch ((run.size() + 3) / 4) {
-    case 0:
-      break;
-    case 1:
-      sum_run<1>(tone.data(), run);
-      break;
-    case 2:
-      sum_run<2>(tone.data(), run);
-      break;
-    case 3:
-      sum_run<3>(tone.data(), run);
-      break;
-    case 4:
-      sum_run<4>(tone.data(), run);
-      break;
-    case 5:
-      sum_run<5>(tone.data(), run);
-      break;
-    case 6:
-      sum_run<6>(tone.data(), run);
-      break;
-    case 7:
-      sum_run<7>(tone.data(), run);
-      break;
-    default:
-      sum_run<8>(tone.data(), run);
-      break;
+  if (held_count_ == 0 || run.empty()) return;
+  if (avx2_) {
+    sum_run_avx2(tone.data(), run);
+  } else {
+    sum_run_any(tone.data(), run);
   }
+}
+
+void VoiceBank::sum_run_any(const float* tone, std::span<BusbarSums> out) const noexcept {
+  switch ((out.size() + 3) / 4) {
+    case 1:
+      return sum_run<1>(tone, out);
+    case 2:
+      return sum_run<2>(tone, out);
+    case 3:
+      return sum_run<3>(tone, out);
+    case 4:
+      return sum_run<4>(tone, out);
+    case 5:
+      return sum_run<5>(tone, out);
+    case 6:
+      return sum_run<6>(tone, out);
+    case 7:
+      return sum_run<7>(tone, out);
+    default:
+      return sum_run<8>(tone, out);
+  }
+}
+
+SIGWORK_AVX2_CLONE void VoiceBank::sum_run_avx2(const float* tone,
+                                                std::span<BusbarSums> out) const noexcept {
+  sum_run_any(tone, out);
 }
 
 }  // namespace sigwork

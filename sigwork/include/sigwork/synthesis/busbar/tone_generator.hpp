@@ -9,14 +9,6 @@
 #include <optional>
 #include <vector>
 
-// GCC and Clang on x86-64 build the octave reads a second time for AVX2, taken when the CPU
-// has it.
-#if defined(__GNUC__) && defined(__x86_64__)
-#define SIGWORK_TONE_AVX2 1
-#else
-#define SIGWORK_TONE_AVX2 0
-#endif
-
 namespace sigwork {
 
 struct ToneGeneratorConfig {
@@ -139,11 +131,9 @@ class ToneGenerator {
   void compute_octaves(bool computed) noexcept;
   // The untracked outputs of the octaves whose bit is set in `octave_bits`.
   void compute_octave_bits(std::uint32_t octave_bits) noexcept;
-#if SIGWORK_TONE_AVX2
-  // compute_octave_bits() inlined and built for AVX2 (without FMA: the same IEEE operations,
-  // fewer instructions); taken when the CPU has it.
+  // compute_octave_bits() built for AVX2 (the same IEEE operations, fewer instructions);
+  // taken when the CPU has it.
   void compute_octave_bits_avx2(std::uint32_t octave_bits) noexcept;
-#endif
   // Fills in the octaves the last tick left out, as it would have computed them (called
   // before anything they depend on changes, or before they are read).
   void complete_outputs() noexcept;
@@ -182,9 +172,7 @@ class ToneGenerator {
   std::vector<float> deferred_;     // ring of k_max_settle deviations recorded while deferring
   std::size_t deferred_count_ = 0;  // ticks deferred since the outputs were last complete
   std::size_t deferred_next_ = 0;   // ring index of the next record
-#if SIGWORK_TONE_AVX2
-  bool avx2_ = false;  // the CPU runs compute_octave_bits_avx2()
-#endif
+  bool avx2_ = false;               // the CPU runs compute_octave_bits_avx2()
 };
 
 // Octave tables o = first_octave .. end_octave - 1 for the generator's lowest frequency:

@@ -145,6 +145,9 @@ class VoiceBank {
   // busbar_sums_run over Vectors * 4 samples (out.size() of them are written).
   template <std::size_t Vectors>
   void sum_run(const float* tone, std::span<BusbarSums> out) const noexcept;
+  // sum_run for out.size() samples (1..k_max_run); also built for AVX2.
+  void sum_run_any(const float* tone, std::span<BusbarSums> out) const noexcept;
+  void sum_run_avx2(const float* tone, std::span<BusbarSums> out) const noexcept;
   // Groups the busbars into lanes and lays out their steps (allocates; construction only).
   void build_lane_groups();
 
@@ -175,6 +178,7 @@ class VoiceBank {
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
   CoefCache coef_cache_;
+  bool avx2_ = false;  // the CPU runs sum_run_avx2()
   std::vector<std::uint8_t> held_keys_;
 };
 
