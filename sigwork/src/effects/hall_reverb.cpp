@@ -122,8 +122,16 @@ StereoSample HallReverb::process(float left, float right) noexcept {
   const float depth = depth_;
   LineValues position{};
   for (std::size_t k = 0; k < k_lines; ++k) position[k] = sines[k] * depth + read_offset_[k];
-  LineValues y{};
-  for (std::size_t k = 0; k < k_lines; ++k) y[k] = lines_[k].read_cubic(position[k]);
+  // Two sets of four reads, so that the interpolation runs as vectors.
+  CubicReads low_reads;
+  CubicReads high_reads;
+  for (int k = 0; k < 4; ++k) {
+    lines_[k].gather_cubic(position[k], low_reads, k);
+    lines_[k + 4].gather_cubic(position[k + 4], high_reads, k);
+  }
+  const FloatLanes low = low_reads.interpolate();
+  const FloatLanes high = high_reads.interpolate();
+  const LineValues y{low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]};
 
   const float pole = pole_;
   const float through = 1.0f - pole;
