@@ -93,10 +93,6 @@ void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double r
   rotor.angle = wrap_turns(rotor.angle + rotor.step);
 }
 
-float RotaryUnit::read_line(const Rotor& rotor, float delay) const noexcept {
-  return rotor.cubic_reads ? rotor.line.read_cubic(delay) : rotor.line.read_linear(delay);
-}
-
 void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
   // facing in -1..1 puts (1 - facing) / 2 in 0..1.
   const float v = (1.0f - facing) / 2.0f * 64.0f;
@@ -139,11 +135,20 @@ RotaryUnit::Aim RotaryUnit::aim(const Rotor& rotor, const MicPair& mics) const n
 
 template <int count>
 StereoSample RotaryUnit::hear(Rotor& rotor, const Aim& aim) const noexcept {
+  Sources heard{};
+  if (rotor.cubic_reads) {
+    // The reads gathered first, so that their interpolation runs as one vector.
+    CubicReads reads;
+    for (int k = 0; k < count; ++k) rotor.line.gather_cubic(aim.delay[k], reads, k);
+    const FloatLanes interpolated = reads.interpolate();
+    for (int k = 0; k < count; ++k) heard[k] = interpolated[k];
+  } else {
+    for (int k = 0; k < count; ++k) heard[k] = rotor.line.read_linear(aim.delay[k]);
+  }
   Sources heard_at{};
   for (int k = 0; k < count; ++k) {
-    const float heard = read_line(rotor, aim.delay[k]);
     float& s = rotor.lowpass[k];
-    s += (heard - s) * aim.coefficient[k];
+    s += (heard[k] - s) * aim.coefficient[k];
     if (std::fabs(s) < k_flush) s = 0.0f;
     heard_at[k] = aim.level[k] * s * aim.gain[k];
   }

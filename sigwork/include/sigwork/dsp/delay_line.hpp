@@ -116,10 +116,9 @@ class DelayLine {
   // cubic read are contiguous.
   static constexpr std::uint64_t k_mirror = 3;
 
-  // Fraction and taps (at delays i - 1 .. i + 2) of a cubic read; a line of 0 .. 3 samples
-  // clamps every delay to 1, its taps at delays 2 and 3 wrapping round.
+  // Fraction and taps (at delays i - 1 .. i + 2) of a cubic read.
   CubicTaps cubic_taps(float delay) const noexcept {
-    if (length_ <= k_mirror) return {0.0f, read(0), read(1), read(2), read(3)};
+    if (length_ <= k_mirror) return short_cubic_taps();
     const float d = min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
     const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));  // 1 .. length - 3
     // Slot of the tap at delay i + 2; the three taps after it run on into the mirror.
@@ -128,6 +127,10 @@ class DelayLine {
     const float* taps = buffer_.data() + first;
     return {d - static_cast<float>(i), taps[3], taps[2], taps[1], taps[0]};
   }
+
+  // cubic_taps of a line of 0 .. 3 samples: every delay clamps to 1 and the taps at delays
+  // 2 and 3 wrap round.
+  CubicTaps short_cubic_taps() const noexcept;
 
   std::vector<float> buffer_;  // length_ slots and the mirror (empty for an empty line)
   std::uint64_t length_ = 0;

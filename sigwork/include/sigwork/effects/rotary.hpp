@@ -69,7 +69,6 @@ class RotaryUnit {
   };
 
   static void glide(Rotor& rotor, double target, double coefficient, double rate) noexcept;
-  float read_line(const Rotor& rotor, float delay) const noexcept;
   // Directivity gain and low-pass coefficient for a facing cosine (-1..1).
   void directivity(float facing, float& gain, float& coefficient) const noexcept;
   // Aim of the first `count` sources (2: the mouth only, 4: with the image). Depends on the
