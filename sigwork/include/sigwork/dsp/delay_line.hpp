@@ -2,6 +2,7 @@
 // Circular delay line of f32 samples with integer, linear and 4-point Lagrange reads.
 // Made (allocated) on the thread that builds a unit; written and read on the audio thread.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,13 +29,20 @@ T lagrange(T x, T ym1, T y0, T y1, T y2) noexcept {
 // DelayLine::gather_cubic and interpolated at once: lane k of `interpolate` is bit for bit the
 // read_cubic of the read gathered into lane k. Unfilled lanes read 0.
 struct CubicReads {
-  FloatLanes x{};
-  FloatLanes ym1{};
-  FloatLanes y0{};
-  FloatLanes y1{};
-  FloatLanes y2{};
+  using Lanes = std::array<float, 4>;
 
-  FloatLanes interpolate() const noexcept { return lagrange(x, ym1, y0, y1, y2); }
+  Lanes x{};
+  Lanes ym1{};
+  Lanes y0{};
+  Lanes y1{};
+  Lanes y2{};
+
+  FloatLanes interpolate() const noexcept {
+    return lagrange(vector(x), vector(ym1), vector(y0), vector(y1), vector(y2));
+  }
+
+ private:
+  static FloatLanes vector(const Lanes& a) noexcept { return FloatLanes{a[0], a[1], a[2], a[3]}; }
 };
 
 class DelayLine {
