@@ -97,8 +97,10 @@ class DelayLine {
   // 0 .. length - 1 (a NaN delay reads at 0). Exact at integer delays.
   float read_linear(float delay) const noexcept {
     const float d = clamp_or_low(delay, 0.0f, linear_limit_);
-    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
-    const float f = d - static_cast<float>(i);
+    // The signed whole part converts back to float without the unsigned conversion's branch.
+    const auto whole = static_cast<std::int64_t>(d);
+    const auto i = static_cast<std::uint64_t>(whole);
+    const float f = d - static_cast<float>(whole);
     // The tap after the oldest sample (only at the limit) wraps round to the newest.
     if (i + 1 >= length_) return read(i) * (1.0f - f) + read(i + 1) * f;
     // Slot of the tap at delay i + 1; the tap at delay i follows it (in the mirror at the end).
@@ -128,12 +130,13 @@ class DelayLine {
   CubicTaps cubic_taps(float delay) const noexcept {
     if (length_ <= k_mirror) return short_cubic_taps();
     const float d = min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
-    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));  // 1 .. length - 3
+    const auto whole = static_cast<std::int64_t>(d);  // 1 .. length - 3
+    const auto i = static_cast<std::uint64_t>(whole);
     // Slot of the tap at delay i + 2; the three taps after it run on into the mirror.
     std::uint64_t first = position_ + length_ - k_mirror - i;
     if (first >= length_) first -= length_;
     const float* taps = buffer_.data() + first;
-    return {d - static_cast<float>(i), taps[3], taps[2], taps[1], taps[0]};
+    return {d - static_cast<float>(whole), taps[3], taps[2], taps[1], taps[0]};
   }
 
   // cubic_taps of a line of 0 .. 3 samples: every delay clamps to 1 and the taps at delays
