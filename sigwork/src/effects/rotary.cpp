@@ -59,14 +59,19 @@ RotaryUnit::RotaryUnit(float sample_rate)
   drum_.brake = glide_coefficient(1.375, rate_);
 
   const float top = 0.45f * rate_;
-  for (int i = 0; i < k_table_size; ++i) {
+  std::array<float, k_table_size + 1> gains{};
+  std::array<float, k_table_size + 1> coefficients{};
+  for (int i = 0; i <= k_table_size; ++i) {
     const float position = static_cast<float>(i) / 64.0f;
-    gain_table_[i] = std::pow(10.0f, -8.0f * position / 20.0f);
+    gains[i] = std::pow(10.0f, -8.0f * position / 20.0f);
     const float corner = std::min(16000.0f * std::exp2(-2.4f * position), top);
-    coefficient_table_[i] = -std::expm1(-2.0f * std::numbers::pi_v<float> * corner / rate_);
+    coefficients[i] = -std::expm1(-2.0f * std::numbers::pi_v<float> * corner / rate_);
+  }
+  for (int i = 0; i < k_table_size; ++i) {
+    directivity_table_[i] = {gains[i], gains[i + 1] - gains[i], coefficients[i],
+                             coefficients[i + 1] - coefficients[i]};
   }
   peak_ = design_biquad_f32({BiquadKind::Peak, 2000.0f, 5.0f, 1.0f}, rate_);
-  horn_lowpass_.set_mode(StateVariableFilter::k_low_pass);
 }
 
 void RotaryUnit::reset() noexcept {
@@ -96,10 +101,11 @@ void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double r
 void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
   // facing in -1..1 puts (1 - facing) / 2 in 0..1.
   const float v = (1.0f - facing) / 2.0f * 64.0f;
-  const int i = std::min(static_cast<int>(v), 63);
+  const int i = std::min(static_cast<int>(v), k_table_size - 1);
   const float f = v - static_cast<float>(i);
-  gain = gain_table_[i] + (gain_table_[i + 1] - gain_table_[i]) * f;
-  coefficient = coefficient_table_[i] + (coefficient_table_[i + 1] - coefficient_table_[i]) * f;
+  const DirectivityStep& step = directivity_table_[i];
+  gain = step.gain + step.gain_rise * f;
+  coefficient = step.coefficient + step.coefficient_rise * f;
 }
 
 template <int count>
@@ -210,7 +216,7 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
     peak_z1_ = 0.0f;
     peak_z2_ = 0.0f;
   }
-  horn_.line.write(horn_lowpass_.process(peaked, k_horn_lowpass_hz, k_butterworth_res, rate_));
+  horn_.line.write(horn_lowpass_.step(peaked, k_horn_lowpass_hz, k_butterworth_res, rate_).low);
   drum_.line.write(-drum_band);
   bass_line_.write(second.low);
 
