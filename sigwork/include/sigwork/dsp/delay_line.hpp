@@ -11,9 +11,6 @@
 
 namespace sigwork {
 
-// Four float lanes (SSE2 width).
-using FloatLanes = float __attribute__((vector_size(16)));
-
 // Lagrange weights at fraction x (0..1) of the taps at delays i - 1, i, i + 1, i + 2, lane by
 // lane the same arithmetic for a float or a FloatLanes.
 template <typename T>
