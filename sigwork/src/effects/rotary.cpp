@@ -72,6 +72,11 @@ RotaryUnit::RotaryUnit(float sample_rate)
                              coefficients[i + 1] - coefficients[i]};
   }
   peak_ = design_biquad_f32({BiquadKind::Peak, 2000.0f, 5.0f, 1.0f}, rate_);
+  // The band splits and the horn low pass never change their settings.
+  split_high_.tune(high_split_, 0.0f, rate_);
+  split_low_.tune(low_split_, 0.0f, rate_);
+  split_horn_.tune(low_split_, 0.0f, rate_);
+  horn_lowpass_.tune(k_horn_lowpass_hz, k_butterworth_res, rate_);
 }
 
 void RotaryUnit::reset() noexcept {
@@ -198,10 +203,10 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
   const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
 
   // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
-  const SvfOutputs first = split_high_.step(x, high_split_, 0.0f, rate_);
-  const SvfOutputs second = split_low_.step(first.low, low_split_, 0.0f, rate_);
+  const SvfOutputs first = split_high_.advance(x);
+  const SvfOutputs second = split_low_.advance(first.low);
   const float drum_band = first.low - 2.0f * second.band - second.low;
-  const SvfOutputs third = split_horn_.step(-first.high, low_split_, 0.0f, rate_);
+  const SvfOutputs third = split_horn_.advance(-first.high);
   const float horn_band = third.low - third.high;
 
   float peaked = peak_.b0 * horn_band + peak_z1_;
@@ -216,7 +221,7 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
     peak_z1_ = 0.0f;
     peak_z2_ = 0.0f;
   }
-  horn_.line.write(horn_lowpass_.step(peaked, k_horn_lowpass_hz, k_butterworth_res, rate_).low);
+  horn_.line.write(horn_lowpass_.advance(peaked).low);
   drum_.line.write(-drum_band);
   bass_line_.write(second.low);
 
