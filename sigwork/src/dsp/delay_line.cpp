@@ -25,9 +25,8 @@ void DelayLine::clear() noexcept {
   position_ = 0;
 }
 
-float DelayLine::read_cubic_short() const noexcept {
-  if (length_ == 0) return 0.0f;
-  return lagrange(0.0f, read(0), read(1), read(2), read(3));
+DelayLine::CubicTaps DelayLine::short_cubic_taps() const noexcept {
+  return {0.0f, read(0), read(1), read(2), read(3)};
 }
 
 }  // namespace sigwork

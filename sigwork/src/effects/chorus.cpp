@@ -161,14 +161,22 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
     return {line_left_.read_cubic(swing[0] + taps.drift_left),
             line_right_.read_cubic(swing[0] + taps.drift_right)};
   }
+  // The reads gathered first, so that their interpolation runs as one vector.
+  CubicReads reads;
+  for (int k = 0; k < count; ++k) {
+    const auto v = static_cast<std::size_t>(k);
+    if (k % 2 == 0) {
+      line_left_.gather_cubic(swing[v] + taps.drift_left, reads, k);
+    } else {
+      line_right_.gather_cubic(swing[v] + taps.drift_right, reads, k);
+    }
+  }
+  const FloatLanes tap = reads.interpolate();
   StereoSample sum{};
   for (int k = 0; k < count; ++k) {
     const auto v = static_cast<std::size_t>(k);
-    const bool left_line = k % 2 == 0;
-    const float tap = left_line ? line_left_.read_cubic(swing[v] + taps.drift_left)
-                                : line_right_.read_cubic(swing[v] + taps.drift_right);
-    sum.left += tap * gains[v].left;
-    sum.right += tap * gains[v].right;
+    sum.left += tap[k] * gains[v].left;
+    sum.right += tap[k] * gains[v].right;
   }
   return sum;
 }

@@ -1,6 +1,7 @@
 #include "sigwork/effects/delay_bbd_voice.hpp"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "sigwork/dsp/numeric.hpp"
@@ -21,24 +22,13 @@ BbdVoice::BbdVoice(float sample_rate, float max_time, std::uint32_t left_seed,
       max_time_(max_time),
       dc_coef_(std::exp(-k_two_pi * 38.0f / sample_rate)) {
   const auto length = static_cast<std::size_t>(std::ceil(max_time * sample_rate)) + 4;
-  channels_[0].line = DelayLine(length);
-  channels_[0].noise = left_seed;
-  channels_[1].line = DelayLine(length);
-  channels_[1].noise = right_seed;
+  lines_ = {DelayLine(length), DelayLine(length)};
+  noise_ = {left_seed, right_seed};
 }
 
 void BbdVoice::reset() noexcept {
-  for (Channel& c : channels_) {
-    c.line.clear();
-    c.high_state = 0.0f;
-    c.low_state = 0.0f;
-    c.dc_x1 = 0.0f;
-    c.dc_y1 = 0.0f;
-    c.in_state = 0.0f;
-    c.s1 = 0.0f;
-    c.s2 = 0.0f;
-    c.s3 = 0.0f;
-  }
+  for (DelayLine& line : lines_) line.clear();
+  state_ = {};
   bleed_phase_ = 0.0f;
 }
 
@@ -69,34 +59,33 @@ StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float
   const float bleed = 0.001f * depth_ * std::sin(k_two_pi * bleed_phase_);
   const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
 
-  const float r_left = channels_[0].line.read_cubic(read_delay_);
-  const float r_right = channels_[1].line.read_cubic(read_delay_);
-  const StereoSample y{filter_channel(channels_[0], x.left, r_left, bleed, high_coef, low_coef),
-                       filter_channel(channels_[1], x.right, r_right, bleed, high_coef, low_coef)};
+  const FloatLanes r{lines_[0].read_cubic(read_delay_), lines_[1].read_cubic(read_delay_)};
+  const FloatLanes y = filter_channels(FloatLanes{x.left, x.right}, r, bleed, high_coef, low_coef);
   // Both saturator inputs first, then both saturators: the two library calls run back to back.
-  const float drive_left =
-      1.5f * (fb * (channels_[0].high_state - channels_[0].low_state) + channels_[0].in_state);
-  const float drive_right =
-      1.5f * (fb * (channels_[1].high_state - channels_[1].low_state) + channels_[1].in_state);
-  const float stored_left = normal_or_zero(std::tanh(drive_left) / 1.5f);
-  const float stored_right = normal_or_zero(std::tanh(drive_right) / 1.5f);
-  channels_[0].line.write(stored_left);
-  channels_[1].line.write(stored_right);
-  return y;
+  const FloatLanes drive = 1.5f * (fb * (state_.high_state - state_.low_state) + state_.in_state);
+  const float stored_left = normal_or_zero(std::tanh(drive[0]) / 1.5f);
+  const float stored_right = normal_or_zero(std::tanh(drive[1]) / 1.5f);
+  lines_[0].write(stored_left);
+  lines_[1].write(stored_right);
+  return {y[0], y[1]};
 }
 
-float BbdVoice::filter_channel(Channel& c, float x, float r, float bleed, float high_coef,
-                               float low_coef) noexcept {
-  const float u = (unit_from_u32(xorshift32_next(c.noise)) * 2.0f - 1.0f) * 0.002f * depth_;
+FloatLanes BbdVoice::filter_channels(FloatLanes x, FloatLanes r, float bleed, float high_coef,
+                                     float low_coef) noexcept {
+  const FloatLanes draw{unit_from_u32(xorshift32_next(noise_[0])),
+                        unit_from_u32(xorshift32_next(noise_[1]))};
+  const FloatLanes u = (draw * 2.0f - 1.0f) * 0.002f * depth_;
 
+  Channels& c = state_;
   c.s1 = normal_or_zero(c.s1 + k_a_ * (r + u + bleed - c.s1));
   c.s2 = normal_or_zero(c.s2 + k_b_ * (c.s1 - c.s2));
 
-  if (!std::isfinite(c.dc_x1) || !std::isfinite(c.dc_y1)) {
-    c.dc_x1 = 0.0f;
-    c.dc_y1 = 0.0f;
-  }
-  const float y = c.s2 - c.dc_x1 + dc_coef_ * c.dc_y1;
+  // A channel whose DC state went non-finite starts that state afresh.
+  constexpr float largest = std::numeric_limits<float>::max();
+  const MaskLanes finite = (magnitude(c.dc_x1) <= largest) & (magnitude(c.dc_y1) <= largest);
+  c.dc_x1 = keep_or_zero(c.dc_x1, finite);
+  c.dc_y1 = keep_or_zero(c.dc_y1, finite);
+  const FloatLanes y = c.s2 - c.dc_x1 + dc_coef_ * c.dc_y1;
   c.dc_x1 = c.s2;
   c.dc_y1 = y;
 

@@ -109,11 +109,10 @@ StereoSample HallReverb::process(float left, float right) noexcept {
     oscillators_.advance();
     return {};
   }
-  float diffused_left = left;
-  float diffused_right = right;
+  // Left in lane 0, right in lane 1: each pair of allpasses runs as one vector.
+  FloatLanes diffused{left, right};
   for (std::size_t i = 0; i < 4; ++i) {
-    diffused_left = allpasses_[i].process(diffused_left);
-    diffused_right = allpasses_[i + 4].process(diffused_right);
+    diffused = ReverbAllpass::process_pair(allpasses_[i], allpasses_[i + 4], diffused);
   }
 
   // The per-line steps work on local copies, which lets the compiler keep them in vectors.
@@ -122,8 +121,16 @@ StereoSample HallReverb::process(float left, float right) noexcept {
   const float depth = depth_;
   LineValues position{};
   for (std::size_t k = 0; k < k_lines; ++k) position[k] = sines[k] * depth + read_offset_[k];
-  LineValues y{};
-  for (std::size_t k = 0; k < k_lines; ++k) y[k] = lines_[k].read_cubic(position[k]);
+  // Two sets of four reads, so that the interpolation runs as vectors.
+  CubicReads low_reads;
+  CubicReads high_reads;
+  for (int k = 0; k < 4; ++k) {
+    lines_[k].gather_cubic(position[k], low_reads, k);
+    lines_[k + 4].gather_cubic(position[k + 4], high_reads, k);
+  }
+  const FloatLanes low = low_reads.interpolate();
+  const FloatLanes high = high_reads.interpolate();
+  const LineValues y{low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]};
 
   const float pole = pole_;
   const float through = 1.0f - pole;
@@ -137,8 +144,8 @@ StereoSample HallReverb::process(float left, float right) noexcept {
     mix[k] = (damped_share_[k] * state[k] + y[k] * blend_[k]) * feedback_[k];
   }
   hadamard(mix);
-  const float l = 0.5f * diffused_left;
-  const float r = 0.5f * diffused_right;
+  const float l = 0.5f * diffused[0];
+  const float r = 0.5f * diffused[1];
   const LineValues send{l, l, l, l, r, r, r, r};
   LineValues stored{};
   for (std::size_t k = 0; k < k_lines; ++k) {

@@ -59,14 +59,24 @@ RotaryUnit::RotaryUnit(float sample_rate)
   drum_.brake = glide_coefficient(1.375, rate_);
 
   const float top = 0.45f * rate_;
-  for (int i = 0; i < k_table_size; ++i) {
+  std::array<float, k_table_size + 1> gains{};
+  std::array<float, k_table_size + 1> coefficients{};
+  for (int i = 0; i <= k_table_size; ++i) {
     const float position = static_cast<float>(i) / 64.0f;
-    gain_table_[i] = std::pow(10.0f, -8.0f * position / 20.0f);
+    gains[i] = std::pow(10.0f, -8.0f * position / 20.0f);
     const float corner = std::min(16000.0f * std::exp2(-2.4f * position), top);
-    coefficient_table_[i] = -std::expm1(-2.0f * std::numbers::pi_v<float> * corner / rate_);
+    coefficients[i] = -std::expm1(-2.0f * std::numbers::pi_v<float> * corner / rate_);
+  }
+  for (int i = 0; i < k_table_size; ++i) {
+    directivity_table_[i] = {gains[i], gains[i + 1] - gains[i], coefficients[i],
+                             coefficients[i + 1] - coefficients[i]};
   }
   peak_ = design_biquad_f32({BiquadKind::Peak, 2000.0f, 5.0f, 1.0f}, rate_);
-  horn_lowpass_.set_mode(StateVariableFilter::k_low_pass);
+  // The band splits and the horn low pass never change their settings.
+  split_high_.tune(high_split_, 0.0f, rate_);
+  split_low_.tune(low_split_, 0.0f, rate_);
+  split_horn_.tune(low_split_, 0.0f, rate_);
+  horn_lowpass_.tune(k_horn_lowpass_hz, k_butterworth_res, rate_);
 }
 
 void RotaryUnit::reset() noexcept {
@@ -93,17 +103,14 @@ void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double r
   rotor.angle = wrap_turns(rotor.angle + rotor.step);
 }
 
-float RotaryUnit::read_line(const Rotor& rotor, float delay) const noexcept {
-  return rotor.cubic_reads ? rotor.line.read_cubic(delay) : rotor.line.read_linear(delay);
-}
-
 void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
   // facing in -1..1 puts (1 - facing) / 2 in 0..1.
   const float v = (1.0f - facing) / 2.0f * 64.0f;
-  const int i = std::min(static_cast<int>(v), 63);
+  const int i = std::min(static_cast<int>(v), k_table_size - 1);
   const float f = v - static_cast<float>(i);
-  gain = gain_table_[i] + (gain_table_[i + 1] - gain_table_[i]) * f;
-  coefficient = coefficient_table_[i] + (coefficient_table_[i + 1] - coefficient_table_[i]) * f;
+  const DirectivityStep& step = directivity_table_[i];
+  gain = step.gain + step.gain_rise * f;
+  coefficient = step.coefficient + step.coefficient_rise * f;
 }
 
 template <int count>
@@ -139,11 +146,20 @@ RotaryUnit::Aim RotaryUnit::aim(const Rotor& rotor, const MicPair& mics) const n
 
 template <int count>
 StereoSample RotaryUnit::hear(Rotor& rotor, const Aim& aim) const noexcept {
+  Sources heard{};
+  if (rotor.cubic_reads) {
+    // The reads gathered first, so that their interpolation runs as one vector.
+    CubicReads reads;
+    for (int k = 0; k < count; ++k) rotor.line.gather_cubic(aim.delay[k], reads, k);
+    const FloatLanes interpolated = reads.interpolate();
+    for (int k = 0; k < count; ++k) heard[k] = interpolated[k];
+  } else {
+    for (int k = 0; k < count; ++k) heard[k] = rotor.line.read_linear(aim.delay[k]);
+  }
   Sources heard_at{};
   for (int k = 0; k < count; ++k) {
-    const float heard = read_line(rotor, aim.delay[k]);
     float& s = rotor.lowpass[k];
-    s += (heard - s) * aim.coefficient[k];
+    s += (heard[k] - s) * aim.coefficient[k];
     if (std::fabs(s) < k_flush) s = 0.0f;
     heard_at[k] = aim.level[k] * s * aim.gain[k];
   }
@@ -187,10 +203,10 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
   const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
 
   // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
-  const SvfOutputs first = split_high_.step(x, high_split_, 0.0f, rate_);
-  const SvfOutputs second = split_low_.step(first.low, low_split_, 0.0f, rate_);
+  const SvfOutputs first = split_high_.advance(x);
+  const SvfOutputs second = split_low_.advance(first.low);
   const float drum_band = first.low - 2.0f * second.band - second.low;
-  const SvfOutputs third = split_horn_.step(-first.high, low_split_, 0.0f, rate_);
+  const SvfOutputs third = split_horn_.advance(-first.high);
   const float horn_band = third.low - third.high;
 
   float peaked = peak_.b0 * horn_band + peak_z1_;
@@ -205,7 +221,7 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
     peak_z1_ = 0.0f;
     peak_z2_ = 0.0f;
   }
-  horn_.line.write(horn_lowpass_.process(peaked, k_horn_lowpass_hz, k_butterworth_res, rate_));
+  horn_.line.write(horn_lowpass_.advance(peaked).low);
   drum_.line.write(-drum_band);
   bass_line_.write(second.low);
 

@@ -12,6 +12,9 @@ namespace sigwork {
 inline float normal_or_zero(float x) noexcept {
   return flush_below(x, std::numeric_limits<float>::min());
 }
+inline FloatLanes normal_or_zero(FloatLanes x) noexcept {
+  return flush_below(x, std::numeric_limits<float>::min());
+}
 
 // A filter state of magnitude below 1e-24 (or not finite) becomes exact 0. Under the host's
 // flush-to-zero mode a one-pole step that underflows leaves its state near 1e-37 for ever;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace sigwork {
 namespace {
@@ -97,6 +98,34 @@ TEST(DelayLine, ShortAndEmptyLinesStayInBounds) {
     EXPECT_TRUE(std::isfinite(line.read_cubic(std::nanf(""))));
     EXPECT_TRUE(std::isfinite(line.read_cubic(1e30f)));
     EXPECT_EQ(line.read_cubic(5.0f), line.read_cubic(1.0f));
+  }
+}
+
+TEST(DelayLine, GatheredReadsMatchSingleReads) {
+  // Lines of several lengths, empty and short ones included, sharing the lanes of one batch.
+  const std::size_t lengths[] = {0, 2, 5, 16, 37};
+  const float delays[] = {std::nanf(""), -1.0f, 0.5f, 1.0f, 2.37f, 7.9f, 33.99f, 1e30f};
+  std::vector<DelayLine> lines;
+  for (std::size_t n : lengths) {
+    lines.emplace_back(n);
+    for (int v = 1; v <= 50; ++v) lines.back().write(std::sin(0.7f * static_cast<float>(v * v)));
+  }
+  int lane = 0;
+  CubicReads reads;
+  std::vector<float> expected;
+  for (const DelayLine& line : lines) {
+    for (float delay : delays) {
+      line.gather_cubic(delay, reads, lane);
+      expected.push_back(line.read_cubic(delay));
+      lane += 1;
+      if (lane < 4) continue;
+      const FloatLanes got = reads.interpolate();
+      for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(expected.size() - 4 + static_cast<std::size_t>(k));
+        EXPECT_EQ(got[k], expected[expected.size() - 4 + static_cast<std::size_t>(k)]);
+      }
+      lane = 0;
+    }
   }
 }
 

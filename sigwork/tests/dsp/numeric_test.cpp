@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -64,6 +65,24 @@ TEST(Numeric, FlushBelowClearsTinyAndPoisonedValues) {
   EXPECT_EQ(flush_below(-3e-20f, 1e-20f), -3e-20f);
   EXPECT_EQ(flush_below(k_nan, 1e-20f), 0.0f);
   EXPECT_EQ(flush_below(-k_inf, 1e-20f), 0.0f);
+}
+
+TEST(Numeric, LaneFlushMatchesTheScalarBitForBit) {
+  const float min = std::numeric_limits<float>::min();
+  const float max = std::numeric_limits<float>::max();
+  const float values[] = {0.0f,   -0.0f,   1e-40f, -min,  min, std::nextafter(min, 0.0f),
+                          1e-20f, -1e-20f, 0.5f,   -max,  max, k_inf,
+                          -k_inf, k_nan,   -k_nan, 3e-21f};
+  for (float threshold : {min, 1e-24f, 1e-20f}) {
+    for (float v : values) {
+      SCOPED_TRACE(testing::Message() << v << " below " << threshold);
+      const FloatLanes lanes = flush_below(FloatLanes{v, -v, v, 1.0f}, threshold);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(lanes[0]),
+                std::bit_cast<std::uint32_t>(flush_below(v, threshold)));
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(lanes[1]),
+                std::bit_cast<std::uint32_t>(flush_below(-v, threshold)));
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Circular delay line of f32 samples with integer, linear and 4-point Lagrange reads.
 // Made (allocated) on the thread that builds a unit; written and read on the audio thread.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,37 @@
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
+
+// Lagrange weights at fraction x (0..1) of the taps at delays i - 1, i, i + 1, i + 2, lane by
+// lane the same arithmetic for a float or a FloatLanes.
+template <typename T>
+T lagrange(T x, T ym1, T y0, T y1, T y2) noexcept {
+  const T wm1 = -x * (x - 1.0f) * (x - 2.0f) / 6.0f;
+  const T w0 = (x + 1.0f) * (x - 1.0f) * (x - 2.0f) / 2.0f;
+  const T w1 = -x * (x + 1.0f) * (x - 2.0f) / 2.0f;
+  const T w2 = x * (x + 1.0f) * (x - 1.0f) / 6.0f;
+  return wm1 * ym1 + w0 * y0 + w1 * y1 + w2 * y2;
+}
+
+// Up to four cubic reads (of one line or several) gathered lane by lane with
+// DelayLine::gather_cubic and interpolated at once: lane k of `interpolate` is bit for bit the
+// read_cubic of the read gathered into lane k. Unfilled lanes read 0.
+struct CubicReads {
+  using Lanes = std::array<float, 4>;
+
+  Lanes x{};
+  Lanes ym1{};
+  Lanes y0{};
+  Lanes y1{};
+  Lanes y2{};
+
+  FloatLanes interpolate() const noexcept {
+    return lagrange(vector(x), vector(ym1), vector(y0), vector(y1), vector(y2));
+  }
+
+ private:
+  static FloatLanes vector(const Lanes& a) noexcept { return FloatLanes{a[0], a[1], a[2], a[3]}; }
+};
 
 class DelayLine {
  public:
@@ -44,23 +76,28 @@ class DelayLine {
   // 4-point Lagrange read at a fractional delay in samples, clamped to 1 .. length - 3
   // (1 for lines of 3 samples or fewer); a NaN delay reads at 1. Exact at integer delays.
   float read_cubic(float delay) const noexcept {
-    if (length_ <= k_mirror) return read_cubic_short();
-    const float d = min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
-    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));  // 1 .. length - 3
-    const float x = d - static_cast<float>(i);
-    // Slot of the tap at delay i + 2; the three taps after it run on into the mirror.
-    std::uint64_t first = position_ + length_ - k_mirror - i;
-    if (first >= length_) first -= length_;
-    const float* taps = buffer_.data() + first;
-    return lagrange(x, taps[3], taps[2], taps[1], taps[0]);
+    const CubicTaps t = cubic_taps(delay);
+    return lagrange(t.x, t.ym1, t.y0, t.y1, t.y2);
+  }
+
+  // Places the fraction and taps of read_cubic(delay) in lane `lane` (0..3) of `reads`.
+  void gather_cubic(float delay, CubicReads& reads, int lane) const noexcept {
+    const CubicTaps t = cubic_taps(delay);
+    reads.x[lane] = t.x;
+    reads.ym1[lane] = t.ym1;
+    reads.y0[lane] = t.y0;
+    reads.y1[lane] = t.y1;
+    reads.y2[lane] = t.y2;
   }
 
   // Linear interpolation between integer delays at a fractional delay in samples, clamped to
   // 0 .. length - 1 (a NaN delay reads at 0). Exact at integer delays.
   float read_linear(float delay) const noexcept {
     const float d = clamp_or_low(delay, 0.0f, linear_limit_);
-    const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(d));
-    const float f = d - static_cast<float>(i);
+    // The signed whole part converts back to float without the unsigned conversion's branch.
+    const auto whole = static_cast<std::int64_t>(d);
+    const auto i = static_cast<std::uint64_t>(whole);
+    const float f = d - static_cast<float>(whole);
     // The tap after the oldest sample (only at the limit) wraps round to the newest.
     if (i + 1 >= length_) return read(i) * (1.0f - f) + read(i + 1) * f;
     // Slot of the tap at delay i + 1; the tap at delay i follows it (in the mirror at the end).
@@ -74,22 +111,34 @@ class DelayLine {
   std::uint64_t position() const noexcept { return position_; }
 
  private:
+  struct CubicTaps {
+    float x = 0.0f;
+    float ym1 = 0.0f;
+    float y0 = 0.0f;
+    float y1 = 0.0f;
+    float y2 = 0.0f;
+  };
+
   // Slots 0 .. k_mirror - 1 are repeated after the last one, so that the four taps of a
   // cubic read are contiguous.
   static constexpr std::uint64_t k_mirror = 3;
 
-  // Lagrange weights at fraction x (0..1) of the taps at delays i - 1, i, i + 1, i + 2.
-  static float lagrange(float x, float ym1, float y0, float y1, float y2) noexcept {
-    const float wm1 = -x * (x - 1.0f) * (x - 2.0f) / 6.0f;
-    const float w0 = (x + 1.0f) * (x - 1.0f) * (x - 2.0f) / 2.0f;
-    const float w1 = -x * (x + 1.0f) * (x - 2.0f) / 2.0f;
-    const float w2 = x * (x + 1.0f) * (x - 1.0f) / 6.0f;
-    return wm1 * ym1 + w0 * y0 + w1 * y1 + w2 * y2;
+  // Fraction and taps (at delays i - 1 .. i + 2) of a cubic read.
+  CubicTaps cubic_taps(float delay) const noexcept {
+    if (length_ <= k_mirror) return short_cubic_taps();
+    const float d = min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
+    const auto whole = static_cast<std::int64_t>(d);  // 1 .. length - 3
+    const auto i = static_cast<std::uint64_t>(whole);
+    // Slot of the tap at delay i + 2; the three taps after it run on into the mirror.
+    std::uint64_t first = position_ + length_ - k_mirror - i;
+    if (first >= length_) first -= length_;
+    const float* taps = buffer_.data() + first;
+    return {d - static_cast<float>(whole), taps[3], taps[2], taps[1], taps[0]};
   }
 
-  // read_cubic of a line of 0 .. 3 samples: every delay clamps to 1 and the taps at delays
+  // cubic_taps of a line of 0 .. 3 samples: every delay clamps to 1 and the taps at delays
   // 2 and 3 wrap round.
-  float read_cubic_short() const noexcept;
+  CubicTaps short_cubic_taps() const noexcept;
 
   std::vector<float> buffer_;  // length_ slots and the mirror (empty for an empty line)
   std::uint64_t length_ = 0;

@@ -2,6 +2,7 @@
 // NaN-aware numeric helpers that the formulas of the DSP and engine code rely on.
 // Pure functions; any thread.
 
+#include <bit>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -56,10 +57,30 @@ inline Int saturating_trunc(Float x) noexcept {
   return static_cast<Int>(x);
 }
 
+// Four float lanes (SSE2 width), and the lane masks their comparisons give.
+using FloatLanes = float __attribute__((vector_size(16)));
+using MaskLanes = std::int32_t __attribute__((vector_size(16)));
+
 // A value of magnitude below the threshold (or not finite) becomes exact 0: keeps filter
 // states free of subnormals and poison.
 inline float flush_below(float x, float threshold) noexcept {
   return std::isfinite(x) && std::fabs(x) >= threshold ? x : 0.0f;
+}
+
+// |x| lane by lane.
+inline FloatLanes magnitude(FloatLanes x) noexcept {
+  return std::bit_cast<FloatLanes>(std::bit_cast<MaskLanes>(x) & 0x7fffffff);
+}
+
+// x where the mask is set, +0 elsewhere.
+inline FloatLanes keep_or_zero(FloatLanes x, MaskLanes keep) noexcept {
+  return std::bit_cast<FloatLanes>(std::bit_cast<MaskLanes>(x) & keep);
+}
+
+// flush_below lane by lane: a NaN fails both comparisons, an infinity the second.
+inline FloatLanes flush_below(FloatLanes x, float threshold) noexcept {
+  const FloatLanes m = magnitude(x);
+  return keep_or_zero(x, (m >= threshold) & (m <= std::numeric_limits<float>::max()));
 }
 
 }  // namespace sigwork

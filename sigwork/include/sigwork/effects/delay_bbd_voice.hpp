@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "sigwork/dsp/delay_line.hpp"
+#include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
 
 namespace sigwork {
@@ -28,28 +29,30 @@ class BbdVoice {
                        float low_coef) noexcept;
 
  private:
-  struct Channel {
-    DelayLine line;
-    float high_state = 0.0f;
-    float low_state = 0.0f;
-    float dc_x1 = 0.0f;
-    float dc_y1 = 0.0f;
-    float in_state = 0.0f;
-    float s1 = 0.0f;
-    float s2 = 0.0f;
-    float s3 = 0.0f;
-    std::uint32_t noise = 1;
+  // Left in lane 0, right in lane 1 (lanes 2 and 3 unused), so that the channels' filters
+  // run as one vector.
+  struct Channels {
+    FloatLanes high_state{};
+    FloatLanes low_state{};
+    FloatLanes dc_x1{};
+    FloatLanes dc_y1{};
+    FloatLanes in_state{};
+    FloatLanes s1{};
+    FloatLanes s2{};
+    FloatLanes s3{};
   };
 
   // Everything that follows from the time alone: clock, filter coefficients, noise and
   // bleed depth, bleed phase step and the line's read position.
   void update_coefficients(float time) noexcept;
-  // One channel's read sample r through the voice's filters and the feedback filters; x
-  // into the input filter. Returns the channel's output.
-  float filter_channel(Channel& c, float x, float r, float bleed, float high_coef,
-                       float low_coef) noexcept;
+  // The channels' read samples r through the voice's filters and the feedback filters; x
+  // into the input filter. Returns the channels' outputs.
+  FloatLanes filter_channels(FloatLanes x, FloatLanes r, float bleed, float high_coef,
+                             float low_coef) noexcept;
 
-  std::array<Channel, 2> channels_;
+  std::array<DelayLine, 2> lines_;
+  std::array<std::uint32_t, 2> noise_{1, 1};
+  Channels state_{};
   float k_a_ = 0.0f;
   float k_b_ = 0.0f;
   float k_c_ = 0.0f;

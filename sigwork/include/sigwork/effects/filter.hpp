@@ -36,7 +36,14 @@ class StateVariableFilter {
   // resonance 0..0.99 (damping k = 2 * (1 - resonance), NaN counts as 0). A state
   // that went non-finite is cleared before the step; tiny states flush to 0.
   // Inline: the distortion and rotary units run several of these per sample.
-  inline SvfOutputs step(float x, float cutoff, float resonance, float sample_rate) noexcept;
+  SvfOutputs step(float x, float cutoff, float resonance, float sample_rate) noexcept {
+    tune(cutoff, resonance, sample_rate);
+    return advance(x);
+  }
+  // The two halves of `step`, for a filter whose settings stay: `tune` takes the settings as
+  // `step` does, `advance` runs a step with the last ones.
+  inline void tune(float cutoff, float resonance, float sample_rate) noexcept;
+  inline SvfOutputs advance(float x) noexcept;
   // `step` and the output that the mode selects.
   float process(float x, float cutoff, float resonance, float sample_rate) noexcept;
 
@@ -67,11 +74,7 @@ class StateVariableFilter {
   std::uint8_t mode_ = k_low_pass;
 };
 
-SvfOutputs StateVariableFilter::step(float x, float cutoff, float resonance,
-                                     float sample_rate) noexcept {
-  if (!std::isfinite(ic1_) || !std::isfinite(ic2_)) {
-    reset();
-  }
+void StateVariableFilter::tune(float cutoff, float resonance, float sample_rate) noexcept {
   const float fs = std::isnan(sample_rate) ? 1.0f : std::max(sample_rate, 1.0f);
   // min(max(...)) rather than clamp: at a rate below 44.4 Hz the top lies below 20 Hz.
   const float wanted = !std::isnan(cutoff)           ? cutoff
@@ -80,6 +83,12 @@ SvfOutputs StateVariableFilter::step(float x, float cutoff, float resonance,
   const float fc = std::min(std::max(wanted, k_min_cutoff), 0.45f * fs);
   if (!(fc == cached_cutoff_) || !(fs == cached_rate_) || !(resonance == cached_resonance_)) {
     retune(fc, fs, resonance);
+  }
+}
+
+SvfOutputs StateVariableFilter::advance(float x) noexcept {
+  if (!std::isfinite(ic1_) || !std::isfinite(ic2_)) {
+    reset();
   }
   const float u3 = x - ic2_;
   const float u1 = a1_ * ic1_ + a2_ * u3;

@@ -15,7 +15,8 @@ class FixedDelay {
   // A delay of one sample.
   FixedDelay() : FixedDelay(1) {}
   // A zeroed ring for a delay of `delay` samples (0 counts as 1); allocates once, here.
-  explicit FixedDelay(std::uint32_t delay) : buffer_(std::max<std::uint32_t>(delay, 1), 0.0f) {}
+  explicit FixedDelay(std::uint32_t delay)
+      : buffer_(std::max<std::uint32_t>(delay, 1), 0.0f), size_(buffer_.size()) {}
 
   void clear() noexcept {
     std::fill(buffer_.begin(), buffer_.end(), 0.0f);
@@ -28,21 +29,22 @@ class FixedDelay {
   // The sample stored `age` steps before the newest (0 = the newest), the age limited to
   // delay - 1.
   float tap(std::uint32_t age) const noexcept {
-    const std::size_t back = std::min<std::size_t>(age, buffer_.size() - 1) + 1;
-    return buffer_[index_ >= back ? index_ - back : index_ + buffer_.size() - back];
+    const std::size_t back = std::min<std::size_t>(age, size_ - 1) + 1;
+    return buffer_[index_ >= back ? index_ - back : index_ + size_ - back];
   }
 
   // Stores the sample in the oldest one's place and moves on one step.
   void push(float sample) noexcept {
     buffer_[index_] = sample;
     index_ += 1;
-    if (index_ == buffer_.size()) index_ = 0;
+    if (index_ == size_) index_ = 0;
   }
 
-  std::uint32_t delay() const noexcept { return static_cast<std::uint32_t>(buffer_.size()); }
+  std::uint32_t delay() const noexcept { return static_cast<std::uint32_t>(size_); }
 
  private:
   std::vector<float> buffer_;
+  std::size_t size_ = 0;  // buffer_.size(), kept at hand for the per-sample wrap
   std::size_t index_ = 0;
 };
 

@@ -23,9 +23,20 @@ class ReverbAllpass {
   // as 0.
   float process(float in) noexcept {
     const float d = line_.oldest();
-    const float w = flush_below(in + coefficient_ * d, std::numeric_limits<float>::min());
+    const float w = stored(in, d, coefficient_);
     line_.push(w);
     return d - coefficient_ * w;
+  }
+  // `process` of two allpasses side by side: lane 0 of `in` through `first`, lane 1 through
+  // `second`, as one vector.
+  static FloatLanes process_pair(ReverbAllpass& first, ReverbAllpass& second,
+                                 FloatLanes in) noexcept {
+    const FloatLanes d{first.line_.oldest(), second.line_.oldest()};
+    const FloatLanes k{first.coefficient_, second.coefficient_};
+    const FloatLanes w = stored(in, d, k);
+    first.line_.push(w[0]);
+    second.line_.push(w[1]);
+    return d - k * w;
   }
 
   std::uint32_t delay() const noexcept { return line_.delay(); }
@@ -33,6 +44,12 @@ class ReverbAllpass {
   float newest() const noexcept { return line_.tap(0); }
 
  private:
+  // The value stored for an input and the sample read: w = in + k d.
+  template <typename T>
+  static T stored(T in, T d, T k) noexcept {
+    return flush_below(in + k * d, std::numeric_limits<float>::min());
+  }
+
   FixedDelay line_;
   float coefficient_ = 0.0f;
 };

@@ -30,8 +30,15 @@ class RotaryUnit {
   double drum_angle() const noexcept { return drum_.angle; }
 
  private:
-  static constexpr int k_table_size = 65;
-  using Table = std::array<float, k_table_size>;
+  // Directivity at facing positions i / 64 (i = 0..63) and the rise to the next position,
+  // side by side so that one lookup fetches both curves.
+  struct DirectivityStep {
+    float gain = 0.0f;
+    float gain_rise = 0.0f;
+    float coefficient = 0.0f;
+    float coefficient_rise = 0.0f;
+  };
+  static constexpr int k_table_size = 64;
 
   // Sources one rotor can sound from: its mouth heard at microphones 1 and 2, then its mirror
   // image in the wall heard at microphones 1 and 2.
@@ -69,7 +76,6 @@ class RotaryUnit {
   };
 
   static void glide(Rotor& rotor, double target, double coefficient, double rate) noexcept;
-  float read_line(const Rotor& rotor, float delay) const noexcept;
   // Directivity gain and low-pass coefficient for a facing cosine (-1..1).
   void directivity(float facing, float& gain, float& coefficient) const noexcept;
   // Aim of the first `count` sources (2: the mouth only, 4: with the image). Depends on the
@@ -83,8 +89,7 @@ class RotaryUnit {
   float rate_ = 8000.0f;
   float high_split_ = 800.0f;  // Hz
   float low_split_ = 200.0f;   // Hz
-  Table gain_table_{};
-  Table coefficient_table_{};
+  alignas(16) std::array<DirectivityStep, k_table_size> directivity_table_{};
   Rotor horn_{};
   Rotor drum_{};
   DelayLine bass_line_{};
