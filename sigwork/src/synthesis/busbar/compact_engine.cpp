@@ -85,7 +85,7 @@ CompactEngine::CompactEngine(float sample_rate)
 void CompactEngine::reset() noexcept {
   manual_.clear();
   bass_.silence();
-  for (StageFilter& ladder : ladders_) ladder.clear();
+  ladders_.clear();
   for (ReedBandFilter& reed : reed_filters_) reed.reset();
   flute_lowpass_ = 0.0f;
   key_load_gain_ = 1.0f;
@@ -102,9 +102,7 @@ CompactEngine::Glides CompactEngine::glides() const noexcept {
 }
 
 bool CompactEngine::filters_at_rest() const noexcept {
-  for (const StageFilter& ladder : ladders_) {
-    if (!ladder.at_rest()) return false;
-  }
+  if (!ladders_.at_rest()) return false;
   for (const ReedBandFilter& reed : reed_filters_) {
     if (!reed.at_rest()) return false;
   }
@@ -135,7 +133,7 @@ void CompactEngine::update_ladders(float c_round) noexcept {
   if (!std::isfinite(c_round) || c_round == c_round_seen_) return;
   c_round_seen_ = c_round;
   for (std::size_t k = 0; k < k_bands; ++k) {
-    ladders_[k].set_params(k_source_r, k_series_r, ladder_caps(k, c_round), k_load_r);
+    ladders_.set_params(k, k_source_r, k_series_r, ladder_caps(k, c_round), k_load_r);
   }
 }
 
@@ -192,7 +190,7 @@ float CompactEngine::render(const CompactVoicing& v,
   }
 
   // Flute family: each octave band through its ladder.
-  float flute_sum = 0.0f;
+  StageFilterBank::Samples ladder_in;
   for (std::size_t band = 0; band < k_bands; ++band) {
     float x = 0.0f;
     for (std::size_t f = 0; f < k_footages; ++f) {
@@ -200,8 +198,12 @@ float CompactEngine::render(const CompactVoicing& v,
       x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
     }
     x *= gains_.filter[band];
-    flute_sum += bounded_ladder_out(ladders_[band].process(std::isfinite(x) ? x : 0.0f));
+    ladder_in[band] = std::isfinite(x) ? x : 0.0f;
   }
+  StageFilterBank::Samples ladder_out;
+  ladders_.process(ladder_in, ladder_out);
+  float flute_sum = 0.0f;
+  for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
 
   // Reed family: the raw footage sums.
   const float s16 = bus[0] + bus[1] + bus[2] + bus[3];

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -211,6 +213,62 @@ TEST(StageFilter, HostileComponentsAndInputsStayFinite) {
     }
     StageFilter two = StageFilter::two_section(v, {v, v}, {v, v}, v, v, v);
     for (int n = 0; n < 200; ++n) ASSERT_TRUE(std::isfinite(two.process(0.7)));
+  }
+}
+
+TEST(StageFilterBank, EveryLaneGivesWhatItsStageFilterGives) {
+  const std::array<float, 6> caps{33e-9f, 15e-9f, 6.8e-9f, 2.2e-9f, 1e-9f, 470e-12f};
+  std::array<StageFilter, StageFilterBank::k_lanes> single{
+      compact_ladder(caps[0]), compact_ladder(caps[1]), compact_ladder(caps[2]),
+      compact_ladder(caps[3]), compact_ladder(caps[4]), compact_ladder(caps[5])};
+  StageFilterBank bank(single);
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  // Each lane's input at sample n: a tone, silence (lanes 4 and 5 start at rest), and on lane 1
+  // non-finite and negative zero inputs.
+  auto input = [&](std::size_t lane, int n) {
+    if (n >= 30000 || (lane >= 4 && n < 500)) return 0.0;
+    if (lane == 1 && n % 97 == 0) return n % 2 ? nan : -inf;
+    if (lane == 2 && n % 89 == 0) return -0.0;
+    return std::sin(0.01 * static_cast<double>((lane + 1) * n)) + 0.2;
+  };
+  // Component changes: c_round-like scaling, and non-finite values that keep the current ones.
+  struct Change {
+    int at;
+    std::size_t lane;
+    float c;
+    float load;
+  };
+  const Change changes[] = {{1000, 0, 4.0f * caps[0], 15000.0f},
+                            {2000, 3, 0.25f * caps[3], 15000.0f},
+                            {3000, 5, std::nanf(""), k_inf},
+                            {20000, 4, 50e-9f, 15000.0f},
+                            {30500, 2, 3.0f * caps[2], 15000.0f}};
+  StageFilterBank::Samples in;
+  StageFilterBank::Samples out;
+  for (int n = 0; n < 400000; ++n) {
+    for (const Change& change : changes) {
+      if (change.at != n) continue;
+      const std::array<float, 3> c{change.c, change.c, change.c};
+      single[change.lane].set_params(47000.0f, {33000.0f, 15000.0f, 33000.0f}, c, change.load);
+      bank.set_params(change.lane, 47000.0f, {33000.0f, 15000.0f, 33000.0f}, c, change.load);
+    }
+    for (std::size_t k = 0; k < in.size(); ++k) in[k] = input(k, n);
+    bank.process(in, out);
+    bool rest = true;
+    for (std::size_t k = 0; k < in.size(); ++k) {
+      const double y = single[k].process(in[k]);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(out[k]), std::bit_cast<std::uint64_t>(y))
+          << "lane " << k << " sample " << n;
+      rest = rest && single[k].at_rest();
+    }
+    ASSERT_EQ(bank.at_rest(), rest) << "sample " << n;
+  }
+  EXPECT_TRUE(bank.at_rest());
+  for (std::size_t k = 0; k < single.size(); ++k) {
+    const StageFilter lane = bank.lane(k);
+    EXPECT_EQ(lane.components().shunt_c, single[k].components().shunt_c);
+    EXPECT_EQ(lane.components().load_r, single[k].components().load_r);
   }
 }
 

@@ -24,8 +24,9 @@ namespace sigwork {
 class CompactEngine {
  public:
   static constexpr std::size_t k_busbars = 12;  // 4 x footage (16', 8', 4') + key group
-  static constexpr std::size_t k_bands = 6;     // octave bands: footage + key group
-  static constexpr int k_lowest_note = 48;      // row 0's 8'
+  // Octave bands (footage + key group), one voicing ladder each.
+  static constexpr std::size_t k_bands = StageFilterBank::k_lanes;
+  static constexpr int k_lowest_note = 48;  // row 0's 8'
   // Output scale of the voice mix.
   static constexpr float k_output_scale = 0.02f;
   // DC gain of every voicing ladder, 15 / 143.
@@ -90,7 +91,7 @@ class CompactEngine {
 
   VoiceBank manual_;
   ManualBass bass_;
-  std::array<StageFilter, k_bands> ladders_;
+  StageFilterBank ladders_;  // one lane per octave band
   std::array<float, k_busbars> busbar_gains_{};
   std::array<ReedBandFilter, 3> reed_filters_{};
   float sample_rate_ = 44100.0f;

@@ -18,6 +18,19 @@ struct StageComponents {
   double prewarp_hz = 0.0;           // 0 or less: plain bilinear
 };
 
+// The coefficients and state of a ladder: T is double for one ladder, or a vector of doubles
+// for ladders side by side, one per lane.
+template <typename T>
+struct StageLadder {
+  T input_g{};
+  std::array<T, 3> cap_g{};
+  std::array<T, 3> diag_inv{};
+  std::array<T, 2> back_coef{};
+  std::array<T, 2> coupling{};  // -1/R2 .. -1/Rn
+  std::array<T, 3> history{};
+  std::array<T, 3> node_v{};
+};
+
 class StageFilter {
  public:
   static constexpr std::size_t k_max_sections = 3;
@@ -56,29 +69,64 @@ class StageFilter {
   std::size_t sections() const noexcept { return sections_; }
   const StageComponents& components() const noexcept { return components_; }
   double sample_rate() const noexcept { return sample_rate_; }
-  const std::array<double, k_max_sections>& node_voltages() const noexcept { return node_v_; }
+  const std::array<double, k_max_sections>& node_voltages() const noexcept {
+    return ladder_.node_v;
+  }
 
   // True while every history current and node voltage is 0.
   bool at_rest() const noexcept;
 
  private:
+  friend class StageFilterBank;
+
   StageFilter(std::size_t sections, double sample_rate) noexcept;
-  // process() for a finite input on a ladder of `Sections` sections (2 or 3).
-  template <std::size_t Sections>
-  double solve(double x) noexcept;
   // Stores bounded components; non-finite values keep `fallback`'s.
   void store_components(const StageComponents& wanted, const StageComponents& fallback) noexcept;
 
   std::size_t sections_ = 3;
   double sample_rate_ = 44100.0;
   StageComponents components_;
-  double input_g_ = 0.0;
-  std::array<double, k_max_sections> cap_g_{};
-  std::array<double, k_max_sections> diag_inv_{};
-  std::array<double, k_max_sections - 1> back_coef_{};
-  std::array<double, k_max_sections - 1> coupling_{};  // -1/R2 .. -1/Rn
-  std::array<double, k_max_sections> history_{};
-  std::array<double, k_max_sections> node_v_{};
+  StageLadder<double> ladder_;
+};
+
+// Six three-section ladders run side by side, two per vector operation where the compiler has
+// vector extensions. Every lane gives, bit for bit, what a StageFilter with its components
+// gives. Built off the audio thread; processed and re-parameterised on the audio thread.
+class StageFilterBank {
+ public:
+  static constexpr std::size_t k_lanes = 6;
+  using Samples = std::array<double, k_lanes>;
+
+  // Lane k starts as ladders[k] (three-section ladders), state included.
+  explicit StageFilterBank(const std::array<StageFilter, k_lanes>& ladders) noexcept;
+
+  // StageFilter::set_params on one lane.
+  void set_params(std::size_t lane, float source_r, const std::array<float, 3>& series_r,
+                  const std::array<float, 3>& shunt_c, float load_r) noexcept;
+  // Every lane's history currents and node voltages to 0.
+  void clear() noexcept;
+  // One sample per lane: out[k] is StageFilter::process(in[k]) on lane k.
+  void process(const Samples& in, Samples& out) noexcept;
+
+  // True while every lane is at rest.
+  bool at_rest() const noexcept;
+  // Lane k as a StageFilter, state included.
+  StageFilter lane(std::size_t k) const noexcept;
+
+ private:
+#if defined(__GNUC__)
+  using Pack = double __attribute__((vector_size(16)));
+#else
+  using Pack = double;
+#endif
+  static constexpr std::size_t k_width = sizeof(Pack) / sizeof(double);
+  static_assert(k_lanes % k_width == 0);
+
+  void store_lane(std::size_t k, const StageLadder<double>& ladder) noexcept;
+
+  // The components of each lane; their coefficients and state are those in packs_.
+  std::array<StageFilter, k_lanes> filters_;
+  std::array<StageLadder<Pack>, k_lanes / k_width> packs_{};
 };
 
 }  // namespace sigwork
