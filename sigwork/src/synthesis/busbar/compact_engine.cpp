@@ -168,8 +168,12 @@ float CompactEngine::render(const CompactVoicing& v,
   if (resting_ && may_rest && (voicing_stands || v == rest_voicing_)) return rest_output_;
   // Only a sample that starts without a key down or moving can find the state unchanged.
   const Glides before = may_rest ? glides() : Glides{};
-  update_ladders(v.c_round);
-  update_gains(v);
+  // A standing voicing set the ladders and gains at an earlier full render (a resting sample
+  // repeats the voicing of the render that came to rest).
+  if (!voicing_stands) {
+    update_ladders(v.c_round);
+    update_gains(v);
+  }
 
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
@@ -185,9 +189,9 @@ float CompactEngine::render(const CompactVoicing& v,
                                              false, false, false, false, false, false}
                : std::array<bool, k_busbars>{t[0],  t[1], t[4],  false, t[2], t[5],
                                              false, t[3], false, t[1],  t[4], t[6]};
-  for (std::size_t k = 0; k < k_busbars; ++k) {
-    smooth_toward(busbar_gains_[k], feeds[k] ? 1.0f : 0.0f, smoothing_);
-  }
+  std::array<float, k_busbars> feed_targets{};
+  for (std::size_t k = 0; k < k_busbars; ++k) feed_targets[k] = feeds[k] ? 1.0f : 0.0f;
+  smooth_all_toward(busbar_gains_, feed_targets, smoothing_);
 
   // Flute family: each octave band through its ladder.
   StageFilterBank::Samples ladder_in;

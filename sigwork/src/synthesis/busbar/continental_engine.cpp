@@ -195,10 +195,10 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
 
-  update_gain_targets(v);
-  for (std::size_t k = 0; k < k_busbars; ++k) {
-    smooth_toward(footage_gain_[k], targets_.footage[k], smooth_coef_);
-  }
+  // A standing voicing built the targets at an earlier full render (a resting sample repeats
+  // the voicing of the render that came to rest).
+  if (!voicing_stands) update_gain_targets(v);
+  smooth_all_toward(footage_gain_, targets_.footage, smooth_coef_);
   float mix = 0.0f;
   for (std::size_t k = 0; k < k_busbars; ++k) mix += bus[k] * footage_gain_[k];
 

@@ -1,22 +1,34 @@
 #pragma once
 // The one-pole glide that every smoothed gain of the organ voicing uses. Audio thread.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace sigwork {
 
-// value moves toward target by coef of the difference; a target that is not finite counts
-// as 0, a value that is not finite takes the target at once, and a difference below 1e-7
-// snaps to the target. A step too small to change the value in single precision (near 1 that
-// happens some 1e-5 short of the target) also takes the target, so every glide ends exactly.
+// The glide's next value from `value` toward `target` by coef of the difference; a target
+// that is not finite counts as 0, a value that is not finite takes the target at once, and a
+// difference below 1e-7 snaps to the target. A step too small to change the value in single
+// precision (near 1 that happens some 1e-5 short of the target) also takes the target, so
+// every glide ends exactly. Written without branches, so that a loop over several glides
+// runs as vector lanes.
+inline float smoothed_step(float value, float target, float coef) noexcept {
+  const float t = std::isfinite(target) ? target : 0.0f;
+  const float next = value + (t - value) * coef;
+  const bool snap = !std::isfinite(value) || std::fabs(t - value) < 1e-7f || next == value;
+  return snap ? t : next;
+}
+
 inline void smooth_toward(float& value, float target, float coef) noexcept {
-  if (!std::isfinite(target)) target = 0.0f;
-  if (!std::isfinite(value) || std::fabs(target - value) < 1e-7f) {
-    value = target;
-    return;
-  }
-  const float next = value + (target - value) * coef;
-  value = next == value ? target : next;
+  value = smoothed_step(value, target, coef);
+}
+
+// smooth_toward for each value and the target of the same index.
+template <std::size_t N>
+void smooth_all_toward(std::array<float, N>& values, const std::array<float, N>& targets,
+                       float coef) noexcept {
+  for (std::size_t k = 0; k < N; ++k) values[k] = smoothed_step(values[k], targets[k], coef);
 }
 
 }  // namespace sigwork
