@@ -138,6 +138,11 @@ void update_mod_sources(PairSmoother& pedal, const ModControllers& controllers,
   sources[to_byte(ModSource::PedalLatch)] = pedal.second;
 }
 
+bool pedals_settled(const PairSmoother& pedal, const ModControllers& controllers) noexcept {
+  return pedal.first == (controllers.pedal_down ? 1.0f : 0.0f) &&
+         pedal.second == (controllers.pedal_latch ? 1.0f : 0.0f);
+}
+
 FxSettings modulated_fx_settings(FxParams& fx, ModMatrixParams& mod, const ModSourceArray& sources,
                                  float tempo, ModOffsetArray& offsets) noexcept {
   FxSettings s = smoothed_settings(fx);

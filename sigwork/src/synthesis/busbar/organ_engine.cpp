@@ -225,8 +225,14 @@ void OrganEngine::render_organ_run(OrganRenderIo& io, std::size_t frames) noexce
   }
   // The modulation reads nothing of the organ.
   // Settings that were not worked out anew are the previous sample's: only new ones are
-  // copied.
+  // copied. With the pedals settled and the settings recorded as standing after the first
+  // sample, the controllers (which move only between runs) give every later sample the same
+  // sources and settings.
   for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && fx_frame_.valid && pedals_settled(io.pedal, io.controllers)) {
+      fx_run_refs_[i] = fx_run_refs_[i - 1];
+      continue;
+    }
     update_mod_sources(io.pedal, io.controllers, io.sources);
     const FxSettings& settings = recorded_fx_settings(fx_frame_, io.param_changes, io.fx, io.mod,
                                                       io.sources, io.tempo, io.offsets);

@@ -31,6 +31,8 @@ struct ModControllers {
 // wheel, Pedal and Pedal latch carry values, every other source reads 0.
 void update_mod_sources(PairSmoother& pedal, const ModControllers& controllers,
                         ModSourceArray& sources) noexcept;
+// Whether update_mod_sources would leave the pedals where they are: both at their targets.
+bool pedals_settled(const PairSmoother& pedal, const ModControllers& controllers) noexcept;
 
 // One sample of effect settings: advances every float effect parameter's smoother and each
 // slot amount's smoother by one step, applies the tempo sync (tempo in BPM), sums the routes
