@@ -382,10 +382,10 @@ void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
       const F32x4 p23 = two_steps(ipw[1]);
       const F32x4 q01 = two_steps(iqw[0]);
       const F32x4 q23 = two_steps(iqw[1]);
-      const F32x4 pv = __builtin_shuffle(p01, p23, I32x4{0, 2, 4, 6});
-      const F32x4 ps = __builtin_shuffle(p01, p23, I32x4{1, 3, 5, 7});
-      const F32x4 qv = __builtin_shuffle(q01, q23, I32x4{0, 2, 4, 6});
-      const F32x4 qs = __builtin_shuffle(q01, q23, I32x4{1, 3, 5, 7});
+      const F32x4 pv = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
+      const F32x4 ps = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
+      const F32x4 qv = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
+      const F32x4 qs = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
       const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
       std::memcpy(&out[j], &pulse, sizeof pulse);
     }
