@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 
 #include "sigwork/dsp/numeric.hpp"
 
@@ -16,6 +17,31 @@ constexpr std::array<float FxSettings::*, k_effect_kind_count> k_gate_mix{
     &FxSettings::chorus_mix,   &FxSettings::flanger_mix,
     &FxSettings::delay_mix,    &FxSettings::reverb_mix,
     &FxSettings::eq_mix,       &FxSettings::rotary_mix};
+
+// Calls visit with `kind` as a compile-time constant (std::integral_constant); an out-of-range
+// value calls nothing.
+template <typename Visit>
+void visit_kind(EffectKind kind, Visit&& visit) noexcept {
+  using K = EffectKind;
+  switch (kind) {
+    case K::Filter:
+      return visit(std::integral_constant<K, K::Filter>{});
+    case K::Distortion:
+      return visit(std::integral_constant<K, K::Distortion>{});
+    case K::Chorus:
+      return visit(std::integral_constant<K, K::Chorus>{});
+    case K::Flanger:
+      return visit(std::integral_constant<K, K::Flanger>{});
+    case K::Delay:
+      return visit(std::integral_constant<K, K::Delay>{});
+    case K::Reverb:
+      return visit(std::integral_constant<K, K::Reverb>{});
+    case K::Eq:
+      return visit(std::integral_constant<K, K::Eq>{});
+    case K::Rotary:
+      return visit(std::integral_constant<K, K::Rotary>{});
+  }
+}
 
 }  // namespace
 
@@ -122,25 +148,9 @@ StereoSample FxChain::process_kind(StereoSample in, const FxSettings& s) noexcep
 }
 
 StereoSample FxChain::process_unit(EffectKind kind, StereoSample in, const FxSettings& s) noexcept {
-  switch (kind) {
-    case EffectKind::Filter:
-      return process_kind<EffectKind::Filter>(in, s);
-    case EffectKind::Distortion:
-      return process_kind<EffectKind::Distortion>(in, s);
-    case EffectKind::Chorus:
-      return process_kind<EffectKind::Chorus>(in, s);
-    case EffectKind::Flanger:
-      return process_kind<EffectKind::Flanger>(in, s);
-    case EffectKind::Delay:
-      return process_kind<EffectKind::Delay>(in, s);
-    case EffectKind::Reverb:
-      return process_kind<EffectKind::Reverb>(in, s);
-    case EffectKind::Eq:
-      return process_kind<EffectKind::Eq>(in, s);
-    case EffectKind::Rotary:
-      return process_kind<EffectKind::Rotary>(in, s);
-  }
-  return in;
+  StereoSample out = in;
+  visit_kind(kind, [&](auto k) { out = process_kind<decltype(k)::value>(in, s); });
+  return out;
 }
 
 bool FxChain::run_distortion_mono(std::span<const FxSettings* const> settings,
@@ -184,24 +194,7 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
 void FxChain::run_steady(EffectKind kind, std::span<StereoSample> signal,
                          std::span<const FxSettings* const> settings) noexcept {
   turned_on_[index(kind)] = false;
-  switch (kind) {
-    case EffectKind::Filter:
-      return run_steady_kind<EffectKind::Filter>(signal, settings);
-    case EffectKind::Distortion:
-      return run_steady_kind<EffectKind::Distortion>(signal, settings);
-    case EffectKind::Chorus:
-      return run_steady_kind<EffectKind::Chorus>(signal, settings);
-    case EffectKind::Flanger:
-      return run_steady_kind<EffectKind::Flanger>(signal, settings);
-    case EffectKind::Delay:
-      return run_steady_kind<EffectKind::Delay>(signal, settings);
-    case EffectKind::Reverb:
-      return run_steady_kind<EffectKind::Reverb>(signal, settings);
-    case EffectKind::Eq:
-      return run_steady_kind<EffectKind::Eq>(signal, settings);
-    case EffectKind::Rotary:
-      return run_steady_kind<EffectKind::Rotary>(signal, settings);
-  }
+  visit_kind(kind, [&](auto k) { run_steady_kind<decltype(k)::value>(signal, settings); });
 }
 
 void FxChain::run_slot(EffectKind kind, StereoSample& signal, const FxSettings& settings) noexcept {

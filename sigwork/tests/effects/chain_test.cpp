@@ -57,6 +57,21 @@ FxSettings all_idle() {
   return s;
 }
 
+// all_idle with every unit mixed in (the distortion driven hard).
+FxSettings every_unit_mixed() {
+  FxSettings s = all_idle();
+  s.fxfilter_mix = 0.7f;
+  s.dist_mix = 0.5f;
+  s.dist_drive = 4.0f;
+  s.chorus_mix = 0.4f;
+  s.flanger_mix = 0.3f;
+  s.delay_mix = 0.3f;
+  s.reverb_mix = 0.3f;
+  s.eq_mix = 1.0f;
+  s.rotary_mix = 0.8f;
+  return s;
+}
+
 FxEnables only(std::initializer_list<EffectKind> kinds) {
   FxEnables e{};
   for (EffectKind k : kinds) e[static_cast<std::size_t>(k)] = true;
@@ -354,16 +369,7 @@ TEST(FxChain, SweptAndNonFiniteSettingsStayCleanWithoutAllocating) {
 
 TEST(FxChain, OutputDoesNotDependOnTheBlockSize) {
   const auto in = test::noise(25600, 0.5f);
-  FxSettings s = all_idle();
-  s.fxfilter_mix = 0.7f;
-  s.dist_mix = 0.5f;
-  s.dist_drive = 4.0f;
-  s.chorus_mix = 0.4f;
-  s.flanger_mix = 0.3f;
-  s.delay_mix = 0.3f;
-  s.reverb_mix = 0.3f;
-  s.eq_mix = 1.0f;
-  s.rotary_mix = 0.8f;
+  const FxSettings s = every_unit_mixed();
   const auto render = [&](std::size_t block) {
     FxParams params(s, k_default_fx_order);  // every unit with a mix above 0 is on
     FxChain chain(44100.0f);
@@ -385,16 +391,7 @@ TEST(FxChain, RunsGiveWhatSingleSamplesGive) {
   // units are switched off and on between runs and the order changes, so that slots start,
   // fade, idle and restart within and across runs.
   const auto in = test::noise(12000, 0.5f);
-  FxSettings base = all_idle();
-  base.fxfilter_mix = 0.7f;
-  base.dist_mix = 0.5f;
-  base.dist_drive = 4.0f;
-  base.chorus_mix = 0.4f;
-  base.flanger_mix = 0.3f;
-  base.delay_mix = 0.3f;
-  base.reverb_mix = 0.3f;
-  base.eq_mix = 1.0f;
-  base.rotary_mix = 0.8f;
+  const FxSettings base = every_unit_mixed();
   const auto settings_at = [&](std::size_t n) {
     FxSettings s = base;
     if (n >= 1000 && n < 1013) s.chorus_mix = 0.0f;    // inside one run
