@@ -223,11 +223,10 @@ void OrganEngine::render_organ_run(OrganRenderIo& io, std::size_t frames) noexce
       organ_run_[i] = render_organ(io.tone, io.voicing, io.swell_input, true);
     }
   }
-  // The modulation reads nothing of the organ.
-  // Settings that were not worked out anew are the previous sample's: only new ones are
-  // copied. With the pedals settled and the settings recorded as standing after the first
-  // sample, the controllers (which move only between runs) give every later sample the same
-  // sources and settings.
+  // The modulation reads nothing of the organ. Settings that were not worked out anew are the
+  // previous sample's: only new ones are copied. With the pedals settled and the settings recorded
+  // as standing after the first sample, the controllers (which move only between runs) give every
+  // later sample the same sources and settings.
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && fx_frame_.valid && pedals_settled(io.pedal, io.controllers)) {
       fx_run_refs_[i] = fx_run_refs_[i - 1];
