@@ -51,7 +51,6 @@ class RecordingSound final : public OrganSound {
   void update_chain(sigwork::FxParams&) noexcept override { record({Kind::UpdateChain}); }
   void render(RenderState& state, std::span<sigwork::StereoSample> out) noexcept override {
     renders += static_cast<int>(out.size());
-    longest_run = std::max(longest_run, out.size());
     tempo = state.tempo;
     state.sources_work[6] = state.performance.mod_wheel;
     state.offsets_work[3] = 0.25f;
@@ -75,7 +74,6 @@ class RecordingSound final : public OrganSound {
   std::vector<Call> calls;
   std::vector<float> rebuilt_at;
   int renders = 0;
-  std::size_t longest_run = 0;
   float tempo = 0.0f;
   sigwork::KeyContactSettings last_settings{};
   sigwork::StereoSample output{0.25f, -0.5f};

@@ -43,6 +43,13 @@ void visit_kind(EffectKind kind, Visit&& visit) noexcept {
   }
 }
 
+// run_slot's crossfade at a fade of 1 (its input ramp done): the signal plus what the unit
+// changed in it.
+void add_at_full_level(StereoSample& signal, StereoSample wet) noexcept {
+  signal.left += wet.left - signal.left;
+  signal.right += wet.right - signal.right;
+}
+
 }  // namespace
 
 FxChain::FxChain(float sample_rate)
@@ -168,11 +175,7 @@ bool FxChain::run_distortion_mono(std::span<const FxSettings* const> settings,
   for (std::size_t i = 0; i < frames; ++i) in[i] = signal[i].left;
   distortion_.left().process_run(std::span<const float>(in).first(frames), settings, sample_rate_,
                                  std::span<float>(wet).first(frames));
-  // run_slot's crossfade at a fade of 1.
-  for (std::size_t i = 0; i < frames; ++i) {
-    signal[i].left += wet[i] - signal[i].left;
-    signal[i].right += wet[i] - signal[i].right;
-  }
+  for (std::size_t i = 0; i < frames; ++i) add_at_full_level(signal[i], {wet[i], wet[i]});
   return true;
 }
 
@@ -183,11 +186,7 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
     if (run_distortion_mono(settings, signal)) return;
   }
   for (std::size_t i = 0; i < signal.size(); ++i) {
-    const StereoSample in = signal[i];
-    const StereoSample wet = process_kind<Kind>(in, *settings[i]);
-    // run_slot's crossfade at a fade of 1.
-    signal[i].left = in.left + (wet.left - in.left);
-    signal[i].right = in.right + (wet.right - in.right);
+    add_at_full_level(signal[i], process_kind<Kind>(signal[i], *settings[i]));
   }
 }
 
