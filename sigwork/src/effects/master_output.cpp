@@ -14,11 +14,14 @@ float output_channel(float x, float g) noexcept {
 
 }  // namespace
 
-StereoSample master_output(StereoSample chain_out, float gain, OscBuffer& scope) noexcept {
-  const float g = gain * k_master_gain_scale;
-  const StereoSample out{output_channel(chain_out.left, g), output_channel(chain_out.right, g)};
-  scope.push((out.left + out.right) * 0.5f);
-  return out;
+void master_output(std::span<StereoSample> run, std::span<const float> gains,
+                   OscBuffer& scope) noexcept {
+  // The gain stage first over the whole run (it vectorises), then the scope's sequential feed.
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const float g = gains[i] * k_master_gain_scale;
+    run[i] = {output_channel(run[i].left, g), output_channel(run[i].right, g)};
+  }
+  for (const StereoSample& out : run) scope.push((out.left + out.right) * 0.5f);
 }
 
 }  // namespace sigwork

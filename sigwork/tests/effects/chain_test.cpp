@@ -21,6 +21,7 @@ namespace sigwork {
 namespace {
 
 constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float k_unit_gain = 1.0f;
 
 // Settings in which every unit that has a mix gate is idle.
 FxSettings all_idle() {
@@ -286,10 +287,35 @@ TEST(FxChain, MasterStageScalesClampsAndSilencesNonFinite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in << " at gain " << c.gain);
     OscBuffer scope;
-    const StereoSample out = master_output({c.in, -c.in}, c.gain, scope);
+    StereoSample out{c.in, -c.in};
+    master_output({&out, 1}, {&c.gain, 1}, scope);
     EXPECT_FLOAT_EQ(out.left, c.expected);
     EXPECT_FLOAT_EQ(out.right, -c.expected);
   }
+}
+
+TEST(FxChain, MasterStageRunGivesWhatSingleSamplesGive) {
+  // A run of 32 with a gain that moves every sample, through the clamp and non-finite inputs.
+  constexpr std::size_t n = 32;
+  std::array<StereoSample, n> run;
+  std::array<float, n> gains;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float x = 0.37f * static_cast<float>(i) - 5.0f;
+    run[i] = {x, i % 7 == 3 ? k_nan : -0.5f * x};
+    gains[i] = i == 11 ? std::numeric_limits<float>::infinity() : 0.05f * static_cast<float>(i);
+  }
+  std::array<StereoSample, n> single = run;
+  OscBuffer run_scope;
+  OscBuffer single_scope;
+  master_output(run, gains, run_scope);
+  for (std::size_t i = 0; i < n; ++i) {
+    master_output({&single[i], 1}, {&gains[i], 1}, single_scope);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(run[i].left),
+              std::bit_cast<std::uint32_t>(single[i].left)) << i;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(run[i].right),
+              std::bit_cast<std::uint32_t>(single[i].right)) << i;
+  }
+  EXPECT_EQ(run_scope.snapshot(), single_scope.snapshot());
 }
 
 TEST(FxChain, MasterStageFeedsTheScopeWithTheMonoOutput) {
@@ -298,7 +324,8 @@ TEST(FxChain, MasterStageFeedsTheScopeWithTheMonoOutput) {
   std::vector<float> expected;
   for (std::size_t n = 0; n < OscBuffer::k_window; ++n) {
     const float left = 0.01f + 0.001f * static_cast<float>(n % 50);
-    const StereoSample out = master_output({left, 0.5f * left}, 1.0f, scope);
+    StereoSample out{left, 0.5f * left};
+    master_output({&out, 1}, {&k_unit_gain, 1}, scope);
     expected.push_back((out.left + out.right) * 0.5f);
   }
   const auto window = scope.snapshot();
@@ -358,7 +385,8 @@ TEST(FxChain, SweptAndNonFiniteSettingsStayCleanWithoutAllocating) {
       if (n % 256 == 0) chain->update_from_params(params);
       if (n % 101 == 0) sweep(s, v);
       const StereoSample y = chain->run_slots(n < 20000 ? in[n] : 0.0f, s);
-      const StereoSample out = master_output(y, 1.0f, scope);
+      StereoSample out = y;
+      master_output({&out, 1}, {&k_unit_gain, 1}, scope);
       ASSERT_TRUE(std::isfinite(out.left) && std::isfinite(out.right)) << n;
       ASSERT_NE(std::fpclassify(out.left), FP_SUBNORMAL) << n;
       ASSERT_NE(std::fpclassify(out.right), FP_SUBNORMAL) << n;

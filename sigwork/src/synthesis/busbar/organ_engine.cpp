@@ -250,7 +250,9 @@ void OrganEngine::render_effects(FxChain& chain, plugkit::FloatParam& gain, OscB
                                  std::span<StereoSample> out) noexcept {
   const std::span<StereoSample> run = out.first(std::min(out.size(), k_max_block));
   chain.run_block(std::span<const float>(organ_run_).first(run.size()), fx_run_refs_, run);
-  for (StereoSample& sample : run) sample = master_output(sample, gain.smoothed_next(), scope);
+  std::array<float, k_max_block> gains;
+  for (std::size_t i = 0; i < run.size(); ++i) gains[i] = gain.smoothed_next();
+  master_output(run, gains, scope);
 }
 
 }  // namespace sigwork
