@@ -34,6 +34,12 @@ std::uint32_t to_u32_saturated(double x) noexcept {
 
 constexpr float k_empty_table = 0.0f;
 
+// One sample's phase step of a master: its increment bent by the vibrato deviation.
+std::uint32_t phase_step(std::uint32_t increment, float deviation) noexcept {
+  const float bend = static_cast<float>(increment) * deviation;
+  return increment + static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
+}
+
 // OctaveTable::read with the table's constants taken once. An empty table reads as one zero
 // sample; a one-sample table (or a shift outside 1..31) reads its first sample at every phase.
 class TableReader {
@@ -292,11 +298,8 @@ void ToneGenerator::replay_deferred() noexcept {
   // Back to the phases before the replayed samples: the same steps, subtracted (wrapping).
   for (std::size_t n = 0; n < count; ++n) {
     const float deviation = deferred_[(first + n) % k_max_settle];
-    for (std::size_t j = 0; j < k_semitones; ++j) {
-      const float bend = static_cast<float>(increments_[j]) * deviation;
-      const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
-      phases_[j] -= increments_[j] + delta;
-    }
+    for (std::size_t j = 0; j < k_semitones; ++j)
+      phases_[j] -= phase_step(increments_[j], deviation);
   }
   // Every octave is computed while the low pass is on; when more samples were deferred than
   // are replayed, the low pass starts from its last state and settles on the way.
@@ -308,98 +311,103 @@ void ToneGenerator::replay_deferred() noexcept {
   deferred_count_ = 0;
 }
 
-void ToneGenerator::compute_octaves(bool computed) noexcept {
-  std::uint32_t octave_bits = 0;
+std::uint32_t ToneGenerator::octave_bits(bool computed) const noexcept {
+  std::uint32_t bits = 0;
   for (std::size_t o = 0; o < k_max_octaves; ++o) {
-    if (computes_octave(o) == computed) octave_bits |= 1u << o;
+    if (computes_octave(o) == computed) bits |= 1u << o;
   }
+  return bits;
+}
+
+void ToneGenerator::compute_octaves(bool computed) noexcept {
   if (avx2_) {
-    compute_octave_bits_avx2(octave_bits);
+    compute_octave_bits_avx2(octave_bits(computed));
   } else {
-    compute_octave_bits(octave_bits);
+    compute_octave_bits(octave_bits(computed));
   }
 }
 
+void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t threshold,
+                                   std::uint32_t octave, const std::uint32_t* phases, float* out,
+                                   std::size_t count) noexcept {
+  const TableStep* steps = table.steps.data();
+  const std::uint32_t shift = table.shift;
+  const std::uint32_t frac_mask = table.frac_mask;
+  const float frac_scale = table.frac_scale;
+  // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
+  // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
+  // The frac values are below 2^31, so the signed conversion gives the same float as the
+  // unsigned one.
+#if defined(__GNUC__)
+  // Four phases per vector operation; the table reads stay scalar (baseline x86-64 has no
+  // gather, and AVX2's is slower than these loads), the same operations in the same order
+  // per lane as the plain loop below.
+  using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+  using I32x4 = std::int32_t __attribute__((vector_size(16)));
+  using F32x4 = float __attribute__((vector_size(16)));
+  using F64x2 = double __attribute__((vector_size(16)));
+  using U64x2 = std::uint64_t __attribute__((vector_size(16)));
+  // The steps at the two indices packed in `indices` (low half first) as [value, slope,
+  // value, slope]: two 64-bit loads into one vector. Taking the indices as one 64-bit
+  // half of an index vector moves half the lane extraction to integer shifts.
+  const auto two_steps = [steps](std::uint64_t indices) noexcept {
+    static_assert(sizeof(TableStep) == sizeof(double));
+    static_assert(std::endian::native == std::endian::little);
+    double x;
+    double y;
+    std::memcpy(&x, &steps[static_cast<std::uint32_t>(indices)], sizeof x);
+    std::memcpy(&y, &steps[indices >> 32], sizeof y);
+    const F64x2 pair{x, y};
+    F32x4 both;
+    std::memcpy(&both, &pair, sizeof both);
+    return both;
+  };
+  for (std::size_t k = 0; k < count; k += 4) {
+    U32x4 phase;
+    std::memcpy(&phase, &phases[k], sizeof phase);
+    const U32x4 p = phase << octave;
+    const U32x4 q = p - threshold;
+    const U32x4 ip = p >> shift;
+    const U32x4 iq = q >> shift;
+    const F32x4 fp =
+        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) * frac_scale;
+    const F32x4 fq =
+        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) * frac_scale;
+    U64x2 ipw;
+    U64x2 iqw;
+    std::memcpy(&ipw, &ip, sizeof ipw);
+    std::memcpy(&iqw, &iq, sizeof iqw);
+    const F32x4 p01 = two_steps(ipw[0]);
+    const F32x4 p23 = two_steps(ipw[1]);
+    const F32x4 q01 = two_steps(iqw[0]);
+    const F32x4 q23 = two_steps(iqw[1]);
+    const F32x4 pv = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
+    const F32x4 ps = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
+    const F32x4 qv = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
+    const F32x4 qs = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
+    const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
+    std::memcpy(&out[k], &pulse, sizeof pulse);
+  }
+#else
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t p = phases[k] << octave;
+    const std::uint32_t q = p - threshold;
+    const TableStep sp = steps[p >> shift];
+    const TableStep sq = steps[q >> shift];
+    const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
+    const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
+    out[k] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
+  }
+#endif
+}
+
 void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
+  static_assert(k_semitones % 4 == 0);
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
     if ((octave_bits >> o & 1u) == 0) continue;
-    const StepTable& table = step_tables_[o];
-    const TableStep* steps = table.steps.data();
-    const std::uint32_t shift = table.shift;
-    const std::uint32_t frac_mask = table.frac_mask;
-    const float frac_scale = table.frac_scale;
-    const std::uint32_t threshold = pulse_threshold_[o];
-    float* out = &outputs_[1 + 12 * o];
-    // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
-    // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
-    // The frac values are below 2^31, so the signed conversion gives the same float as the
-    // unsigned one.
-#if defined(__GNUC__)
-    // Four masters per vector operation; the table reads stay scalar (baseline x86-64 has no
-    // gather, and AVX2's is slower than these loads), the same operations in the same order
-    // per lane as the plain loop below.
-    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-    using I32x4 = std::int32_t __attribute__((vector_size(16)));
-    using F32x4 = float __attribute__((vector_size(16)));
-    using F64x2 = double __attribute__((vector_size(16)));
-    using U64x2 = std::uint64_t __attribute__((vector_size(16)));
-    // The steps at the two indices packed in `indices` (low half first) as [value, slope,
-    // value, slope]: two 64-bit loads into one vector. Taking the indices as one 64-bit
-    // half of an index vector moves half the lane extraction to integer shifts.
-    const auto two_steps = [steps](std::uint64_t indices) noexcept {
-      static_assert(sizeof(TableStep) == sizeof(double));
-      static_assert(std::endian::native == std::endian::little);
-      double x;
-      double y;
-      std::memcpy(&x, &steps[static_cast<std::uint32_t>(indices)], sizeof x);
-      std::memcpy(&y, &steps[indices >> 32], sizeof y);
-      const F64x2 pair{x, y};
-      F32x4 both;
-      std::memcpy(&both, &pair, sizeof both);
-      return both;
-    };
-    static_assert(k_semitones % 4 == 0);
-    const auto octave = static_cast<std::uint32_t>(o);
-    for (std::size_t j = 0; j < k_semitones; j += 4) {
-      U32x4 phase;
-      std::memcpy(&phase, &phases_[j], sizeof phase);
-      const U32x4 p = phase << octave;
-      const U32x4 q = p - threshold;
-      const U32x4 ip = p >> shift;
-      const U32x4 iq = q >> shift;
-      const F32x4 fp =
-          __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) *
-          frac_scale;
-      const F32x4 fq =
-          __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
-          frac_scale;
-      U64x2 ipw;
-      U64x2 iqw;
-      std::memcpy(&ipw, &ip, sizeof ipw);
-      std::memcpy(&iqw, &iq, sizeof iqw);
-      const F32x4 p01 = two_steps(ipw[0]);
-      const F32x4 p23 = two_steps(ipw[1]);
-      const F32x4 q01 = two_steps(iqw[0]);
-      const F32x4 q23 = two_steps(iqw[1]);
-      const F32x4 pv = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
-      const F32x4 ps = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
-      const F32x4 qv = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
-      const F32x4 qs = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
-      const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
-      std::memcpy(&out[j], &pulse, sizeof pulse);
-    }
-#else
-    for (std::size_t j = 0; j < k_semitones; ++j) {
-      const std::uint32_t p = phases_[j] << o;
-      const std::uint32_t q = p - threshold;
-      const TableStep sp = steps[p >> shift];
-      const TableStep sq = steps[q >> shift];
-      const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
-      const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
-      out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
-    }
-#endif
+    compute_pulses(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
+                   phases_.data(), &outputs_[1 + 12 * o], k_semitones);
   }
 }
 
@@ -408,15 +416,41 @@ SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_bits_avx2(
   compute_octave_bits(octave_bits);
 }
 
+void ToneGenerator::compute_octave_run(std::uint32_t octave_bits, std::size_t count,
+                                       float* lanes) noexcept {
+  const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
+  for (std::size_t o = 0; o < octaves; ++o) {
+    if ((octave_bits >> o & 1u) == 0) continue;
+    for (std::size_t j = 0; j < k_semitones; ++j) {
+      compute_pulses(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
+                     &phase_run_[j * k_max_run], &lanes[(1 + 12 * o + j) * k_max_run], count);
+    }
+  }
+}
+
+SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_run_avx2(std::uint32_t octave_bits,
+                                                               std::size_t count,
+                                                               float* lanes) noexcept {
+  compute_octave_run(octave_bits, count, lanes);
+}
+
 void ToneGenerator::advance_phases(float deviation) noexcept {
   if (deviation == 0.0f) {  // no bend: every delta below is 0
     for (std::size_t j = 0; j < k_semitones; ++j) phases_[j] += increments_[j];
     return;
   }
+  for (std::size_t j = 0; j < k_semitones; ++j) phases_[j] += phase_step(increments_[j], deviation);
+}
+
+void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcept {
   for (std::size_t j = 0; j < k_semitones; ++j) {
-    const float bend = static_cast<float>(increments_[j]) * deviation;
-    const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
-    phases_[j] += increments_[j] + delta;
+    std::uint32_t phase = phases_[j];
+    std::uint32_t* run = &phase_run_[j * k_max_run];
+    for (std::size_t i = 0; i < deviations.size(); ++i) {
+      phase += phase_step(increments_[j], deviations[i]);
+      run[i] = phase;
+    }
+    phases_[j] = phase;
   }
 }
 
@@ -440,6 +474,35 @@ void ToneGenerator::tick(float deviation) noexcept {
   if (tracking_on_ || first_octave_ < end_octave_) compute_octaves(true);
   outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
   if (tracking_on_) track_outputs();
+}
+
+void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) noexcept {
+  const std::span<const float> run = deviations.first(std::min(deviations.size(), k_max_run));
+  if (run.empty()) return;
+  if (tracking_on_) {
+    // The low pass steps sample by sample through every output.
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      tick(run[i]);
+      if (defers()) continue;
+      for (std::size_t g = 0; g < k_outputs; ++g) lanes[g * k_max_run + i] = outputs_[g];
+    }
+    return;
+  }
+  advance_phase_run(run);
+  const std::uint32_t bits = octave_bits(true);
+  const std::size_t count = (run.size() + 3) / 4 * 4;
+  if (avx2_) {
+    compute_octave_run_avx2(bits, count, lanes.data());
+  } else {
+    compute_octave_run(bits, count, lanes.data());
+  }
+  // As the run's last tick() leaves them.
+  for (std::size_t g = 1; g < 1 + k_semitones * step_tables_.size(); ++g) {
+    if ((bits >> ((g - 1) / k_semitones) & 1u) != 0) {
+      outputs_[g] = lanes[g * k_max_run + run.size() - 1];
+    }
+  }
+  outputs_pending_ = first_octave_ > 0 || end_octave_ < step_tables_.size();
 }
 
 }  // namespace sigwork
