@@ -248,12 +248,8 @@ ToneGenerator::StepTable ToneGenerator::step_table(const OctaveTable& table) {
   }
   // phase >> shift takes 2^(32 - shift) values; each reads its two samples through the mask
   // as OctaveTable::read does, whatever the table's length.
-  out.steps.resize(std::size_t{1} << (32 - out.shift));
-  for (std::size_t i = 0; i < out.steps.size(); ++i) {
-    const float a = samples[i & mask];
-    const float b = samples[(i + 1) & mask];
-    out.steps[i] = {a, b - a};
-  }
+  out.samples.resize((std::size_t{1} << (32 - out.shift)) + 1);
+  for (std::size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = samples[i & mask];
   return out;
 }
 
@@ -330,7 +326,7 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
 void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t threshold,
                                    std::uint32_t octave, const std::uint32_t* phases, float* out,
                                    std::size_t count) noexcept {
-  const TableStep* steps = table.steps.data();
+  const float* samples = table.samples.data();
   const std::uint32_t shift = table.shift;
   const std::uint32_t frac_mask = table.frac_mask;
   const float frac_scale = table.frac_scale;
@@ -340,23 +336,22 @@ void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t thresho
   // unsigned one.
 #if defined(__GNUC__)
   // Four phases per vector operation; the table reads stay scalar (baseline x86-64 has no
-  // gather, and AVX2's is slower than these loads), the same operations in the same order
-  // per lane as the plain loop below.
+  // gather, and the gathers of AVX2 and AVX-512 are slower than these loads), the same
+  // operations in the same order per lane as the plain loop below.
   using U32x4 = std::uint32_t __attribute__((vector_size(16)));
   using I32x4 = std::int32_t __attribute__((vector_size(16)));
   using F32x4 = float __attribute__((vector_size(16)));
   using F64x2 = double __attribute__((vector_size(16)));
   using U64x2 = std::uint64_t __attribute__((vector_size(16)));
-  // The steps at the two indices packed in `indices` (low half first) as [value, slope,
-  // value, slope]: two 64-bit loads into one vector. Taking the indices as one 64-bit
-  // half of an index vector moves half the lane extraction to integer shifts.
-  const auto two_steps = [steps](std::uint64_t indices) noexcept {
-    static_assert(sizeof(TableStep) == sizeof(double));
+  // The sample pairs at the two indices packed in `indices` (low half first) as [a, b, a, b]:
+  // two 64-bit loads into one vector. Taking the indices as one 64-bit half of an index
+  // vector moves half the lane extraction to integer shifts.
+  const auto two_pairs = [samples](std::uint64_t indices) noexcept {
     static_assert(std::endian::native == std::endian::little);
     double x;
     double y;
-    std::memcpy(&x, &steps[static_cast<std::uint32_t>(indices)], sizeof x);
-    std::memcpy(&y, &steps[indices >> 32], sizeof y);
+    std::memcpy(&x, &samples[static_cast<std::uint32_t>(indices)], sizeof x);
+    std::memcpy(&y, &samples[indices >> 32], sizeof y);
     const F64x2 pair{x, y};
     F32x4 both;
     std::memcpy(&both, &pair, sizeof both);
@@ -370,33 +365,35 @@ void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t thresho
     const U32x4 ip = p >> shift;
     const U32x4 iq = q >> shift;
     const F32x4 fp =
-        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) * frac_scale;
+        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) *
+        frac_scale;
     const F32x4 fq =
-        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) * frac_scale;
+        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
+        frac_scale;
     U64x2 ipw;
     U64x2 iqw;
     std::memcpy(&ipw, &ip, sizeof ipw);
     std::memcpy(&iqw, &iq, sizeof iqw);
-    const F32x4 p01 = two_steps(ipw[0]);
-    const F32x4 p23 = two_steps(ipw[1]);
-    const F32x4 q01 = two_steps(iqw[0]);
-    const F32x4 q23 = two_steps(iqw[1]);
-    const F32x4 pv = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
-    const F32x4 ps = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
-    const F32x4 qv = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
-    const F32x4 qs = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
-    const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
+    const F32x4 p01 = two_pairs(ipw[0]);
+    const F32x4 p23 = two_pairs(ipw[1]);
+    const F32x4 q01 = two_pairs(iqw[0]);
+    const F32x4 q23 = two_pairs(iqw[1]);
+    const F32x4 pa = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
+    const F32x4 pb = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
+    const F32x4 qa = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
+    const F32x4 qb = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
+    const F32x4 pulse = (pa + (pb - pa) * fp) - (qa + (qb - qa) * fq);
     std::memcpy(&out[k], &pulse, sizeof pulse);
   }
 #else
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint32_t p = phases[k] << octave;
     const std::uint32_t q = p - threshold;
-    const TableStep sp = steps[p >> shift];
-    const TableStep sq = steps[q >> shift];
+    const float* sp = &samples[p >> shift];
+    const float* sq = &samples[q >> shift];
     const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
     const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
-    out[k] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
+    out[k] = (sp[0] + (sp[1] - sp[0]) * fp) - (sq[0] + (sq[1] - sq[0]) * fq);
   }
 #endif
 }

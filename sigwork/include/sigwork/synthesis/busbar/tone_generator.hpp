@@ -121,15 +121,12 @@ class ToneGenerator {
   double note_frequency(std::size_t octave, std::size_t semitone) const noexcept;
   void compute_tracking_coefficients() noexcept;
 
-  // One interpolation step of an octave table: sample i and the difference to sample i + 1
-  // (the next sample wraps to the start), so that one load serves one interpolated read.
-  struct TableStep {
-    float value = 0.0f;
-    float slope = 0.0f;
-  };
-  // An octave table laid out for tick(): one step per value of phase >> shift.
+  // An octave table laid out for tick(): entry i is the sample that phase >> shift = i reads
+  // first, and entry i + 1 the one it interpolates toward (the last entry wraps to the start),
+  // so that one 64-bit load serves one interpolated read. Half the size of a table of
+  // (sample, slope) pairs, which keeps more of the tables in the cache.
   struct StepTable {
-    std::vector<TableStep> steps;
+    std::vector<float> samples;  // 2^(32 - shift) + 1 entries
     std::uint32_t shift = 31;
     std::uint32_t frac_mask = 0;
     float frac_scale = 0.0f;
