@@ -365,11 +365,9 @@ void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t thresho
     const U32x4 ip = p >> shift;
     const U32x4 iq = q >> shift;
     const F32x4 fp =
-        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) *
-        frac_scale;
+        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) * frac_scale;
     const F32x4 fq =
-        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
-        frac_scale;
+        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) * frac_scale;
     U64x2 ipw;
     U64x2 iqw;
     std::memcpy(&ipw, &ip, sizeof ipw);
@@ -473,16 +471,77 @@ void ToneGenerator::tick(float deviation) noexcept {
   if (tracking_on_) track_outputs();
 }
 
+void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
+  // Rows 1 .. computed_end - 1 hold this run's pulses; every other output tracks the value
+  // it holds, as a tick without its octave does. From a track state's second step on, its
+  // input is the state itself: s + (s - s) * k is s again (or +0 for -0, NaN for an infinity),
+  // so no later sample moves it.
+  const std::size_t computed_end = 1 + k_semitones * step_tables_.size();
+  for (std::size_t g = 0; g < k_outputs; ++g) {
+    if (g >= 1 && g < computed_end) continue;
+    for (std::size_t i = 0; i < frames; ++i) {
+      if (i < 2) {
+        track_state_[g] += (outputs_[g] - track_state_[g]) * track_coef_[g];
+        outputs_[g] = track_state_[g];
+      }
+      lanes[g * k_max_run + i] = outputs_[g];
+    }
+  }
+  static_assert(k_semitones % 4 == 0);
+#if defined(__GNUC__)
+  // Four outputs by four samples at a time: transposed, each sample steps the four outputs'
+  // low passes as one vector, and back. The samples outside, the blocks inside, so that the
+  // blocks' low passes are independent steps.
+  using F32x4 = float __attribute__((vector_size(16)));
+  const auto transpose = [](F32x4(&r)[4]) noexcept {
+    const F32x4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+    const F32x4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+    const F32x4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+    const F32x4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+  };
+  for (std::size_t i = 0; i < frames; i += 4) {
+    const std::size_t samples = std::min<std::size_t>(4, frames - i);
+    for (std::size_t g = 1; g < computed_end; g += 4) {
+      F32x4 r[4];
+      for (std::size_t k = 0; k < 4; ++k)
+        std::memcpy(&r[k], &lanes[(g + k) * k_max_run + i], sizeof r[k]);
+      transpose(r);
+      F32x4 state;
+      F32x4 coef;
+      std::memcpy(&state, &track_state_[g], sizeof state);
+      std::memcpy(&coef, &track_coef_[g], sizeof coef);
+      // All four steps (the lanes past the run hold pulses too); the state stays at the last
+      // sample of the run.
+      for (F32x4& x : r) {
+        state += (x - state) * coef;
+        x = state;
+      }
+      std::memcpy(&track_state_[g], &r[samples - 1], sizeof state);
+      transpose(r);
+      for (std::size_t k = 0; k < 4; ++k)
+        std::memcpy(&lanes[(g + k) * k_max_run + i], &r[k], sizeof r[k]);
+    }
+  }
+#else
+  for (std::size_t g = 1; g < computed_end; ++g) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      float& lane = lanes[g * k_max_run + i];
+      track_state_[g] += (lane - track_state_[g]) * track_coef_[g];
+      lane = track_state_[g];
+    }
+  }
+#endif
+}
+
 void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) noexcept {
   const std::span<const float> run = deviations.first(std::min(deviations.size(), k_max_run));
   if (run.empty()) return;
-  if (tracking_on_) {
-    // The low pass steps sample by sample through every output.
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      tick(run[i]);
-      if (defers()) continue;
-      for (std::size_t g = 0; g < k_outputs; ++g) lanes[g * k_max_run + i] = outputs_[g];
-    }
+  if (defers()) {
+    for (const float deviation : run) tick(deviation);
     return;
   }
   advance_phase_run(run);
@@ -493,13 +552,14 @@ void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) 
   } else {
     compute_octave_run(bits, count, lanes.data());
   }
+  if (tracking_on_) track_run(run.size(), lanes.data());
   // As the run's last tick() leaves them.
   for (std::size_t g = 1; g < 1 + k_semitones * step_tables_.size(); ++g) {
     if ((bits >> ((g - 1) / k_semitones) & 1u) != 0) {
       outputs_[g] = lanes[g * k_max_run + run.size() - 1];
     }
   }
-  outputs_pending_ = first_octave_ > 0 || end_octave_ < step_tables_.size();
+  outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
 }
 
 }  // namespace sigwork

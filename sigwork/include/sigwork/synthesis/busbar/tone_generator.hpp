@@ -158,6 +158,9 @@ class ToneGenerator {
   // compute_octave_run() built for AVX2; taken when the CPU has it.
   void compute_octave_run_avx2(std::uint32_t octave_bits, std::size_t count, float* lanes) noexcept;
   void track_outputs() noexcept;
+  // track_outputs() through the first `frames` samples of a run: the computed octaves' rows
+  // of `lanes` in place, the other outputs as their ticks would leave them.
+  void track_run(std::size_t frames, float* lanes) noexcept;
   bool defers() const noexcept;
   // Replays the deviations recorded while deferring (see set_octave_range).
   void replay_deferred() noexcept;
