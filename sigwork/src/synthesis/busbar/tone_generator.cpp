@@ -438,11 +438,45 @@ void ToneGenerator::advance_phases(float deviation) noexcept {
 }
 
 void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcept {
+  // The steps of each master a vector at a time (phase_step lane by lane, the run padded with
+  // deviations of 0), then summed up in order (integer, wrapping).
+  static_assert(k_max_run % 4 == 0);
+  std::array<float, k_max_run> bend_run{};
+  std::copy(deviations.begin(), deviations.end(), bend_run.begin());
+  std::array<std::uint32_t, k_max_run> steps{};
   for (std::size_t j = 0; j < k_semitones; ++j) {
+    const std::uint32_t increment = increments_[j];
+#if defined(__GNUC__)
+    using F32x4 = float __attribute__((vector_size(16)));
+    using I32x4 = std::int32_t __attribute__((vector_size(16)));
+    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+    const float scale = static_cast<float>(increment);
+    for (std::size_t i = 0; i < deviations.size(); i += 4) {
+      F32x4 deviation;
+      std::memcpy(&deviation, &bend_run[i], sizeof deviation);
+      const F32x4 bend = scale * deviation;
+      // saturating_trunc<std::int32_t>: NaN to 0, the limits beyond them, the rest truncated
+      // (converted from 0 where it would overflow).
+      const I32x4 high = bend >= 0x1p31f;
+      const I32x4 low = bend <= -0x1p31f;
+      const I32x4 special = high | low | (bend != bend);
+      const I32x4 truncated = __builtin_convertvector(
+          std::bit_cast<F32x4>(std::bit_cast<I32x4>(bend) & ~special), I32x4);
+      const I32x4 delta = (truncated & ~(high | low)) |
+                          (high & std::numeric_limits<std::int32_t>::max()) |
+                          (low & std::numeric_limits<std::int32_t>::lowest());
+      const U32x4 step = std::bit_cast<U32x4>(delta) + increment;
+      std::memcpy(&steps[i], &step, sizeof step);
+    }
+#else
+    for (std::size_t i = 0; i < deviations.size(); ++i) {
+      steps[i] = phase_step(increment, bend_run[i]);
+    }
+#endif
     std::uint32_t phase = phases_[j];
     std::uint32_t* run = &phase_run_[j * k_max_run];
     for (std::size_t i = 0; i < deviations.size(); ++i) {
-      phase += phase_step(increments_[j], deviations[i]);
+      phase += steps[i];
       run[i] = phase;
     }
     phases_[j] = phase;
