@@ -554,7 +554,8 @@ void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
         state += (x - state) * coef;
         x = state;
       }
-      std::memcpy(&track_state_[g], &r[samples - 1], sizeof state);
+      state = samples == 4 ? r[3] : samples == 3 ? r[2] : samples == 2 ? r[1] : r[0];
+      std::memcpy(&track_state_[g], &state, sizeof state);
       transpose(r);
       for (std::size_t k = 0; k < 4; ++k)
         std::memcpy(&lanes[(g + k) * k_max_run + i], &r[k], sizeof r[k]);
@@ -569,6 +570,10 @@ void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
     }
   }
 #endif
+}
+
+SIGWORK_AVX2_CLONE void ToneGenerator::track_run_avx2(std::size_t frames, float* lanes) noexcept {
+  track_run(frames, lanes);
 }
 
 void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) noexcept {
@@ -586,7 +591,11 @@ void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) 
   } else {
     compute_octave_run(bits, count, lanes.data());
   }
-  if (tracking_on_) track_run(run.size(), lanes.data());
+  if (tracking_on_ && avx2_) {
+    track_run_avx2(run.size(), lanes.data());
+  } else if (tracking_on_) {
+    track_run(run.size(), lanes.data());
+  }
   // As the run's last tick() leaves them.
   for (std::size_t g = 1; g < 1 + k_semitones * step_tables_.size(); ++g) {
     if ((bits >> ((g - 1) / k_semitones) & 1u) != 0) {

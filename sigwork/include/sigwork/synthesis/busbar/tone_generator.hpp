@@ -161,6 +161,8 @@ class ToneGenerator {
   // track_outputs() through the first `frames` samples of a run: the computed octaves' rows
   // of `lanes` in place, the other outputs as their ticks would leave them.
   void track_run(std::size_t frames, float* lanes) noexcept;
+  // track_run() built for AVX2; taken when the CPU has it.
+  void track_run_avx2(std::size_t frames, float* lanes) noexcept;
   bool defers() const noexcept;
   // Replays the deviations recorded while deferring (see set_octave_range).
   void replay_deferred() noexcept;
