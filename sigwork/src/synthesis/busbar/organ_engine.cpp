@@ -6,10 +6,6 @@
 #include <utility>
 #include <variant>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/effects/master_output.hpp"
 
@@ -120,9 +116,13 @@ bool OrganEngine::begin_sample(const ToneSettings& settings, bool compact,
   return switched;
 }
 
+float OrganEngine::next_deviation(const ToneSettings& settings) noexcept {
+  return vibrato_.next_deviation(settings.vib_rate_hz, settings.vib_depth_cents, settings.vib_on,
+                                 tone_.max_deviation());
+}
+
 void OrganEngine::tick_tone(const ToneSettings& settings) noexcept {
-  tone_.tick(vibrato_.next_deviation(settings.vib_rate_hz, settings.vib_depth_cents,
-                                     settings.vib_on, tone_.max_deviation()));
+  tone_.tick(next_deviation(settings));
 }
 
 float OrganEngine::voice_sample(const ModelVoicing& voicing,
@@ -150,16 +150,23 @@ float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing
 void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVoicing& voicing,
                                      float swell_input, bool first_stands,
                                      std::size_t frames) noexcept {
-  const VoiceBank& manual =
-      std::holds_alternative<CompactVoicing>(voicing) ? compact_.manual() : continental_.manual();
+  const bool compact = std::holds_alternative<CompactVoicing>(voicing);
+  const VoiceBank& manual = compact ? compact_.manual() : continental_.manual();
   // The oscillators first: the models do not touch them, and the octave range stands while
   // a manual key is down.
-  for (std::size_t i = 0; i < frames; ++i) {
-    tick_tone(settings);
-    tone_run_[i] = tone_.outputs();
-  }
-  transpose_tone_run(frames);
+  for (std::size_t i = 0; i < frames; ++i) deviation_run_[i] = next_deviation(settings);
+  tone_.tick_run(std::span(deviation_run_).first(frames), tone_lanes_);
   manual.busbar_sums_run(tone_lanes_, std::span(manual_sums_run_).first(frames));
+  // Given the manual's sums, only the Compact's manual bass reads the outputs, and only while
+  // a key of it is down or moving (which stays so through the run).
+  if (compact && compact_.bass().keys().reads_tone()) {
+    const auto [first, end] = compact_.bass().keys().fed_generators();
+    for (std::size_t i = 0; i < frames; ++i) {
+      for (std::size_t g = first; g < end; ++g) {
+        tone_run_[i][g] = tone_lanes_[g * VoiceBank::k_max_run + i];
+      }
+    }
+  }
   for (std::size_t i = 0; i < frames; ++i) {
     organ_run_[i] = voice_sample(voicing, tone_run_[i], swell_input, i > 0 || first_stands,
                                  &manual_sums_run_[i]);
@@ -175,33 +182,6 @@ float OrganEngine::swell_target(float swell_input) noexcept {
                         : 1.0f;
   }
   return swell_target_;
-}
-
-void OrganEngine::transpose_tone_run(std::size_t frames) noexcept {
-  constexpr std::size_t stride = VoiceBank::k_max_run;
-  std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Four samples by four outputs at a time.
-  static_assert(VoiceBank::k_generators % 4 == 0);
-  for (; i + 4 <= frames; i += 4) {
-    for (std::size_t g = 0; g < VoiceBank::k_generators; g += 4) {
-      __m128 r0 = _mm_loadu_ps(&tone_run_[i][g]);
-      __m128 r1 = _mm_loadu_ps(&tone_run_[i + 1][g]);
-      __m128 r2 = _mm_loadu_ps(&tone_run_[i + 2][g]);
-      __m128 r3 = _mm_loadu_ps(&tone_run_[i + 3][g]);
-      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-      _mm_storeu_ps(&tone_lanes_[g * stride + i], r0);
-      _mm_storeu_ps(&tone_lanes_[(g + 1) * stride + i], r1);
-      _mm_storeu_ps(&tone_lanes_[(g + 2) * stride + i], r2);
-      _mm_storeu_ps(&tone_lanes_[(g + 3) * stride + i], r3);
-    }
-  }
-#endif
-  for (; i < frames; ++i) {
-    for (std::size_t g = 0; g < VoiceBank::k_generators; ++g) {
-      tone_lanes_[g * stride + i] = tone_run_[i][g];
-    }
-  }
 }
 
 void OrganEngine::render_organ_run(OrganRenderIo& io, std::size_t frames) noexcept {

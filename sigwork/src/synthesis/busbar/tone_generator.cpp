@@ -34,6 +34,12 @@ std::uint32_t to_u32_saturated(double x) noexcept {
 
 constexpr float k_empty_table = 0.0f;
 
+// One sample's phase step of a master: its increment bent by the vibrato deviation.
+std::uint32_t phase_step(std::uint32_t increment, float deviation) noexcept {
+  const float bend = static_cast<float>(increment) * deviation;
+  return increment + static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
+}
+
 // OctaveTable::read with the table's constants taken once. An empty table reads as one zero
 // sample; a one-sample table (or a shift outside 1..31) reads its first sample at every phase.
 class TableReader {
@@ -242,12 +248,8 @@ ToneGenerator::StepTable ToneGenerator::step_table(const OctaveTable& table) {
   }
   // phase >> shift takes 2^(32 - shift) values; each reads its two samples through the mask
   // as OctaveTable::read does, whatever the table's length.
-  out.steps.resize(std::size_t{1} << (32 - out.shift));
-  for (std::size_t i = 0; i < out.steps.size(); ++i) {
-    const float a = samples[i & mask];
-    const float b = samples[(i + 1) & mask];
-    out.steps[i] = {a, b - a};
-  }
+  out.samples.resize((std::size_t{1} << (32 - out.shift)) + 1);
+  for (std::size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = samples[i & mask];
   return out;
 }
 
@@ -292,11 +294,8 @@ void ToneGenerator::replay_deferred() noexcept {
   // Back to the phases before the replayed samples: the same steps, subtracted (wrapping).
   for (std::size_t n = 0; n < count; ++n) {
     const float deviation = deferred_[(first + n) % k_max_settle];
-    for (std::size_t j = 0; j < k_semitones; ++j) {
-      const float bend = static_cast<float>(increments_[j]) * deviation;
-      const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
-      phases_[j] -= increments_[j] + delta;
-    }
+    for (std::size_t j = 0; j < k_semitones; ++j)
+      phases_[j] -= phase_step(increments_[j], deviation);
   }
   // Every octave is computed while the low pass is on; when more samples were deferred than
   // are replayed, the low pass starts from its last state and settles on the way.
@@ -308,98 +307,102 @@ void ToneGenerator::replay_deferred() noexcept {
   deferred_count_ = 0;
 }
 
-void ToneGenerator::compute_octaves(bool computed) noexcept {
-  std::uint32_t octave_bits = 0;
+std::uint32_t ToneGenerator::octave_bits(bool computed) const noexcept {
+  std::uint32_t bits = 0;
   for (std::size_t o = 0; o < k_max_octaves; ++o) {
-    if (computes_octave(o) == computed) octave_bits |= 1u << o;
+    if (computes_octave(o) == computed) bits |= 1u << o;
   }
+  return bits;
+}
+
+void ToneGenerator::compute_octaves(bool computed) noexcept {
   if (avx2_) {
-    compute_octave_bits_avx2(octave_bits);
+    compute_octave_bits_avx2(octave_bits(computed));
   } else {
-    compute_octave_bits(octave_bits);
+    compute_octave_bits(octave_bits(computed));
   }
 }
 
+void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t threshold,
+                                   std::uint32_t octave, const std::uint32_t* phases, float* out,
+                                   std::size_t count) noexcept {
+  const float* samples = table.samples.data();
+  const std::uint32_t shift = table.shift;
+  const std::uint32_t frac_mask = table.frac_mask;
+  const float frac_scale = table.frac_scale;
+  // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
+  // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
+  // The frac values are below 2^31, so the signed conversion gives the same float as the
+  // unsigned one.
+#if defined(__GNUC__)
+  // Four phases per vector operation; the table reads stay scalar (baseline x86-64 has no
+  // gather, and the gathers of AVX2 and AVX-512 are slower than these loads), the same
+  // operations in the same order per lane as the plain loop below.
+  using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+  using I32x4 = std::int32_t __attribute__((vector_size(16)));
+  using F32x4 = float __attribute__((vector_size(16)));
+  using F64x2 = double __attribute__((vector_size(16)));
+  using U64x2 = std::uint64_t __attribute__((vector_size(16)));
+  // The sample pairs at the two indices packed in `indices` (low half first) as [a, b, a, b]:
+  // two 64-bit loads into one vector. Taking the indices as one 64-bit half of an index
+  // vector moves half the lane extraction to integer shifts.
+  const auto two_pairs = [samples](std::uint64_t indices) noexcept {
+    static_assert(std::endian::native == std::endian::little);
+    double x;
+    double y;
+    std::memcpy(&x, &samples[static_cast<std::uint32_t>(indices)], sizeof x);
+    std::memcpy(&y, &samples[indices >> 32], sizeof y);
+    const F64x2 pair{x, y};
+    F32x4 both;
+    std::memcpy(&both, &pair, sizeof both);
+    return both;
+  };
+  for (std::size_t k = 0; k < count; k += 4) {
+    U32x4 phase;
+    std::memcpy(&phase, &phases[k], sizeof phase);
+    const U32x4 p = phase << octave;
+    const U32x4 q = p - threshold;
+    const U32x4 ip = p >> shift;
+    const U32x4 iq = q >> shift;
+    const F32x4 fp =
+        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) * frac_scale;
+    const F32x4 fq =
+        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) * frac_scale;
+    U64x2 ipw;
+    U64x2 iqw;
+    std::memcpy(&ipw, &ip, sizeof ipw);
+    std::memcpy(&iqw, &iq, sizeof iqw);
+    const F32x4 p01 = two_pairs(ipw[0]);
+    const F32x4 p23 = two_pairs(ipw[1]);
+    const F32x4 q01 = two_pairs(iqw[0]);
+    const F32x4 q23 = two_pairs(iqw[1]);
+    const F32x4 pa = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
+    const F32x4 pb = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
+    const F32x4 qa = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
+    const F32x4 qb = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
+    const F32x4 pulse = (pa + (pb - pa) * fp) - (qa + (qb - qa) * fq);
+    std::memcpy(&out[k], &pulse, sizeof pulse);
+  }
+#else
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t p = phases[k] << octave;
+    const std::uint32_t q = p - threshold;
+    const float* sp = &samples[p >> shift];
+    const float* sq = &samples[q >> shift];
+    const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
+    const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
+    out[k] = (sp[0] + (sp[1] - sp[0]) * fp) - (sq[0] + (sq[1] - sq[0]) * fq);
+  }
+#endif
+}
+
 void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
+  static_assert(k_semitones % 4 == 0);
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
     if ((octave_bits >> o & 1u) == 0) continue;
-    const StepTable& table = step_tables_[o];
-    const TableStep* steps = table.steps.data();
-    const std::uint32_t shift = table.shift;
-    const std::uint32_t frac_mask = table.frac_mask;
-    const float frac_scale = table.frac_scale;
-    const std::uint32_t threshold = pulse_threshold_[o];
-    float* out = &outputs_[1 + 12 * o];
-    // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
-    // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
-    // The frac values are below 2^31, so the signed conversion gives the same float as the
-    // unsigned one.
-#if defined(__GNUC__)
-    // Four masters per vector operation; the table reads stay scalar (baseline x86-64 has no
-    // gather, and AVX2's is slower than these loads), the same operations in the same order
-    // per lane as the plain loop below.
-    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-    using I32x4 = std::int32_t __attribute__((vector_size(16)));
-    using F32x4 = float __attribute__((vector_size(16)));
-    using F64x2 = double __attribute__((vector_size(16)));
-    using U64x2 = std::uint64_t __attribute__((vector_size(16)));
-    // The steps at the two indices packed in `indices` (low half first) as [value, slope,
-    // value, slope]: two 64-bit loads into one vector. Taking the indices as one 64-bit
-    // half of an index vector moves half the lane extraction to integer shifts.
-    const auto two_steps = [steps](std::uint64_t indices) noexcept {
-      static_assert(sizeof(TableStep) == sizeof(double));
-      static_assert(std::endian::native == std::endian::little);
-      double x;
-      double y;
-      std::memcpy(&x, &steps[static_cast<std::uint32_t>(indices)], sizeof x);
-      std::memcpy(&y, &steps[indices >> 32], sizeof y);
-      const F64x2 pair{x, y};
-      F32x4 both;
-      std::memcpy(&both, &pair, sizeof both);
-      return both;
-    };
-    static_assert(k_semitones % 4 == 0);
-    const auto octave = static_cast<std::uint32_t>(o);
-    for (std::size_t j = 0; j < k_semitones; j += 4) {
-      U32x4 phase;
-      std::memcpy(&phase, &phases_[j], sizeof phase);
-      const U32x4 p = phase << octave;
-      const U32x4 q = p - threshold;
-      const U32x4 ip = p >> shift;
-      const U32x4 iq = q >> shift;
-      const F32x4 fp =
-          __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) *
-          frac_scale;
-      const F32x4 fq =
-          __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) *
-          frac_scale;
-      U64x2 ipw;
-      U64x2 iqw;
-      std::memcpy(&ipw, &ip, sizeof ipw);
-      std::memcpy(&iqw, &iq, sizeof iqw);
-      const F32x4 p01 = two_steps(ipw[0]);
-      const F32x4 p23 = two_steps(ipw[1]);
-      const F32x4 q01 = two_steps(iqw[0]);
-      const F32x4 q23 = two_steps(iqw[1]);
-      const F32x4 pv = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
-      const F32x4 ps = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
-      const F32x4 qv = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
-      const F32x4 qs = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
-      const F32x4 pulse = (pv + ps * fp) - (qv + qs * fq);
-      std::memcpy(&out[j], &pulse, sizeof pulse);
-    }
-#else
-    for (std::size_t j = 0; j < k_semitones; ++j) {
-      const std::uint32_t p = phases_[j] << o;
-      const std::uint32_t q = p - threshold;
-      const TableStep sp = steps[p >> shift];
-      const TableStep sq = steps[q >> shift];
-      const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
-      const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
-      out[j] = (sp.value + sp.slope * fp) - (sq.value + sq.slope * fq);
-    }
-#endif
+    compute_pulses(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
+                   phases_.data(), &outputs_[1 + 12 * o], k_semitones);
   }
 }
 
@@ -408,15 +411,75 @@ SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_bits_avx2(
   compute_octave_bits(octave_bits);
 }
 
+void ToneGenerator::compute_octave_run(std::uint32_t octave_bits, std::size_t count,
+                                       float* lanes) noexcept {
+  const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
+  for (std::size_t o = 0; o < octaves; ++o) {
+    if ((octave_bits >> o & 1u) == 0) continue;
+    for (std::size_t j = 0; j < k_semitones; ++j) {
+      compute_pulses(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
+                     &phase_run_[j * k_max_run], &lanes[(1 + 12 * o + j) * k_max_run], count);
+    }
+  }
+}
+
+SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_run_avx2(std::uint32_t octave_bits,
+                                                               std::size_t count,
+                                                               float* lanes) noexcept {
+  compute_octave_run(octave_bits, count, lanes);
+}
+
 void ToneGenerator::advance_phases(float deviation) noexcept {
   if (deviation == 0.0f) {  // no bend: every delta below is 0
     for (std::size_t j = 0; j < k_semitones; ++j) phases_[j] += increments_[j];
     return;
   }
+  for (std::size_t j = 0; j < k_semitones; ++j) phases_[j] += phase_step(increments_[j], deviation);
+}
+
+void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcept {
+  // The steps of each master a vector at a time (phase_step lane by lane, the run padded with
+  // deviations of 0), then summed up in order (integer, wrapping).
+  static_assert(k_max_run % 4 == 0);
+  std::array<float, k_max_run> bend_run{};
+  std::copy(deviations.begin(), deviations.end(), bend_run.begin());
+  std::array<std::uint32_t, k_max_run> steps{};
   for (std::size_t j = 0; j < k_semitones; ++j) {
-    const float bend = static_cast<float>(increments_[j]) * deviation;
-    const std::uint32_t delta = static_cast<std::uint32_t>(saturating_trunc<std::int32_t>(bend));
-    phases_[j] += increments_[j] + delta;
+    const std::uint32_t increment = increments_[j];
+#if defined(__GNUC__)
+    using F32x4 = float __attribute__((vector_size(16)));
+    using I32x4 = std::int32_t __attribute__((vector_size(16)));
+    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+    const float scale = static_cast<float>(increment);
+    for (std::size_t i = 0; i < deviations.size(); i += 4) {
+      F32x4 deviation;
+      std::memcpy(&deviation, &bend_run[i], sizeof deviation);
+      const F32x4 bend = scale * deviation;
+      // saturating_trunc<std::int32_t>: NaN to 0, the limits beyond them, the rest truncated
+      // (converted from 0 where it would overflow).
+      const I32x4 high = bend >= 0x1p31f;
+      const I32x4 low = bend <= -0x1p31f;
+      const I32x4 special = high | low | (bend != bend);
+      const I32x4 truncated = __builtin_convertvector(
+          std::bit_cast<F32x4>(std::bit_cast<I32x4>(bend) & ~special), I32x4);
+      const I32x4 delta = (truncated & ~(high | low)) |
+                          (high & std::numeric_limits<std::int32_t>::max()) |
+                          (low & std::numeric_limits<std::int32_t>::lowest());
+      const U32x4 step = std::bit_cast<U32x4>(delta) + increment;
+      std::memcpy(&steps[i], &step, sizeof step);
+    }
+#else
+    for (std::size_t i = 0; i < deviations.size(); ++i) {
+      steps[i] = phase_step(increment, bend_run[i]);
+    }
+#endif
+    std::uint32_t phase = phases_[j];
+    std::uint32_t* run = &phase_run_[j * k_max_run];
+    for (std::size_t i = 0; i < deviations.size(); ++i) {
+      phase += steps[i];
+      run[i] = phase;
+    }
+    phases_[j] = phase;
   }
 }
 
@@ -440,6 +503,106 @@ void ToneGenerator::tick(float deviation) noexcept {
   if (tracking_on_ || first_octave_ < end_octave_) compute_octaves(true);
   outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
   if (tracking_on_) track_outputs();
+}
+
+void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
+  // Rows 1 .. computed_end - 1 hold this run's pulses; every other output tracks the value
+  // it holds, as a tick without its octave does. From a track state's second step on, its
+  // input is the state itself: s + (s - s) * k is s again (or +0 for -0, NaN for an infinity),
+  // so no later sample moves it.
+  const std::size_t computed_end = 1 + k_semitones * step_tables_.size();
+  for (std::size_t g = 0; g < k_outputs; ++g) {
+    if (g >= 1 && g < computed_end) continue;
+    for (std::size_t i = 0; i < frames; ++i) {
+      if (i < 2) {
+        track_state_[g] += (outputs_[g] - track_state_[g]) * track_coef_[g];
+        outputs_[g] = track_state_[g];
+      }
+      lanes[g * k_max_run + i] = outputs_[g];
+    }
+  }
+  static_assert(k_semitones % 4 == 0);
+#if defined(__GNUC__)
+  // Four outputs by four samples at a time: transposed, each sample steps the four outputs'
+  // low passes as one vector, and back. The samples outside, the blocks inside, so that the
+  // blocks' low passes are independent steps.
+  using F32x4 = float __attribute__((vector_size(16)));
+  const auto transpose = [](F32x4(&r)[4]) noexcept {
+    const F32x4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+    const F32x4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+    const F32x4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+    const F32x4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+  };
+  for (std::size_t i = 0; i < frames; i += 4) {
+    const std::size_t samples = std::min<std::size_t>(4, frames - i);
+    for (std::size_t g = 1; g < computed_end; g += 4) {
+      F32x4 r[4];
+      for (std::size_t k = 0; k < 4; ++k)
+        std::memcpy(&r[k], &lanes[(g + k) * k_max_run + i], sizeof r[k]);
+      transpose(r);
+      F32x4 state;
+      F32x4 coef;
+      std::memcpy(&state, &track_state_[g], sizeof state);
+      std::memcpy(&coef, &track_coef_[g], sizeof coef);
+      // All four steps (the lanes past the run hold pulses too); the state stays at the last
+      // sample of the run.
+      for (F32x4& x : r) {
+        state += (x - state) * coef;
+        x = state;
+      }
+      state = samples == 4 ? r[3] : samples == 3 ? r[2] : samples == 2 ? r[1] : r[0];
+      std::memcpy(&track_state_[g], &state, sizeof state);
+      transpose(r);
+      for (std::size_t k = 0; k < 4; ++k)
+        std::memcpy(&lanes[(g + k) * k_max_run + i], &r[k], sizeof r[k]);
+    }
+  }
+#else
+  for (std::size_t g = 1; g < computed_end; ++g) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      float& lane = lanes[g * k_max_run + i];
+      track_state_[g] += (lane - track_state_[g]) * track_coef_[g];
+      lane = track_state_[g];
+    }
+  }
+#endif
+}
+
+SIGWORK_AVX2_CLONE void ToneGenerator::track_run_avx2(std::size_t frames, float* lanes) noexcept {
+  track_run(frames, lanes);
+}
+
+void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) noexcept {
+  const std::span<const float> run = deviations.first(std::min(deviations.size(), k_max_run));
+  if (run.empty()) return;
+  if (defers()) {
+    for (const float deviation : run) tick(deviation);
+    return;
+  }
+  advance_phase_run(run);
+  const std::uint32_t bits = octave_bits(true);
+  const std::size_t count = (run.size() + 3) / 4 * 4;
+  if (avx2_) {
+    compute_octave_run_avx2(bits, count, lanes.data());
+  } else {
+    compute_octave_run(bits, count, lanes.data());
+  }
+  if (tracking_on_ && avx2_) {
+    track_run_avx2(run.size(), lanes.data());
+  } else if (tracking_on_) {
+    track_run(run.size(), lanes.data());
+  }
+  // As the run's last tick() leaves them.
+  for (std::size_t g = 1; g < 1 + k_semitones * step_tables_.size(); ++g) {
+    if ((bits >> ((g - 1) / k_semitones) & 1u) != 0) {
+      outputs_[g] = lanes[g * k_max_run + run.size() - 1];
+    }
+  }
+  outputs_pending_ = !tracking_on_ && (first_octave_ > 0 || end_octave_ < step_tables_.size());
 }
 
 }  // namespace sigwork

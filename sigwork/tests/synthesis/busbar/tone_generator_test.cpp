@@ -356,6 +356,88 @@ TEST(ToneGenerator, OctaveRangeComputesItsOctavesAsTheFullGenerator) {
   }
 }
 
+TEST(ToneGenerator, RunRendersWhatItsTicksRender) {
+  // tick_run against tick() sample by sample: the lanes of the computed outputs, then the
+  // state (phases and every output) through later single ticks. The deviations include the
+  // bends that saturate or are not finite.
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::uint8_t octaves;
+    std::size_t first_octave;
+    std::size_t end_octave;
+    float track;  // the key-tracked low pass, 0 off
+    std::size_t frames;
+    std::vector<float> deviations;  // repeated through the run
+  };
+  const Case cases[] = {
+      {"every octave, vibrato", 9, 0, 9, 0.0f, 32, {0.0f, 0.02f, -0.05f, 0.1f}},
+      {"range, odd run", 9, 2, 6, 0.0f, 13, {0.003f, -0.07f}},
+      {"one sample", 9, 8, 9, 0.0f, 1, {0.05f}},
+      {"longer than a run", 9, 0, 9, 0.0f, 40, {-0.1f, 0.0f}},
+      {"empty range", 9, 0, 0, 0.0f, 7, {0.01f}},
+      {"fewer octaves", 5, 0, 9, 0.0f, 30, {0.04f}},
+      {"hostile bends", 9, 0, 9, 0.0f, 9, {std::nanf(""), inf, -inf, 1e30f, -1e30f, 3.0f, -3.0f}},
+      {"low pass", 9, 0, 9, 2.7f, 21, {0.01f, -0.02f}},
+      {"low pass deferred", 9, 0, 0, 2.7f, 6, {0.01f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToneGeneratorConfig config = k_organ_tone_config;
+    config.octaves = c.octaves;
+    ToneGenerator single(48000.0f, config, k_organ_tone_seed);
+    ToneGenerator run(48000.0f, config, k_organ_tone_seed);
+    for (ToneGenerator* gen : {&single, &run}) {
+      gen->update_pulse_thresholds(0.4f, 0.3f);
+      gen->update_tracking_coefficients(c.track);
+      for (int n = 0; n < 50; ++n) gen->tick(0.01f);  // phases away from the seed
+      gen->set_octave_range(c.first_octave, c.end_octave);
+    }
+    std::vector<float> deviations(c.frames);
+    for (std::size_t i = 0; i < c.frames; ++i) {
+      deviations[i] = c.deviations[i % c.deviations.size()];
+    }
+    const float unwritten = -7.0f;
+    std::vector<float> lanes(ToneGenerator::k_outputs * ToneGenerator::k_max_run, unwritten);
+    run.tick_run(deviations, ToneGenerator::RunLanes(lanes.data(), lanes.size()));
+    const std::size_t frames = std::min(c.frames, ToneGenerator::k_max_run);
+    const bool defers = c.track > 0.0f && c.first_octave == c.end_octave;
+    for (std::size_t i = 0; i < frames; ++i) {
+      single.tick(deviations[i]);
+      for (std::size_t g = 0; g < ToneGenerator::k_outputs; ++g) {
+        const std::size_t octave = (g - 1) / 12;
+        const bool computed =
+            !defers && g >= 1 && octave < c.octaves &&
+            (c.track > 0.0f || (octave >= c.first_octave && octave < c.end_octave));
+        const float lane = lanes[g * ToneGenerator::k_max_run + i];
+        if (computed) {
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(lane),
+                    std::bit_cast<std::uint32_t>(single.outputs()[g]))
+              << "output " << g << " sample " << i;
+        } else if (c.track == 0.0f || defers) {
+          ASSERT_EQ(lane, unwritten) << "output " << g << " sample " << i;
+        }
+      }
+    }
+    EXPECT_EQ(run.phases(), single.phases());
+    for (std::size_t g = 0; g < ToneGenerator::k_outputs; ++g) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(run.outputs()[g]),
+                std::bit_cast<std::uint32_t>(single.outputs()[g]))
+          << "output " << g << " after the run";
+    }
+    for (ToneGenerator* gen : {&single, &run}) gen->set_octave_range(0, 9);
+    for (int n = 0; n < 3; ++n) {
+      single.tick(0.02f);
+      run.tick(0.02f);
+      for (std::size_t g = 0; g < ToneGenerator::k_outputs; ++g) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(run.outputs()[g]),
+                  std::bit_cast<std::uint32_t>(single.outputs()[g]))
+            << "output " << g << " tick " << n;
+      }
+    }
+  }
+}
+
 TEST(ToneGenerator, DeferredLowPassCatchesUpWhenReadAgain) {
   // With the low pass on and no octave read, ticks only record; the next read replays them.
   // Up to settle_samples() deferred ticks replay exactly; longer rests settle to within 2^-27

@@ -105,10 +105,14 @@ class OrganEngine {
   // A run this long or longer works out the manual's busbar sums four samples at a time.
   static constexpr std::size_t k_min_lane_run = 4;
   static_assert(k_max_block <= VoiceBank::k_max_run);
+  static_assert(VoiceBank::k_max_run == ToneGenerator::k_max_run &&
+                VoiceBank::k_generators == ToneGenerator::k_outputs);
 
   // A sample's start: the tone settings (unless standing), the model switch and the octave
   // range. Returns whether the model switched just now.
   bool begin_sample(const ToneSettings& settings, bool compact, bool settings_stand) noexcept;
+  // The vibrato one sample on: the deviation for the oscillators.
+  float next_deviation(const ToneSettings& settings) noexcept;
   // Vibrato and oscillators one sample on.
   void tick_tone(const ToneSettings& settings) noexcept;
   // The live model's sample from the tone outputs, after the swell.
@@ -119,8 +123,6 @@ class OrganEngine {
   // sample): every tick, then the manual's sums of the whole run, then the model's samples.
   void render_organ_lanes(const ToneSettings& settings, const ModelVoicing& voicing,
                           float swell_input, bool first_stands, std::size_t frames) noexcept;
-  // Copies the first `frames` samples of tone_run_ into tone_lanes_.
-  void transpose_tone_run(std::size_t frames) noexcept;
   void apply_tone_settings(const ToneSettings& settings) noexcept;
   void switch_model(OrganModel wanted) noexcept;
   // Lets the tone generator compute only what this sample reads: the live model's octaves
@@ -147,9 +149,11 @@ class OrganEngine {
   // The run's organ samples and effect settings, by frame (fx_run_refs_ point into fx_run_
   // or at fx_standing_).
   std::array<float, k_max_block> organ_run_{};
+  // A lane run's vibrato deviations and tone outputs: generator-major for
+  // VoiceBank::busbar_sums_run, and by sample for what reads single samples (the manual bass).
+  std::array<float, k_max_block> deviation_run_{};
+  alignas(64) std::array<float, VoiceBank::k_generators * VoiceBank::k_max_run> tone_lanes_{};
   std::array<ToneGenerator::Outputs, k_max_block> tone_run_{};
-  // tone_run_ generator-major for VoiceBank::busbar_sums_run.
-  alignas(16) std::array<float, VoiceBank::k_generators * VoiceBank::k_max_run> tone_lanes_{};
   std::array<VoiceBank::BusbarSums, k_max_block> manual_sums_run_{};
   std::array<FxSettings, k_max_block> fx_run_{};
   std::array<const FxSettings*, k_max_block> fx_run_refs_{};

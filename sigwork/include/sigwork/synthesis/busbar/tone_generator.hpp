@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace sigwork {
@@ -48,6 +49,10 @@ class ToneGenerator {
   // Entry 1 + 12 * octave + semitone holds a note; entries 0 and 109..111 stay 0.
   static constexpr std::size_t k_outputs = 112;
   using Outputs = std::array<float, k_outputs>;
+  // Most samples one tick_run call takes.
+  static constexpr std::size_t k_max_run = 32;
+  // A run's outputs output-major: output g of sample i at g * k_max_run + i.
+  using RunLanes = std::span<float, k_outputs * k_max_run>;
 
   // Allocates the octave tables. sample_rate is raised to at least 8000; the seed picks the
   // twelve start phases.
@@ -82,6 +87,11 @@ class ToneGenerator {
   // Advances the oscillators by one sample with the vibrato deviation (a fraction of the
   // frequency, already bounded by the caller) and computes the outputs.
   void tick(float deviation) noexcept;
+  // tick() for each deviation of a run (at most k_max_run; more are ignored), writing output g
+  // of sample i to lanes[g * k_max_run + i] for the outputs that tick() computes (all while
+  // the low pass is on, none while it defers); the other lanes are not written. Lanes of
+  // samples from deviations.size() up to the next multiple of four may be overwritten.
+  void tick_run(std::span<const float> deviations, RunLanes lanes) noexcept;
 
   const Outputs& outputs() const noexcept { return outputs_; }
   float output(std::size_t index) const noexcept {
@@ -111,21 +121,23 @@ class ToneGenerator {
   double note_frequency(std::size_t octave, std::size_t semitone) const noexcept;
   void compute_tracking_coefficients() noexcept;
 
-  // One interpolation step of an octave table: sample i and the difference to sample i + 1
-  // (the next sample wraps to the start), so that one load serves one interpolated read.
-  struct TableStep {
-    float value = 0.0f;
-    float slope = 0.0f;
-  };
-  // An octave table laid out for tick(): one step per value of phase >> shift.
+  // An octave table laid out for tick(): entry i is the sample that phase >> shift = i reads
+  // first, and entry i + 1 the one it interpolates toward (the last entry wraps to the start),
+  // so that one 64-bit load serves one interpolated read. Half the size of a table of
+  // (sample, slope) pairs, which keeps more of the tables in the cache.
   struct StepTable {
-    std::vector<TableStep> steps;
+    std::vector<float> samples;  // 2^(32 - shift) + 1 entries
     std::uint32_t shift = 31;
     std::uint32_t frac_mask = 0;
     float frac_scale = 0.0f;
   };
   static StepTable step_table(const OctaveTable& table);
   bool computes_octave(std::size_t octave) const noexcept;
+  // The bits of the octaves whose computes_octave() is `computed`.
+  std::uint32_t octave_bits(bool computed) const noexcept;
+  // Pulse outputs out[k] for phases[k] shifted into one octave, k < count (a multiple of four).
+  static void compute_pulses(const StepTable& table, std::uint32_t threshold, std::uint32_t octave,
+                             const std::uint32_t* phases, float* out, std::size_t count) noexcept;
   // The untracked outputs from the current phases of the octaves that computes_octave() says
   // `computed` of.
   void compute_octaves(bool computed) noexcept;
@@ -138,7 +150,19 @@ class ToneGenerator {
   // before anything they depend on changes, or before they are read).
   void complete_outputs() noexcept;
   void advance_phases(float deviation) noexcept;
+  // The phases of a run into phase_run_, phases_ to the last sample's.
+  void advance_phase_run(std::span<const float> deviations) noexcept;
+  // The lanes of the octaves whose bit is set, `count` samples (a multiple of four) of
+  // phase_run_.
+  void compute_octave_run(std::uint32_t octave_bits, std::size_t count, float* lanes) noexcept;
+  // compute_octave_run() built for AVX2; taken when the CPU has it.
+  void compute_octave_run_avx2(std::uint32_t octave_bits, std::size_t count, float* lanes) noexcept;
   void track_outputs() noexcept;
+  // track_outputs() through the first `frames` samples of a run: the computed octaves' rows
+  // of `lanes` in place, the other outputs as their ticks would leave them.
+  void track_run(std::size_t frames, float* lanes) noexcept;
+  // track_run() built for AVX2; taken when the CPU has it.
+  void track_run_avx2(std::size_t frames, float* lanes) noexcept;
   bool defers() const noexcept;
   // Replays the deviations recorded while deferring (see set_octave_range).
   void replay_deferred() noexcept;
@@ -159,6 +183,8 @@ class ToneGenerator {
   std::array<float, k_semitones> note_detune_{};
   std::array<std::uint32_t, k_semitones> phases_{};
   std::array<std::uint32_t, k_semitones> increments_{};
+  // A run's phases semitone-major: semitone j after sample i at j * k_max_run + i.
+  std::array<std::uint32_t, k_semitones * k_max_run> phase_run_{};
   Outputs track_coef_{};
   Outputs track_state_{};
   Outputs outputs_{};
