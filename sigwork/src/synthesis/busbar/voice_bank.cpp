@@ -404,6 +404,11 @@ void VoiceBank::sum_run(const float* tone, std::span<BusbarSums> out) const noex
   constexpr std::size_t lanes = 4;
   std::size_t c = 0;
   for (std::size_t b = 0; b < layout_.busbars; ++b) {
+    if ((unread_busbars_ >> b) & 1u) {
+      while (c < fed_cells_.size() && fed_cells_[c].busbar == b) ++c;
+      for (BusbarSums& sums : out) sums[b] = -0.0f;
+      continue;
+    }
     float acc[Vectors * lanes] = {};
     for (; c < fed_cells_.size() && fed_cells_[c].busbar == b; ++c) {
       const float level = step_levels_[fed_cells_[c].slot];

@@ -94,9 +94,14 @@ class VoiceBank {
   // is output g at sample i (generator-major, so that one vector holds one output at
   // consecutive samples), out[i] receives sample i's sums, i < min(out.size(), k_max_run).
   // A busbar adds only its cells of nonzero level: a level-0 product is +-0, which leaves a
-  // sum of finite products that started at +0 unchanged.
+  // sum of finite products that started at +0 unchanged. For that reason no sum is ever -0,
+  // and an unread busbar (set_unread_busbars) is written as -0 without being summed.
   void busbar_sums_run(std::span<const float, k_generators * k_max_run> tone,
                        std::span<BusbarSums> out) const noexcept;
+  // The busbars (bit b for busbar b) whose sums the model does not read while the mask stands
+  // (it mixes them at a gain of exactly 0), so that busbar_sums_run leaves them out. Kept by
+  // clear(); none at construction. busbar_sums() still sums every busbar.
+  void set_unread_busbars(std::uint32_t mask) noexcept { unread_busbars_ = mask; }
 
   std::size_t keys() const noexcept { return layout_.keys; }
   std::size_t contacts_per_key() const noexcept { return layout_.contacts_per_key; }
@@ -178,6 +183,7 @@ class VoiceBank {
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
   CoefCache coef_cache_;
+  std::uint32_t unread_busbars_ = 0;
   bool avx2_ = false;  // the CPU runs sum_run_avx2()
   std::vector<std::uint8_t> held_keys_;
 };
