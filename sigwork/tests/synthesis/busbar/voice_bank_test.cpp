@@ -403,7 +403,9 @@ TEST(VoiceBank, RunSumsMatchTheSumsOfEachSampleBitForBit) {
       const float want = unread ? -0.0f : expected[b];
       EXPECT_EQ(std::memcmp(&partial[i][b], &want, sizeof want), 0)
           << "sample " << i << " busbar " << b;
-      if (!unread) EXPECT_FALSE(expected[b] == 0.0f && std::signbit(expected[b]));
+      if (!unread) {
+        EXPECT_FALSE(expected[b] == 0.0f && std::signbit(expected[b]));
+      }
     }
   }
   bank.set_unread_busbars(0);

@@ -147,6 +147,8 @@ class VoiceBank {
   std::uint32_t next_draw() noexcept;
   float slew_coefficient(float slew, float dt) noexcept;
   void refresh_cells(std::size_t c) noexcept;
+  // Lists the run cells from the current levels.
+  void list_run_cells() noexcept;
   // busbar_sums_run over Vectors * 4 samples (out.size() of them are written).
   template <std::size_t Vectors>
   void sum_run(const float* tone, std::span<BusbarSums> out) const noexcept;
@@ -180,6 +182,15 @@ class VoiceBank {
     std::uint8_t busbar = 0;
   };
   std::vector<FedCell> fed_cells_;
+  // The fed cells of nonzero level, in the order of fed_cells_, as busbar_sums_run reads them:
+  // listed anew whenever the contacts come to rest (busbar_sums_run runs only then).
+  struct RunCell {
+    float level = 0.0f;
+    std::uint32_t tone_offset = 0;  // generator * k_max_run
+  };
+  std::vector<RunCell> run_cells_;  // sized to fed_cells_
+  // Busbar b's run cells are run_cells_[run_cell_first_[b] .. run_cell_first_[b + 1] - 1].
+  std::array<std::uint32_t, k_max_busbars + 1> run_cell_first_{};
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
   CoefCache coef_cache_;
