@@ -127,8 +127,8 @@ void ContinentalEngine::apply_flute_hz(float flute_hz) noexcept {
   flute_hz_applied_ = flute_hz;
 }
 
-float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
-  if (!std::isfinite(cutoff_hz) || cutoff_hz < k_min_low_cut_hz) return x;
+bool ContinentalEngine::low_cut_engaged(float cutoff_hz) noexcept {
+  if (!std::isfinite(cutoff_hz) || cutoff_hz < k_min_low_cut_hz) return false;
   const float rate = std::max(sample_rate_, 1.0f);
   const float fc =
       std::clamp(std::min(cutoff_hz, k_max_low_cut_hz), k_min_low_cut_hz, 0.45f * rate);
@@ -139,6 +139,10 @@ float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
     low_cut_a1_ = 1.0f / (1.0f + low_cut_g_ * (low_cut_g_ + k_sqrt2));
     low_cut_a2_ = low_cut_g_ * low_cut_a1_;
   }
+  return true;
+}
+
+float ContinentalEngine::low_cut(float x) noexcept {
   const float g = low_cut_g_;
   const float s1 = std::isfinite(low_cut_s1_) ? low_cut_s1_ : 0.0f;
   const float s2 = std::isfinite(low_cut_s2_) ? low_cut_s2_ : 0.0f;
@@ -154,6 +158,24 @@ float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
     low_cut_s2_ = 0.0f;
   }
   return x - k_sqrt2 * bp - lp;
+}
+
+float ContinentalEngine::voices(const VoiceBank::BusbarSums& bus) noexcept {
+  float mix = 0.0f;
+  for (std::size_t j = 0; j < mixed_count_; ++j) mix += bus[mixed_[j]] * glide_[mixed_[j]];
+
+  const double flute_out = flute_stage_.process(std::isfinite(mix) ? mix : 0.0f);
+  const auto flute =
+      flush_below(static_cast<float>(
+                      std::clamp(flute_out, -static_cast<double>(std::numeric_limits<float>::max()),
+                                 static_cast<double>(std::numeric_limits<float>::max()))),
+                  1e-30f);
+
+  reed_lowpass_ = flush_below(reed_lowpass_ + (mix - reed_lowpass_) * reed_coef_, 1e-20f);
+  const float reed = mix + 2.0f * glide_[k_tilt] * (mix - reed_lowpass_);
+
+  return (reed * glide_[k_reed_level] + flute * glide_[k_flute_level] * glide_[k_flute_gain]) *
+         glide_[k_key_load] * k_output_scale;
 }
 
 void ContinentalEngine::set_target(std::size_t glide, float target) noexcept {
@@ -263,23 +285,8 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
 
   const VoiceBank::BusbarSums bus =
       manual_sums ? run_sums(*manual_sums, tone) : manual_.busbar_sums(tone);
-  float mix = 0.0f;
-  for (std::size_t j = 0; j < mixed_count_; ++j) mix += bus[mixed_[j]] * glide_[mixed_[j]];
-
-  const double flute_out = flute_stage_.process(std::isfinite(mix) ? mix : 0.0f);
-  const auto flute =
-      flush_below(static_cast<float>(
-                      std::clamp(flute_out, -static_cast<double>(std::numeric_limits<float>::max()),
-                                 static_cast<double>(std::numeric_limits<float>::max()))),
-                  1e-30f);
-
-  reed_lowpass_ = flush_below(reed_lowpass_ + (mix - reed_lowpass_) * reed_coef_, 1e-20f);
-  const float reed = mix + 2.0f * glide_[k_tilt] * (mix - reed_lowpass_);
-
-  const float out =
-      (reed * glide_[k_reed_level] + flute * glide_[k_flute_level] * glide_[k_flute_gain]) *
-      glide_[k_key_load] * k_output_scale;
-  const float result = low_cut(out, v.low_cut_hz);
+  const float out = voices(bus);
+  const float result = low_cut_engaged(v.low_cut_hz) ? low_cut(out) : out;
   // The caches (gain targets, flute components, low cut coefficients, key load) hold what
   // this voicing gives, so an unchanged voicing leaves them too.
   resting_ = may_rest && flute_stage_.at_rest() && glides() == before;
@@ -288,6 +295,31 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
     rest_output_ = result;
   }
   return result;
+}
+
+void ContinentalEngine::render_run(const ContinentalVoicing& v,
+                                   std::span<const ToneGenerator::Outputs> tone,
+                                   std::span<const VoiceBank::BusbarSums> manual_sums,
+                                   bool first_stands, std::span<float> out) noexcept {
+  const std::size_t n = std::min({tone.size(), manual_sums.size(), out.size()});
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    // From the second sample on the voicing stands; once the glides stand too, no contact
+    // moves, a key is down (no resting) and every busbar the mix reads is in the run's sums,
+    // render() only mixes the voices.
+    if (i > 0 && glides_stand_ && unread_pending_ == 0 && manual_.active_count() == 0 &&
+        manual_.held_count() != 0) {
+      break;
+    }
+    out[i] = render(v, tone[i], i > 0 || first_stands, &manual_sums[i]);
+  }
+  if (i == n) return;
+  // The first sample applied this voicing's flute corner and low cut.
+  const bool cut = low_cut_engaged(v.low_cut_hz);
+  for (; i < n; ++i) {
+    const float x = voices(manual_sums[i]);
+    out[i] = cut ? low_cut(x) : x;
+  }
 }
 
 }  // namespace sigwork

@@ -210,7 +210,8 @@ TEST(ContinentalEngine, RunSumsRenderAsTheSumsOfEachSample) {
   // Keys held while the registration changes: a run's sums leave out the busbars that stand
   // at a gain of 0, which are read again when their slider rises, also in a run that left
   // them out. Each run is rendered from the run's sums and, on a second engine, sample by
-  // sample; the voicing changes at the given sample of a run, after the given rest.
+  // sample from the tone outputs; the voicing changes at the given sample of a run, after the
+  // given rest.
   struct Change {
     std::size_t after;  // samples rendered before the change's run, in runs of 32
     std::size_t run;    // length of the change's run
@@ -225,9 +226,9 @@ TEST(ContinentalEngine, RunSumsRenderAsTheSumsOfEachSample) {
   const ContinentalVoicing four = continental_voicing({{2, 8.0f}, {4, 8.0f}, {5, 3.0f}});
   const ContinentalVoicing none = continental_voicing({});
   const Change changes[] = {
-      {0, 32, 0, eight},     {9000, 32, 0, full},  {9000, 32, 0, eight}, {9000, 17, 5, four},
-      {100, 32, 0, eight},   {9000, 5, 0, full},   {64, 32, 31, none},   {9000, 32, 0, four},
-      {9000, 32, 12, eight}, {9000, 32, 0, eight},
+      {0, 32, 0, eight},     {9000, 32, 0, full},  {16000, 32, 0, eight}, {9000, 17, 5, four},
+      {100, 32, 0, eight},   {9000, 5, 0, full},   {16000, 32, 31, none}, {9000, 32, 0, four},
+      {9000, 32, 12, eight}, {9000, 32, 0, eight}, {9000, 32, 0, full},   {16000, 32, 0, full},
   };
 
   ContinentalEngine by_run(test::k_probe_rate);
@@ -259,11 +260,19 @@ TEST(ContinentalEngine, RunSumsRenderAsTheSumsOfEachSample) {
     by_run.manual().busbar_sums_run(
         std::span<const float, VoiceBank::k_generators * VoiceBank::k_max_run>(lanes),
         std::span(sums).first(n));
+    // A run whose voicing stands throughout (or changes at its first sample) is rendered by
+    // render_run, one that changes later sample by sample from the run's sums.
+    std::array<float, VoiceBank::k_max_run> got{};
+    if (at == 0) voicing = to;
+    if (at == 0 || at >= n) {
+      by_run.render_run(voicing, std::span(outputs).first(n), std::span(sums).first(n), at != 0,
+                        std::span(got).first(n));
+    }
     for (std::size_t i = 0; i < n; ++i, ++sample) {
       if (i == at) voicing = to;
       const float expected = by_sample.render(voicing, outputs[i], i != at);
-      const float got = by_run.render(voicing, outputs[i], i != at, &sums[i]);
-      ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "sample " << sample;
+      if (at != 0 && at < n) got[i] = by_run.render(voicing, outputs[i], i != at, &sums[i]);
+      ASSERT_EQ(std::memcmp(&got[i], &expected, sizeof expected), 0) << "sample " << sample;
     }
   };
   for (const Change& c : changes) {

@@ -14,6 +14,7 @@
 #include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/stage_filter.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "sigwork/synthesis/busbar/voice_bank.hpp"
 
 namespace sigwork {
@@ -49,6 +50,14 @@ class ContinentalEngine {
   float render(const ContinentalVoicing& voicing,
                std::span<const float, VoiceBank::k_generators> tone, bool voicing_stands = false,
                const VoiceBank::BusbarSums* manual_sums = nullptr) noexcept;
+
+  // render() of each sample of a run whose manual sums were worked out ahead
+  // (VoiceBank::busbar_sums_run): tone[i] and manual_sums[i] are sample i's, out[i] receives
+  // it. The voicing is the same for the whole run; first_stands is voicing_stands of its
+  // first sample.
+  void render_run(const ContinentalVoicing& voicing, std::span<const ToneGenerator::Outputs> tone,
+                  std::span<const VoiceBank::BusbarSums> manual_sums, bool first_stands,
+                  std::span<float> out) noexcept;
 
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }
@@ -96,7 +105,12 @@ class ContinentalEngine {
   VoiceBank::BusbarSums run_sums(const VoiceBank::BusbarSums& sums,
                                  std::span<const float, VoiceBank::k_generators> tone) noexcept;
   void apply_flute_hz(float flute_hz) noexcept;
-  float low_cut(float x, float cutoff_hz) noexcept;
+  // The mix of the footage busbars through both voices and their levels, before the low cut.
+  float voices(const VoiceBank::BusbarSums& bus) noexcept;
+  // Whether the low cut is on at cutoff_hz (20 Hz and up); brings its coefficients up to date.
+  bool low_cut_engaged(float cutoff_hz) noexcept;
+  // One sample through the engaged low cut.
+  float low_cut(float x) noexcept;
 
   VoiceBank manual_;
   StageFilter flute_stage_;
