@@ -1,6 +1,7 @@
 #include "sigwork/synthesis/busbar/continental_engine.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -94,16 +95,17 @@ void ContinentalEngine::silence() noexcept {
   low_cut_s2_ = 0.0f;
   low_cut_fc_ = k_nan;
   low_cut_rate_ = k_nan;
-  key_load_gain_ = 1.0f;
+  glide_[k_key_load] = 1.0f;
+  glides_stand_ = false;
   resting_ = false;
 }
 
 ContinentalEngine::Glides ContinentalEngine::glides() const noexcept {
   Glides g{};
-  std::copy(footage_gain_.begin(), footage_gain_.end(), g.begin());
-  const std::array<float, 8> rest{tilt_,       reed_lowpass_,  flute_level_, reed_level_,
-                                  flute_gain_, key_load_gain_, low_cut_s1_,  low_cut_s2_};
-  std::copy(rest.begin(), rest.end(), g.begin() + k_busbars);
+  std::copy(glide_.begin(), glide_.end(), g.begin());
+  g[k_glides] = reed_lowpass_;
+  g[k_glides + 1] = low_cut_s1_;
+  g[k_glides + 2] = low_cut_s2_;
   return g;
 }
 
@@ -125,8 +127,8 @@ void ContinentalEngine::apply_flute_hz(float flute_hz) noexcept {
   flute_hz_applied_ = flute_hz;
 }
 
-float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
-  if (!std::isfinite(cutoff_hz) || cutoff_hz < k_min_low_cut_hz) return x;
+bool ContinentalEngine::low_cut_engaged(float cutoff_hz) noexcept {
+  if (!std::isfinite(cutoff_hz) || cutoff_hz < k_min_low_cut_hz) return false;
   const float rate = std::max(sample_rate_, 1.0f);
   const float fc =
       std::clamp(std::min(cutoff_hz, k_max_low_cut_hz), k_min_low_cut_hz, 0.45f * rate);
@@ -137,6 +139,10 @@ float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
     low_cut_a1_ = 1.0f / (1.0f + low_cut_g_ * (low_cut_g_ + k_sqrt2));
     low_cut_a2_ = low_cut_g_ * low_cut_a1_;
   }
+  return true;
+}
+
+float ContinentalEngine::low_cut(float x) noexcept {
   const float g = low_cut_g_;
   const float s1 = std::isfinite(low_cut_s1_) ? low_cut_s1_ : 0.0f;
   const float s2 = std::isfinite(low_cut_s2_) ? low_cut_s2_ : 0.0f;
@@ -154,6 +160,31 @@ float ContinentalEngine::low_cut(float x, float cutoff_hz) noexcept {
   return x - k_sqrt2 * bp - lp;
 }
 
+float ContinentalEngine::voices(const VoiceBank::BusbarSums& bus) noexcept {
+  float mix = 0.0f;
+  for (std::size_t j = 0; j < mixed_count_; ++j) mix += bus[mixed_[j]] * glide_[mixed_[j]];
+
+  const double flute_out = flute_stage_.process(std::isfinite(mix) ? mix : 0.0f);
+  const auto flute =
+      flush_below(static_cast<float>(
+                      std::clamp(flute_out, -static_cast<double>(std::numeric_limits<float>::max()),
+                                 static_cast<double>(std::numeric_limits<float>::max()))),
+                  1e-30f);
+
+  reed_lowpass_ = flush_below(reed_lowpass_ + (mix - reed_lowpass_) * reed_coef_, 1e-20f);
+  const float reed = mix + 2.0f * glide_[k_tilt] * (mix - reed_lowpass_);
+
+  return (reed * glide_[k_reed_level] + flute * glide_[k_flute_level] * glide_[k_flute_gain]) *
+         glide_[k_key_load] * k_output_scale;
+}
+
+void ContinentalEngine::set_target(std::size_t glide, float target) noexcept {
+  if (std::bit_cast<std::uint32_t>(target) == std::bit_cast<std::uint32_t>(glide_target_[glide]))
+    return;
+  glide_target_[glide] = target;
+  glides_stand_ = false;
+}
+
 void ContinentalEngine::update_gain_targets(const ContinentalVoicing& v) noexcept {
   GainInputs& in = gain_inputs_;
   // A NaN input never compares equal, so it is recomputed every sample, as are the first ones.
@@ -165,19 +196,68 @@ void ContinentalEngine::update_gain_targets(const ContinentalVoicing& v) noexcep
   in = {v.slider_levels, v.footage_trim_db, v.mixture_levels, v.level_curve, v.flute_gain_db};
   const float curve = std::isfinite(v.level_curve) ? std::clamp(v.level_curve, 0.25f, 4.0f) : 1.0f;
   for (std::size_t k = 0; k < 3; ++k) {
-    targets_.footage[k] = level_of(v.slider_levels[k], curve) * trim_of(v.footage_trim_db[k]);
+    set_target(k, level_of(v.slider_levels[k], curve) * trim_of(v.footage_trim_db[k]));
   }
   const float mixture = level_of(v.slider_levels[3], curve) * trim_of(v.footage_trim_db[3]);
   for (std::size_t j = 0; j < 4; ++j) {
     const float m =
         std::isfinite(v.mixture_levels[j]) ? std::clamp(v.mixture_levels[j], 0.0f, 2.0f) : 0.0f;
-    targets_.footage[3 + j] = m * mixture;
+    set_target(3 + j, m * mixture);
   }
-  targets_.flute_level = level_of(v.slider_levels[4], curve);
-  targets_.reed_level = level_of(v.slider_levels[5], curve);
-  targets_.flute_gain = std::isfinite(v.flute_gain_db)
-                            ? std::pow(10.0f, std::clamp(v.flute_gain_db, -60.0f, 36.0f) / 20.0f)
-                            : 1.0f;
+  set_target(k_flute_level, level_of(v.slider_levels[4], curve));
+  set_target(k_reed_level, level_of(v.slider_levels[5], curve));
+  set_target(k_flute_gain, std::isfinite(v.flute_gain_db)
+                               ? std::pow(10.0f, std::clamp(v.flute_gain_db, -60.0f, 36.0f) / 20.0f)
+                               : 1.0f);
+  // A busbar left unread glides from 0 once its target is not 0; a run that left it out may
+  // be under way.
+  std::uint32_t moving = 0;
+  for (std::size_t k = 0; k < k_busbars; ++k) {
+    if (glide_target_[k] != 0.0f) moving |= 1u << k;
+  }
+  if ((unread_ & moving) != 0) {
+    unread_pending_ |= unread_ & moving;
+    set_unread(unread_ & ~moving);
+  }
+}
+
+void ContinentalEngine::advance_glides() noexcept {
+  smooth_all_toward(glide_, glide_target_, smooth_coef_);
+  // A glide at its target stays there bit for bit: smoothed_step snaps to the target.
+  glides_stand_ = std::bit_cast<std::array<std::uint32_t, k_glides>>(glide_) ==
+                  std::bit_cast<std::array<std::uint32_t, k_glides>>(glide_target_);
+  if (!glides_stand_) return;
+  // The targets are finite, so a busbar of gain 0 adds a product of +-0 to the mix, which
+  // leaves the mix (never -0: it starts at +0) as it is.
+  std::uint32_t silent = 0;
+  for (std::size_t k = 0; k < k_busbars; ++k) {
+    if (glide_[k] == 0.0f) silent |= 1u << k;
+  }
+  unread_pending_ &= ~silent;
+  if (silent != unread_) set_unread(silent);
+}
+
+void ContinentalEngine::set_unread(std::uint32_t mask) noexcept {
+  unread_ = mask;
+  manual_.set_unread_busbars(mask);
+  mixed_count_ = 0;
+  for (std::size_t k = 0; k < k_busbars; ++k) {
+    if (((mask >> k) & 1u) == 0) mixed_[mixed_count_++] = static_cast<std::uint8_t>(k);
+  }
+}
+
+VoiceBank::BusbarSums ContinentalEngine::run_sums(
+    const VoiceBank::BusbarSums& sums,
+    std::span<const float, VoiceBank::k_generators> tone) noexcept {
+  if (unread_pending_ == 0) return sums;
+  for (std::size_t k = 0; k < k_busbars; ++k) {
+    if (((unread_pending_ >> k) & 1u) != 0 && sums[k] == 0.0f && std::signbit(sums[k])) {
+      return manual_.busbar_sums(tone);
+    }
+  }
+  // This run read every busbar that is read again, as every later run does.
+  unread_pending_ = 0;
+  return sums;
 }
 
 float ContinentalEngine::render(const ContinentalVoicing& v,
@@ -193,36 +273,20 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   apply_flute_hz(v.flute_hz);
 
   manual_.advance_contacts(dt_);
-  const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
 
   // A standing voicing built the targets at an earlier full render (a resting sample repeats
   // the voicing of the render that came to rest).
-  if (!voicing_stands) update_gain_targets(v);
-  smooth_all_toward(footage_gain_, targets_.footage, smooth_coef_);
-  float mix = 0.0f;
-  for (std::size_t k = 0; k < k_busbars; ++k) mix += bus[k] * footage_gain_[k];
+  if (!voicing_stands) {
+    update_gain_targets(v);
+    set_target(k_tilt, std::isfinite(v.reed_tilt) ? std::clamp(v.reed_tilt, 0.0f, 1.0f) : 0.0f);
+  }
+  set_target(k_key_load, key_load_target_(manual_.held_count(), v.key_load_amount));
+  if (!glides_stand_) advance_glides();
 
-  const double flute_out = flute_stage_.process(std::isfinite(mix) ? mix : 0.0f);
-  const auto flute =
-      flush_below(static_cast<float>(
-                      std::clamp(flute_out, -static_cast<double>(std::numeric_limits<float>::max()),
-                                 static_cast<double>(std::numeric_limits<float>::max()))),
-                  1e-30f);
-
-  smooth_toward(tilt_, std::isfinite(v.reed_tilt) ? std::clamp(v.reed_tilt, 0.0f, 1.0f) : 0.0f,
-                smooth_coef_);
-  reed_lowpass_ = flush_below(reed_lowpass_ + (mix - reed_lowpass_) * reed_coef_, 1e-20f);
-  const float reed = mix + 2.0f * tilt_ * (mix - reed_lowpass_);
-
-  smooth_toward(flute_level_, targets_.flute_level, smooth_coef_);
-  smooth_toward(reed_level_, targets_.reed_level, smooth_coef_);
-  smooth_toward(flute_gain_, targets_.flute_gain, smooth_coef_);
-  smooth_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
-                smooth_coef_);
-
-  const float out =
-      (reed * reed_level_ + flute * flute_level_ * flute_gain_) * key_load_gain_ * k_output_scale;
-  const float result = low_cut(out, v.low_cut_hz);
+  const VoiceBank::BusbarSums bus =
+      manual_sums ? run_sums(*manual_sums, tone) : manual_.busbar_sums(tone);
+  const float out = voices(bus);
+  const float result = low_cut_engaged(v.low_cut_hz) ? low_cut(out) : out;
   // The caches (gain targets, flute components, low cut coefficients, key load) hold what
   // this voicing gives, so an unchanged voicing leaves them too.
   resting_ = may_rest && flute_stage_.at_rest() && glides() == before;
@@ -231,6 +295,31 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
     rest_output_ = result;
   }
   return result;
+}
+
+void ContinentalEngine::render_run(const ContinentalVoicing& v,
+                                   std::span<const ToneGenerator::Outputs> tone,
+                                   std::span<const VoiceBank::BusbarSums> manual_sums,
+                                   bool first_stands, std::span<float> out) noexcept {
+  const std::size_t n = std::min({tone.size(), manual_sums.size(), out.size()});
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    // From the second sample on the voicing stands; once the glides stand too, no contact
+    // moves, a key is down (no resting) and every busbar the mix reads is in the run's sums,
+    // render() only mixes the voices.
+    if (i > 0 && glides_stand_ && unread_pending_ == 0 && manual_.active_count() == 0 &&
+        manual_.held_count() != 0) {
+      break;
+    }
+    out[i] = render(v, tone[i], i > 0 || first_stands, &manual_sums[i]);
+  }
+  if (i == n) return;
+  // The first sample applied this voicing's flute corner and low cut.
+  const bool cut = low_cut_engaged(v.low_cut_hz);
+  for (; i < n; ++i) {
+    const float x = voices(manual_sums[i]);
+    out[i] = cut ? low_cut(x) : x;
+  }
 }
 
 }  // namespace sigwork

@@ -134,6 +134,10 @@ float OrganEngine::voice_sample(const ModelVoicing& voicing,
           ? compact_.render(std::get<CompactVoicing>(voicing), outputs, voicing_stands, manual_sums)
           : continental_.render(std::get<ContinentalVoicing>(voicing), outputs, voicing_stands,
                                 manual_sums);
+  return swelled(organ, swell_input);
+}
+
+float OrganEngine::swelled(float organ, float swell_input) noexcept {
   swell_level_ += (swell_target(swell_input) - swell_level_) * swell_coef_;
   return organ * swell_level_;
 }
@@ -166,6 +170,12 @@ void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVo
         tone_run_[i][g] = tone_lanes_[g * VoiceBank::k_max_run + i];
       }
     }
+  }
+  if (const auto* continental = std::get_if<ContinentalVoicing>(&voicing)) {
+    const std::span<float> organ = std::span(organ_run_).first(frames);
+    continental_.render_run(*continental, tone_run_, manual_sums_run_, first_stands, organ);
+    for (float& x : organ) x = swelled(x, swell_input);
+    return;
   }
   for (std::size_t i = 0; i < frames; ++i) {
     organ_run_[i] = voice_sample(voicing, tone_run_[i], swell_input, i > 0 || first_stands,

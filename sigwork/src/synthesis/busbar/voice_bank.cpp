@@ -232,6 +232,22 @@ void VoiceBank::build_lane_groups() {
       }
     }
   }
+  run_cells_.assign(fed_cells_.size(), RunCell{});
+  list_run_cells();
+}
+
+void VoiceBank::list_run_cells() noexcept {
+  std::size_t n = 0;
+  std::size_t c = 0;
+  for (std::size_t b = 0; b < k_max_busbars; ++b) {
+    run_cell_first_[b] = static_cast<std::uint32_t>(n);
+    for (; c < fed_cells_.size() && fed_cells_[c].busbar == b; ++c) {
+      const float level = step_levels_[fed_cells_[c].slot];
+      if (level == 0.0f) continue;
+      run_cells_[n++] = {level, static_cast<std::uint32_t>(fed_cells_[c].generator * k_max_run)};
+    }
+  }
+  run_cell_first_[k_max_busbars] = static_cast<std::uint32_t>(n);
 }
 
 float VoiceBank::busbar_level(std::size_t busbar, std::size_t generator) const noexcept {
@@ -321,6 +337,7 @@ void VoiceBank::clear() noexcept {
   std::fill(held_keys_.begin(), held_keys_.end(), std::uint8_t{0});
   held_count_ = 0;
   std::fill(step_levels_.begin(), step_levels_.end(), 0.0f);
+  list_run_cells();
 }
 
 float VoiceBank::slew_coefficient(float slew, float dt) noexcept {
@@ -373,6 +390,7 @@ void VoiceBank::advance_contacts(float dt) noexcept {
       ++i;
     }
   }
+  if (active_len_ == 0) list_run_cells();
 }
 
 VoiceBank::BusbarSums VoiceBank::busbar_sums(
@@ -402,14 +420,16 @@ VoiceBank::BusbarSums VoiceBank::busbar_sums(
 template <std::size_t Vectors>
 void VoiceBank::sum_run(const float* tone, std::span<BusbarSums> out) const noexcept {
   constexpr std::size_t lanes = 4;
-  std::size_t c = 0;
   for (std::size_t b = 0; b < layout_.busbars; ++b) {
+    if ((unread_busbars_ >> b) & 1u) {
+      for (BusbarSums& sums : out) sums[b] = -0.0f;
+      continue;
+    }
     float acc[Vectors * lanes] = {};
-    for (; c < fed_cells_.size() && fed_cells_[c].busbar == b; ++c) {
-      const float level = step_levels_[fed_cells_[c].slot];
-      if (level == 0.0f) continue;
-      const float* t = tone + std::size_t{fed_cells_[c].generator} * k_max_run;
-      for (std::size_t i = 0; i < Vectors * lanes; ++i) acc[i] += level * t[i];
+    for (std::size_t c = run_cell_first_[b]; c < run_cell_first_[b + 1]; ++c) {
+      const RunCell cell = run_cells_[c];
+      const float* t = tone + cell.tone_offset;
+      for (std::size_t i = 0; i < Vectors * lanes; ++i) acc[i] += cell.level * t[i];
     }
     for (std::size_t i = 0; i < out.size(); ++i) out[i][b] = acc[i];
   }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "sigwork/synthesis/busbar/key_load.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "synthesis/busbar/organ_probe.hpp"
 
 namespace sigwork {
@@ -201,6 +204,85 @@ TEST(ContinentalEngine, ReleasedKeysDecayToExactSilence) {
   probe.skip(44100);
   const std::vector<float> tail = probe.render(4096);
   for (const float x : tail) ASSERT_EQ(x, 0.0f);
+}
+
+TEST(ContinentalEngine, RunSumsRenderAsTheSumsOfEachSample) {
+  // Keys held while the registration changes: a run's sums leave out the busbars that stand
+  // at a gain of 0, which are read again when their slider rises, also in a run that left
+  // them out. Each run is rendered from the run's sums and, on a second engine, sample by
+  // sample from the tone outputs; the voicing changes at the given sample of a run, after the
+  // given rest.
+  struct Change {
+    std::size_t after;  // samples rendered before the change's run, in runs of 32
+    std::size_t run;    // length of the change's run
+    std::size_t at;     // sample of that run that takes the new voicing
+    ContinentalVoicing to;
+  };
+  ContinentalVoicing full =
+      continental_voicing({{0, 6.0f}, {1, 8.0f}, {2, 3.0f}, {3, 5.0f}, {4, 8.0f}, {5, 8.0f}});
+  full.reed_tilt = 0.5f;
+  full.low_cut_hz = 80.0f;
+  const ContinentalVoicing eight = continental_voicing({{1, 8.0f}, {5, 8.0f}});
+  const ContinentalVoicing four = continental_voicing({{2, 8.0f}, {4, 8.0f}, {5, 3.0f}});
+  const ContinentalVoicing none = continental_voicing({});
+  const Change changes[] = {
+      {0, 32, 0, eight},     {9000, 32, 0, full},  {16000, 32, 0, eight}, {9000, 17, 5, four},
+      {100, 32, 0, eight},   {9000, 5, 0, full},   {16000, 32, 31, none}, {9000, 32, 0, four},
+      {9000, 32, 12, eight}, {9000, 32, 0, eight}, {9000, 32, 0, full},   {16000, 32, 0, full},
+  };
+
+  ContinentalEngine by_run(test::k_probe_rate);
+  ContinentalEngine by_sample(test::k_probe_rate);
+  ToneGenerator tone(test::k_probe_rate, k_organ_tone_config, k_organ_tone_seed);
+  const KeyContactSettings contact{0.0f, 0.0005f, 0.004f};
+  for (const std::size_t row : {0u, 7u, 12u, 19u, 26u, 31u, 40u, 47u, 55u, 60u}) {
+    by_run.manual().press_key(row, 0.9f, contact);
+    by_sample.manual().press_key(row, 0.9f, contact);
+  }
+  ContinentalVoicing voicing = eight;
+  while (by_run.manual().active_count() != 0) {
+    tone.tick(0.0f);
+    ASSERT_EQ(by_run.render(voicing, tone.outputs()), by_sample.render(voicing, tone.outputs()));
+  }
+
+  std::vector<float> lanes(VoiceBank::k_generators * VoiceBank::k_max_run);
+  std::vector<ToneGenerator::Outputs> outputs(VoiceBank::k_max_run);
+  std::array<VoiceBank::BusbarSums, VoiceBank::k_max_run> sums{};
+  std::size_t sample = 0;
+  // One run of n samples; the voicing changes to `to` at sample `at` (none when at >= n).
+  const auto run = [&](std::size_t n, std::size_t at, const ContinentalVoicing& to) {
+    for (std::size_t i = 0; i < n; ++i) {
+      tone.tick(0.0f);
+      outputs[i] = tone.outputs();
+      for (std::size_t g = 0; g < VoiceBank::k_generators; ++g)
+        lanes[g * VoiceBank::k_max_run + i] = outputs[i][g];
+    }
+    by_run.manual().busbar_sums_run(
+        std::span<const float, VoiceBank::k_generators * VoiceBank::k_max_run>(lanes),
+        std::span(sums).first(n));
+    // A run whose voicing stands throughout (or changes at its first sample) is rendered by
+    // render_run, one that changes later sample by sample from the run's sums.
+    std::array<float, VoiceBank::k_max_run> got{};
+    if (at == 0) voicing = to;
+    if (at == 0 || at >= n) {
+      by_run.render_run(voicing, std::span(outputs).first(n), std::span(sums).first(n), at != 0,
+                        std::span(got).first(n));
+    }
+    for (std::size_t i = 0; i < n; ++i, ++sample) {
+      if (i == at) voicing = to;
+      const float expected = by_sample.render(voicing, outputs[i], i != at);
+      if (at != 0 && at < n) got[i] = by_run.render(voicing, outputs[i], i != at, &sums[i]);
+      ASSERT_EQ(std::memcmp(&got[i], &expected, sizeof expected), 0) << "sample " << sample;
+    }
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(sample);
+    for (std::size_t done = 0; done < c.after; done += VoiceBank::k_max_run)
+      run(std::min(VoiceBank::k_max_run, c.after - done), VoiceBank::k_max_run, voicing);
+    run(c.run, c.at, c.to);
+    if (HasFatalFailure()) return;
+  }
+  run(VoiceBank::k_max_run, VoiceBank::k_max_run, voicing);
 }
 
 }  // namespace

@@ -392,6 +392,24 @@ TEST(VoiceBank, RunSumsMatchTheSumsOfEachSampleBitForBit) {
     }
   }
 
+  // Unread busbars are written as -0 (which no sum is); the others keep their sums.
+  bank.set_unread_busbars(0b1010010);
+  std::vector<VoiceBank::BusbarSums> partial(VoiceBank::k_max_run);
+  bank.busbar_sums_run(lane_span, partial);
+  for (std::size_t i = 0; i < partial.size(); ++i) {
+    const VoiceBank::BusbarSums expected = bank.busbar_sums(tone[i]);
+    for (std::size_t b = 0; b < VoiceBank::k_max_busbars; ++b) {
+      const bool unread = b == 1 || b == 4 || b == 6;
+      const float want = unread ? -0.0f : expected[b];
+      EXPECT_EQ(std::memcmp(&partial[i][b], &want, sizeof want), 0)
+          << "sample " << i << " busbar " << b;
+      if (!unread) {
+        EXPECT_FALSE(expected[b] == 0.0f && std::signbit(expected[b]));
+      }
+    }
+  }
+  bank.set_unread_busbars(0);
+
   // A contact in motion: the levels would change within the run, so nothing is written.
   bank.press_key(20, 0.8f, settings);
   bank.advance_contacts(k_dt);

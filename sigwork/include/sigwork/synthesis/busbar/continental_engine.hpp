@@ -14,6 +14,7 @@
 #include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/stage_filter.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "sigwork/synthesis/busbar/voice_bank.hpp"
 
 namespace sigwork {
@@ -50,11 +51,19 @@ class ContinentalEngine {
                std::span<const float, VoiceBank::k_generators> tone, bool voicing_stands = false,
                const VoiceBank::BusbarSums* manual_sums = nullptr) noexcept;
 
+  // render() of each sample of a run whose manual sums were worked out ahead
+  // (VoiceBank::busbar_sums_run): tone[i] and manual_sums[i] are sample i's, out[i] receives
+  // it. The voicing is the same for the whole run; first_stands is voicing_stands of its
+  // first sample.
+  void render_run(const ContinentalVoicing& voicing, std::span<const ToneGenerator::Outputs> tone,
+                  std::span<const VoiceBank::BusbarSums> manual_sums, bool first_stands,
+                  std::span<float> out) noexcept;
+
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }
   // Whether the next render reads the tone generator's outputs.
   bool reads_tone() const noexcept { return manual_.reads_tone(); }
-  float key_load() const noexcept { return key_load_gain_; }
+  float key_load() const noexcept { return glide_[k_key_load]; }
 
  private:
   // The registration's gain targets, recomputed only when the voicing inputs they depend on
@@ -67,20 +76,41 @@ class ContinentalEngine {
     float level_curve = std::numeric_limits<float>::quiet_NaN();
     float flute_gain_db = std::numeric_limits<float>::quiet_NaN();
   };
-  struct GainTargets {
-    std::array<float, k_busbars> footage{};
-    float flute_level = 0.0f;
-    float reed_level = 0.0f;
-    float flute_gain = 1.0f;
+  // The smoothed gains, one glide each: the footage busbars' (0 .. k_busbars - 1), then these.
+  enum Glide : std::size_t {
+    k_tilt = k_busbars,
+    k_flute_level,
+    k_reed_level,
+    k_flute_gain,
+    k_key_load,
+    k_glides
   };
+  using GlideValues = std::array<float, k_glides>;
 
   // The glides and one-pole states that render() advances (the ladder has its own test).
-  using Glides = std::array<float, k_busbars + 8>;
+  using Glides = std::array<float, k_glides + 3>;
   Glides glides() const noexcept;
 
   void update_gain_targets(const ContinentalVoicing& v) noexcept;
+  // Sets one glide's target; a new value (bit for bit) starts the glides again.
+  void set_target(std::size_t glide, float target) noexcept;
+  // One smoothing step of every glide; once all of them reach their targets they stand until
+  // a target changes, and the footage busbars at a gain of 0 are left unread.
+  void advance_glides() noexcept;
+  // Unread busbars are those in the mask (see VoiceBank::set_unread_busbars); the mix adds the
+  // others, ascending.
+  void set_unread(std::uint32_t mask) noexcept;
+  // This sample's manual sums from the run's: the run's own unless it left out a busbar that
+  // has been read again since (its sum is -0), then worked out from the tone outputs.
+  VoiceBank::BusbarSums run_sums(const VoiceBank::BusbarSums& sums,
+                                 std::span<const float, VoiceBank::k_generators> tone) noexcept;
   void apply_flute_hz(float flute_hz) noexcept;
-  float low_cut(float x, float cutoff_hz) noexcept;
+  // The mix of the footage busbars through both voices and their levels, before the low cut.
+  float voices(const VoiceBank::BusbarSums& bus) noexcept;
+  // Whether the low cut is on at cutoff_hz (20 Hz and up); brings its coefficients up to date.
+  bool low_cut_engaged(float cutoff_hz) noexcept;
+  // One sample through the engaged low cut.
+  float low_cut(float x) noexcept;
 
   VoiceBank manual_;
   StageFilter flute_stage_;
@@ -94,18 +124,22 @@ class ContinentalEngine {
   float sample_rate_ = 44100.0f;
   float dt_ = 1.0f / 44100.0f;
   float flute_hz_applied_ = 150.0f;
-  float flute_gain_ = 0.0f;
   float reed_lowpass_ = 0.0f;
-  float reed_coef_ = 0.0f;  // one pole at 2 kHz
-  float tilt_ = 0.0f;
+  float reed_coef_ = 0.0f;    // one pole at 2 kHz
   float smooth_coef_ = 0.0f;  // 10 ms
-  std::array<float, k_busbars> footage_gain_{};
-  float flute_level_ = 0.0f;
-  float reed_level_ = 0.0f;
-  float key_load_gain_ = 1.0f;
+  // Glide values start at 0 but the key load's at 1; targets are those of no voicing yet.
+  GlideValues glide_{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  GlideValues glide_target_{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+  bool glides_stand_ = false;  // every glide is at its target
+  // Footage busbars the run sums leave out: their glide stands at a gain of 0.
+  std::uint32_t unread_ = 0;
+  // Busbars read again while a run that left them out may still be rendering.
+  std::uint32_t unread_pending_ = 0;
+  // The footage busbars that the mix adds (not unread), ascending.
+  std::array<std::uint8_t, k_busbars> mixed_{0, 1, 2, 3, 4, 5, 6};
+  std::size_t mixed_count_ = k_busbars;
   KeyLoadGain key_load_target_;
   GainInputs gain_inputs_;
-  GainTargets targets_;
   bool resting_ = false;  // the last render changed no state and read no tone
   ContinentalVoicing rest_voicing_;
   float rest_output_ = 0.0f;

@@ -94,9 +94,14 @@ class VoiceBank {
   // is output g at sample i (generator-major, so that one vector holds one output at
   // consecutive samples), out[i] receives sample i's sums, i < min(out.size(), k_max_run).
   // A busbar adds only its cells of nonzero level: a level-0 product is +-0, which leaves a
-  // sum of finite products that started at +0 unchanged.
+  // sum of finite products that started at +0 unchanged. For that reason no sum is ever -0,
+  // and an unread busbar (set_unread_busbars) is written as -0 without being summed.
   void busbar_sums_run(std::span<const float, k_generators * k_max_run> tone,
                        std::span<BusbarSums> out) const noexcept;
+  // The busbars (bit b for busbar b) whose sums the model does not read while the mask stands
+  // (it mixes them at a gain of exactly 0), so that busbar_sums_run leaves them out. Kept by
+  // clear(); none at construction. busbar_sums() still sums every busbar.
+  void set_unread_busbars(std::uint32_t mask) noexcept { unread_busbars_ = mask; }
 
   std::size_t keys() const noexcept { return layout_.keys; }
   std::size_t contacts_per_key() const noexcept { return layout_.contacts_per_key; }
@@ -142,6 +147,8 @@ class VoiceBank {
   std::uint32_t next_draw() noexcept;
   float slew_coefficient(float slew, float dt) noexcept;
   void refresh_cells(std::size_t c) noexcept;
+  // Lists the run cells from the current levels.
+  void list_run_cells() noexcept;
   // busbar_sums_run over Vectors * 4 samples (out.size() of them are written).
   template <std::size_t Vectors>
   void sum_run(const float* tone, std::span<BusbarSums> out) const noexcept;
@@ -175,9 +182,19 @@ class VoiceBank {
     std::uint8_t busbar = 0;
   };
   std::vector<FedCell> fed_cells_;
+  // The fed cells of nonzero level, in the order of fed_cells_, as busbar_sums_run reads them:
+  // listed anew whenever the contacts come to rest (busbar_sums_run runs only then).
+  struct RunCell {
+    float level = 0.0f;
+    std::uint32_t tone_offset = 0;  // generator * k_max_run
+  };
+  std::vector<RunCell> run_cells_;  // sized to fed_cells_
+  // Busbar b's run cells are run_cells_[run_cell_first_[b] .. run_cell_first_[b + 1] - 1].
+  std::array<std::uint32_t, k_max_busbars + 1> run_cell_first_{};
   std::uint32_t held_count_ = 0;
   std::uint32_t rng_state_ = 0;
   CoefCache coef_cache_;
+  std::uint32_t unread_busbars_ = 0;
   bool avx2_ = false;  // the CPU runs sum_run_avx2()
   std::vector<std::uint8_t> held_keys_;
 };
