@@ -134,6 +134,10 @@ float OrganEngine::voice_sample(const ModelVoicing& voicing,
           ? compact_.render(std::get<CompactVoicing>(voicing), outputs, voicing_stands, manual_sums)
           : continental_.render(std::get<ContinentalVoicing>(voicing), outputs, voicing_stands,
                                 manual_sums);
+  return swelled(organ, swell_input);
+}
+
+float OrganEngine::swelled(float organ, float swell_input) noexcept {
   swell_level_ += (swell_target(swell_input) - swell_level_) * swell_coef_;
   return organ * swell_level_;
 }
@@ -160,6 +164,13 @@ void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVo
   }
   transpose_tone_run(frames);
   manual.busbar_sums_run(tone_lanes_, std::span(manual_sums_run_).first(frames));
+  if (const auto* compact = std::get_if<CompactVoicing>(&voicing)) {
+    const std::span<float> organ = std::span(organ_run_).first(frames);
+    compact_.render_run(*compact, std::span(tone_run_).first(frames),
+                        std::span(manual_sums_run_).first(frames), first_stands, organ);
+    for (float& sample : organ) sample = swelled(sample, swell_input);
+    return;
+  }
   for (std::size_t i = 0; i < frames; ++i) {
     organ_run_[i] = voice_sample(voicing, tone_run_[i], swell_input, i > 0 || first_stands,
                                  &manual_sums_run_[i]);
