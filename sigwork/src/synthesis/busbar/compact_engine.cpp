@@ -1,6 +1,9 @@
 #include "sigwork/synthesis/busbar/compact_engine.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -59,6 +62,24 @@ float unit_or_zero(float x) noexcept {
 float bounded_ladder_out(double y) noexcept {
   constexpr double k_max = std::numeric_limits<float>::max();
   return flush_below(static_cast<float>(std::clamp(y, -k_max, k_max)), 1e-30f);
+}
+
+// smooth_toward, skipped while the glide sits on its finite target: the step would give the
+// target, bit for bit.
+void glide_toward(float& value, float target, float coef) noexcept {
+  if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(target) ||
+      !std::isfinite(target)) {
+    smooth_toward(value, target, coef);
+  }
+}
+
+// smooth_all_toward, skipped the same way; the targets are finite.
+template <std::size_t N>
+void glide_all_toward(std::array<float, N>& values, const std::array<float, N>& targets,
+                      float coef) noexcept {
+  if (std::memcmp(values.data(), targets.data(), sizeof values) != 0) {
+    smooth_all_toward(values, targets, coef);
+  }
 }
 
 // The six voicing ladders at c_round 1.
@@ -158,6 +179,23 @@ void CompactEngine::update_gains(const CompactVoicing& v) noexcept {
   gains_.output = db_gain(v.output_gain_db, -60.0f, 24.0f);
 }
 
+void CompactEngine::update_targets(const CompactVoicing& v) noexcept {
+  // Busbar gains: the voice tabs while booster tab 5 is up, else booster tabs 1..3 on the
+  // flute footages only.
+  const auto& t = v.voice_tabs;
+  const auto& b = v.booster_tabs;
+  const std::array<bool, k_busbars> feeds =
+      b[4] ? std::array<bool, k_busbars>{b[0],  b[1],  b[2],  false, false, false,
+                                         false, false, false, false, false, false}
+           : std::array<bool, k_busbars>{t[0],  t[1], t[4],  false, t[2], t[5],
+                                         false, t[3], false, t[1],  t[4], t[6]};
+  for (std::size_t k = 0; k < k_busbars; ++k) busbar_targets_[k] = feeds[k] ? 1.0f : 0.0f;
+  const float knee = unit_or_zero(v.knee_lever);
+  const float depth = unit_or_zero(v.knee_depth);
+  const float mtb = unit_or_zero(v.c_mtb_sharp);
+  sharp_target_ = !b[4] ? 0.0f : b[3] ? 1.0f : std::min(mtb + knee * depth, 1.0f);
+}
+
 CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
                                          std::span<const float, VoiceBank::k_generators> tone,
                                          bool voicing_stands,
@@ -167,25 +205,14 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
   if (!voicing_stands) {
     update_ladders(v.c_round);
     update_gains(v);
+    update_targets(v);
   }
 
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
   Feeds out;
   out.bass = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
-
-  // Busbar gain targets: the voice tabs while booster tab 5 is up, else booster tabs 1..3 on
-  // the flute footages only.
-  const auto& t = v.voice_tabs;
-  const auto& b = v.booster_tabs;
-  const std::array<bool, k_busbars> feeds =
-      b[4] ? std::array<bool, k_busbars>{b[0],  b[1],  b[2],  false, false, false,
-                                         false, false, false, false, false, false}
-           : std::array<bool, k_busbars>{t[0],  t[1], t[4],  false, t[2], t[5],
-                                         false, t[3], false, t[1],  t[4], t[6]};
-  std::array<float, k_busbars> feed_targets{};
-  for (std::size_t k = 0; k < k_busbars; ++k) feed_targets[k] = feeds[k] ? 1.0f : 0.0f;
-  smooth_all_toward(busbar_gains_, feed_targets, smoothing_);
+  glide_all_toward(busbar_gains_, busbar_targets_, smoothing_);
 
   // Flute family: each octave band into its ladder.
   for (std::size_t band = 0; band < k_bands; ++band) {
@@ -214,12 +241,7 @@ float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
   float flute_sum = 0.0f;
   for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
 
-  const auto& b = v.booster_tabs;
-  const float knee = unit_or_zero(v.knee_lever);
-  const float depth = unit_or_zero(v.knee_depth);
-  const float mtb = unit_or_zero(v.c_mtb_sharp);
-  const float sharp_target = !b[4] ? 0.0f : b[3] ? 1.0f : std::min(mtb + knee * depth, 1.0f);
-  smooth_toward(sharpness_, sharp_target, smoothing_);
+  glide_toward(sharpness_, sharp_target_, smoothing_);
 
   float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
   if (!std::isfinite(fp)) fp = 0.0f;
@@ -227,16 +249,16 @@ float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
       flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
   const float flute = (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * gains_.flute_trim;
 
+  glide_all_toward(reed_gains_, gains_.reed, smoothing_);
   float reeds = 0.0f;
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
     const float out = reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
                                                v.c_sharp_shift, sample_rate_);
-    smooth_toward(reed_gains_[r], gains_.reed[r], smoothing_);
     reeds += out * reed_gains_[r];
   }
 
-  smooth_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
+  glide_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
                 smoothing_);
   const float level = k_output_scale * gains_.output;
   return level * (key_load_gain_ * (flute + reeds) + in.bass);

@@ -104,6 +104,8 @@ class CompactEngine {
 
   void update_ladders(float c_round) noexcept;
   void update_gains(const CompactVoicing& v) noexcept;
+  // The busbar and sharpness targets of the voicing.
+  void update_targets(const CompactVoicing& v) noexcept;
   // The first part of a sample: voicing updates (unless standing), contacts, the bass, the
   // busbar glides and the feeds.
   Feeds feed(const CompactVoicing& v, std::span<const float, VoiceBank::k_generators> tone,
@@ -116,6 +118,8 @@ class CompactEngine {
   ManualBass bass_;
   StageFilterBank ladders_;  // one lane per octave band
   std::array<float, k_busbars> busbar_gains_{};
+  std::array<float, k_busbars> busbar_targets_{};
+  float sharp_target_ = 0.0f;
   std::array<ReedBandFilter, 3> reed_filters_{};
   float sample_rate_ = 44100.0f;
   float dt_ = 1.0f / 44100.0f;
