@@ -1,6 +1,9 @@
 #include "sigwork/synthesis/busbar/compact_engine.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -59,6 +62,24 @@ float unit_or_zero(float x) noexcept {
 float bounded_ladder_out(double y) noexcept {
   constexpr double k_max = std::numeric_limits<float>::max();
   return flush_below(static_cast<float>(std::clamp(y, -k_max, k_max)), 1e-30f);
+}
+
+// smooth_toward, skipped while the glide sits on its finite target: the step would give the
+// target, bit for bit.
+void glide_toward(float& value, float target, float coef) noexcept {
+  if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(target) ||
+      !std::isfinite(target)) {
+    smooth_toward(value, target, coef);
+  }
+}
+
+// smooth_all_toward, skipped the same way; the targets are finite.
+template <std::size_t N>
+void glide_all_toward(std::array<float, N>& values, const std::array<float, N>& targets,
+                      float coef) noexcept {
+  if (std::memcmp(values.data(), targets.data(), sizeof values) != 0) {
+    smooth_all_toward(values, targets, coef);
+  }
 }
 
 // The six voicing ladders at c_round 1.
@@ -158,6 +179,91 @@ void CompactEngine::update_gains(const CompactVoicing& v) noexcept {
   gains_.output = db_gain(v.output_gain_db, -60.0f, 24.0f);
 }
 
+void CompactEngine::update_targets(const CompactVoicing& v) noexcept {
+  // Busbar gains: the voice tabs while booster tab 5 is up, else booster tabs 1..3 on the
+  // flute footages only.
+  const auto& t = v.voice_tabs;
+  const auto& b = v.booster_tabs;
+  const std::array<bool, k_busbars> feeds =
+      b[4] ? std::array<bool, k_busbars>{b[0],  b[1],  b[2],  false, false, false,
+                                         false, false, false, false, false, false}
+           : std::array<bool, k_busbars>{t[0],  t[1], t[4],  false, t[2], t[5],
+                                         false, t[3], false, t[1],  t[4], t[6]};
+  for (std::size_t k = 0; k < k_busbars; ++k) busbar_targets_[k] = feeds[k] ? 1.0f : 0.0f;
+  const float knee = unit_or_zero(v.knee_lever);
+  const float depth = unit_or_zero(v.knee_depth);
+  const float mtb = unit_or_zero(v.c_mtb_sharp);
+  sharp_target_ = !b[4] ? 0.0f : b[3] ? 1.0f : std::min(mtb + knee * depth, 1.0f);
+}
+
+CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
+                                         std::span<const float, VoiceBank::k_generators> tone,
+                                         bool voicing_stands,
+                                         const VoiceBank::BusbarSums* manual_sums) noexcept {
+  // A standing voicing set the ladders and gains at an earlier full render (a resting sample
+  // repeats the voicing of the render that came to rest).
+  if (!voicing_stands) {
+    update_ladders(v.c_round);
+    update_gains(v);
+    update_targets(v);
+  }
+
+  manual_.advance_contacts(dt_);
+  const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
+  Feeds out;
+  out.bass = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
+  glide_all_toward(busbar_gains_, busbar_targets_, smoothing_);
+
+  // Flute family: each octave band into its ladder.
+  for (std::size_t band = 0; band < k_bands; ++band) {
+    float x = 0.0f;
+    for (std::size_t f = 0; f < k_footages; ++f) {
+      if (band < f || band - f >= k_key_groups) continue;
+      x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
+    }
+    x *= gains_.filter[band];
+    out.ladder[band] = std::isfinite(x) ? x : 0.0f;
+  }
+
+  // Reed family: the raw footage sums.
+  const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
+  const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
+  const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
+  for (std::size_t r = 0; r < 3; ++r) {
+    out.reed[r] = busbar_gains_[3 + 3 * r] * s16 + busbar_gains_[4 + 3 * r] * s8 +
+                  busbar_gains_[5 + 3 * r] * s4;
+  }
+  return out;
+}
+
+float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
+                           const StageFilterBank::Samples& ladder_out) noexcept {
+  float flute_sum = 0.0f;
+  for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
+
+  glide_toward(sharpness_, sharp_target_, smoothing_);
+
+  float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
+  if (!std::isfinite(fp)) fp = 0.0f;
+  flute_lowpass_ =
+      flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
+  const float flute = (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * gains_.flute_trim;
+
+  glide_all_toward(reed_gains_, gains_.reed, smoothing_);
+  float reeds = 0.0f;
+  for (std::size_t r = 0; r < 3; ++r) {
+    const ReedBand& band = v.reed_bands[r];
+    const float out = reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
+                                               v.c_sharp_shift, sample_rate_);
+    reeds += out * reed_gains_[r];
+  }
+
+  glide_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
+                smoothing_);
+  const float level = k_output_scale * gains_.output;
+  return level * (key_load_gain_ * (flute + reeds) + in.bass);
+}
+
 float CompactEngine::render(const CompactVoicing& v,
                             std::span<const float, VoiceBank::k_generators> tone,
                             bool voicing_stands,
@@ -168,82 +274,10 @@ float CompactEngine::render(const CompactVoicing& v,
   if (resting_ && may_rest && (voicing_stands || v == rest_voicing_)) return rest_output_;
   // Only a sample that starts without a key down or moving can find the state unchanged.
   const Glides before = may_rest ? glides() : Glides{};
-  // A standing voicing set the ladders and gains at an earlier full render (a resting sample
-  // repeats the voicing of the render that came to rest).
-  if (!voicing_stands) {
-    update_ladders(v.c_round);
-    update_gains(v);
-  }
-
-  manual_.advance_contacts(dt_);
-  const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
-  const float bass_out = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
-
-  // Busbar gain targets: the voice tabs while booster tab 5 is up, else booster tabs 1..3 on
-  // the flute footages only.
-  const auto& t = v.voice_tabs;
-  const auto& b = v.booster_tabs;
-  const bool boosting = b[4];
-  const std::array<bool, k_busbars> feeds =
-      boosting ? std::array<bool, k_busbars>{b[0],  b[1],  b[2],  false, false, false,
-                                             false, false, false, false, false, false}
-               : std::array<bool, k_busbars>{t[0],  t[1], t[4],  false, t[2], t[5],
-                                             false, t[3], false, t[1],  t[4], t[6]};
-  std::array<float, k_busbars> feed_targets{};
-  for (std::size_t k = 0; k < k_busbars; ++k) feed_targets[k] = feeds[k] ? 1.0f : 0.0f;
-  smooth_all_toward(busbar_gains_, feed_targets, smoothing_);
-
-  // Flute family: each octave band through its ladder.
-  StageFilterBank::Samples ladder_in;
-  for (std::size_t band = 0; band < k_bands; ++band) {
-    float x = 0.0f;
-    for (std::size_t f = 0; f < k_footages; ++f) {
-      if (band < f || band - f >= k_key_groups) continue;
-      x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
-    }
-    x *= gains_.filter[band];
-    ladder_in[band] = std::isfinite(x) ? x : 0.0f;
-  }
+  const Feeds in = feed(v, tone, voicing_stands, manual_sums);
   StageFilterBank::Samples ladder_out;
-  ladders_.process(ladder_in, ladder_out);
-  float flute_sum = 0.0f;
-  for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
-
-  // Reed family: the raw footage sums.
-  const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
-  const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
-  const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
-  std::array<float, 3> reed_in{};
-  for (std::size_t r = 0; r < 3; ++r) {
-    reed_in[r] = busbar_gains_[3 + 3 * r] * s16 + busbar_gains_[4 + 3 * r] * s8 +
-                 busbar_gains_[5 + 3 * r] * s4;
-  }
-
-  const float knee = unit_or_zero(v.knee_lever);
-  const float depth = unit_or_zero(v.knee_depth);
-  const float mtb = unit_or_zero(v.c_mtb_sharp);
-  const float sharp_target = !boosting ? 0.0f : b[3] ? 1.0f : std::min(mtb + knee * depth, 1.0f);
-  smooth_toward(sharpness_, sharp_target, smoothing_);
-
-  float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
-  if (!std::isfinite(fp)) fp = 0.0f;
-  flute_lowpass_ =
-      flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
-  const float flute = (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * gains_.flute_trim;
-
-  float reeds = 0.0f;
-  for (std::size_t r = 0; r < 3; ++r) {
-    const ReedBand& band = v.reed_bands[r];
-    const float out = reed_filters_[r].process(reed_in[r], band.frequency_hz, band.q,
-                                               v.c_sharp_shift, sample_rate_);
-    smooth_toward(reed_gains_[r], gains_.reed[r], smoothing_);
-    reeds += out * reed_gains_[r];
-  }
-
-  smooth_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
-                smoothing_);
-  const float level = k_output_scale * gains_.output;
-  const float result = level * (key_load_gain_ * (flute + reeds) + bass_out);
+  ladders_.process(in.ladder, ladder_out);
+  const float result = voice(v, in, ladder_out);
   // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
   // hold what this voicing gives, so an unchanged voicing leaves them too.
   resting_ = may_rest && filters_at_rest() && glides() == before;
@@ -252,6 +286,23 @@ float CompactEngine::render(const CompactVoicing& v,
     rest_output_ = result;
   }
   return result;
+}
+
+void CompactEngine::render_run(const CompactVoicing& v,
+                               std::span<const ToneGenerator::Outputs> tone,
+                               std::span<const VoiceBank::BusbarSums> manual_sums,
+                               bool first_stands, std::span<float> out) noexcept {
+  const std::size_t n = std::min({tone.size(), manual_sums.size(), out.size(), k_max_run});
+  // What feeds the ladders touches nothing that voicing them reads, and the voicing stands
+  // after the first sample: so the feeds of the whole run first, then the ladders through it.
+  for (std::size_t i = 0; i < n; ++i) {
+    feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i]);
+    ladder_in_run_[i] = feeds_run_[i].ladder;
+  }
+  ladders_.process_run(std::span(ladder_in_run_).first(n), ladder_out_run_);
+  for (std::size_t i = 0; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i]);
+  // A manual key is down (it reads the tone), so no sample came to rest.
+  resting_ = false;
 }
 
 }  // namespace sigwork

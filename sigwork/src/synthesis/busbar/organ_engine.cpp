@@ -161,26 +161,25 @@ void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVo
   for (std::size_t i = 0; i < frames; ++i) deviation_run_[i] = next_deviation(settings);
   tone_.tick_run(std::span(deviation_run_).first(frames), tone_lanes_);
   manual.busbar_sums_run(tone_lanes_, std::span(manual_sums_run_).first(frames));
-  // Given the manual's sums, only the Compact's manual bass reads the outputs, and only while
-  // a key of it is down or moving (which stays so through the run).
-  if (compact && compact_.bass().keys().reads_tone()) {
-    const auto [first, end] = compact_.bass().keys().fed_generators();
-    for (std::size_t i = 0; i < frames; ++i) {
-      for (std::size_t g = first; g < end; ++g) {
-        tone_run_[i][g] = tone_lanes_[g * VoiceBank::k_max_run + i];
+  const std::span<float> organ = std::span(organ_run_).first(frames);
+  if (compact) {
+    // Given the manual's sums, only the manual bass reads the outputs, and only while a key
+    // of it is down or moving (which stays so through the run).
+    if (compact_.bass().keys().reads_tone()) {
+      const auto [first, end] = compact_.bass().keys().fed_generators();
+      for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t g = first; g < end; ++g) {
+          tone_run_[i][g] = tone_lanes_[g * VoiceBank::k_max_run + i];
+        }
       }
     }
+    compact_.render_run(std::get<CompactVoicing>(voicing), std::span(tone_run_).first(frames),
+                        std::span(manual_sums_run_).first(frames), first_stands, organ);
+  } else {
+    continental_.render_run(std::get<ContinentalVoicing>(voicing), tone_run_, manual_sums_run_,
+                            first_stands, organ);
   }
-  if (const auto* continental = std::get_if<ContinentalVoicing>(&voicing)) {
-    const std::span<float> organ = std::span(organ_run_).first(frames);
-    continental_.render_run(*continental, tone_run_, manual_sums_run_, first_stands, organ);
-    for (float& x : organ) x = swelled(x, swell_input);
-    return;
-  }
-  for (std::size_t i = 0; i < frames; ++i) {
-    organ_run_[i] = voice_sample(voicing, tone_run_[i], swell_input, i > 0 || first_stands,
-                                 &manual_sums_run_[i]);
-  }
+  for (float& sample : organ) sample = swelled(sample, swell_input);
 }
 
 float OrganEngine::swell_target(float swell_input) noexcept {

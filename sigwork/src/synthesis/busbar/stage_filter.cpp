@@ -1,12 +1,23 @@
 #include "sigwork/synthesis/busbar/stage_filter.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <type_traits>
 
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
+
+// The helpers' AVX and AVX-512 forms are only ever inlined into the clones, so the calling
+// convention of wide vectors never comes up.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace sigwork {
 namespace {
@@ -30,28 +41,60 @@ double kept_or(double wanted, double current) noexcept {
 }
 
 // The lane tests and selections below read the same for one double (the masks are then
-// integers) and for a vector of doubles (integer vectors).
+// integers) and for a vector of doubles (integer vectors). Each is a single comparison, which
+// the AVX-512 clone keeps in a mask register (GCC splits a combination of two into lanes).
+// The bit patterns of a double's or a vector's lanes.
+template <std::size_t Bytes>
+struct LaneBits {
+  using type = std::uint64_t;
+};
+#if defined(__GNUC__)
+template <>
+struct LaneBits<16> {
+  using type = std::uint64_t __attribute__((vector_size(16)));
+};
+template <>
+struct LaneBits<32> {
+  using type = std::uint64_t __attribute__((vector_size(32)));
+};
+template <>
+struct LaneBits<64> {
+  using type = std::uint64_t __attribute__((vector_size(64)));
+};
+#endif
+
+template <typename T>
+typename LaneBits<sizeof(T)>::type bits(T v) noexcept {
+  return std::bit_cast<typename LaneBits<sizeof(T)>::type>(v);
+}
+
+template <typename T>
+T magnitude(T v) noexcept {
+  return std::bit_cast<T>(bits(v) & (~std::uint64_t{0} >> 1));
+}
+
 template <typename T>
 auto finite(T v) noexcept {
-  return (v > -k_no_load) & (v < k_no_load);
+  return v - v == T{};
 }
 
-template <typename T>
-auto rest_mask(const StageLadder<T>& s) noexcept {
-  const T zero{};
-  return (s.history[0] == zero) & (s.history[1] == zero) & (s.history[2] == zero) &
-         (s.node_v[0] == zero) & (s.node_v[1] == zero) & (s.node_v[2] == zero);
+bool rest(const StageLadder<double>& s) noexcept {
+  return s.history[0] == 0.0 && s.history[1] == 0.0 && s.history[2] == 0.0 &&
+         s.node_v[0] == 0.0 && s.node_v[1] == 0.0 && s.node_v[2] == 0.0;
 }
 
-template <typename M>
-bool every_lane(M mask) noexcept {
-  if constexpr (std::is_arithmetic_v<M>) {
-    return mask != 0;
+// The lanes of a vector folded into one value by f; one value is its own fold.
+template <typename T, typename F>
+auto fold_lanes(T v, F f) noexcept {
+  if constexpr (std::is_arithmetic_v<T>) {
+    return v;
   } else {
-    for (std::size_t i = 0; i < sizeof(M) / sizeof(mask[0]); ++i) {
-      if (!mask[i]) return false;
+    auto folded = v[0];
+    for (std::size_t i = 1; i < sizeof(T) / sizeof(v[0]); ++i) {
+      const auto lane = v[i];
+      folded = f(folded, lane);
     }
-    return true;
+    return folded;
   }
 }
 
@@ -70,7 +113,7 @@ void solve(StageLadder<T>& s, T x) noexcept {
   s.node_v[0] = w1 - s.back_coef[0] * s.node_v[1];
   for (std::size_t k = 0; k < Sections; ++k) {
     const T h = 2.0 * s.cap_g[k] * s.node_v[k] - s.history[k];
-    s.history[k] = ((h > -k_history_flush) & (h < k_history_flush)) ? T{} : h;
+    s.history[k] = magnitude(h) < k_history_flush ? T{} : h;
   }
 }
 
@@ -103,19 +146,80 @@ void for_each_value(A& a, B& b, F f) noexcept {
   }
 }
 
-template <typename Pack>
-double lane_value(const Pack& pack, std::size_t i) noexcept {
-  std::array<double, sizeof(Pack) / sizeof(double)> v;
-  std::memcpy(v.data(), &pack, sizeof pack);
-  return v[i];
-}
+using Samples = StageFilterBank::Samples;
+using LaneValues = StageFilterBank::LaneValues;
 
+#if defined(__GNUC__)
+using Pack2 = double __attribute__((vector_size(16)));
+using Pack4 = double __attribute__((vector_size(32)));
+using Pack8 = double __attribute__((vector_size(64)));
+#else
+using Pack2 = double;
+using Pack4 = double;
+using Pack8 = double;
+#endif
+
+// The bank's lanes through a run, Pack's width at a time, the packs held in registers. A lane
+// at rest fed silence solves to exact zeros, which StageFilter::process keeps by not solving:
+// its coefficients come from float components within the floors, so they are finite (every
+// diagonal strictly positive) and every product with the zero state is +0. The padding lanes
+// are such lanes. So only a whole bank at rest is worth skipping, and only a lane that left the
+// double range needs clearing.
 template <typename Pack>
-void set_lane_value(Pack& pack, std::size_t i, double x) noexcept {
-  std::array<double, sizeof(Pack) / sizeof(double)> v;
-  std::memcpy(v.data(), &pack, sizeof pack);
-  v[i] = x;
-  std::memcpy(&pack, v.data(), sizeof pack);
+void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
+               std::span<Samples> out) noexcept {
+  constexpr std::size_t width = sizeof(Pack) / sizeof(double);
+  constexpr std::size_t packs = (StageFilterBank::k_lanes + width - 1) / width;
+  static_assert(packs * width <= StageFilterBank::k_stored_lanes);
+  std::array<StageLadder<Pack>, packs> s;
+  for (std::size_t p = 0; p < packs; ++p) {
+    for_each_value(s[p], stored, [p](Pack& pack, const LaneValues& lanes) {
+      std::memcpy(&pack, &lanes[p * width], sizeof pack);
+    });
+  }
+  const std::size_t n = std::min(in.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    LaneValues x_lanes{};
+    std::memcpy(x_lanes.data(), in[i].data(), sizeof(Samples));
+    std::array<Pack, packs> x;
+    // Sign bits aside, every value of a bank at rest fed silence is 0.
+    typename LaneBits<sizeof(Pack)>::type stirred{};
+    for (std::size_t p = 0; p < packs; ++p) {
+      std::memcpy(&x[p], &x_lanes[p * width], sizeof x[p]);
+      x[p] = finite(x[p]) ? x[p] : Pack{};
+      stirred |= bits(x[p]);
+      for (std::size_t k = 0; k < 3; ++k) stirred |= bits(s[p].history[k]) | bits(s[p].node_v[k]);
+    }
+    if ((fold_lanes(stirred, std::bit_or<>()) << 1) == 0) {
+      out[i].fill(0.0);
+      continue;
+    }
+    // NaN in a lane whose last node voltage or history current left the double range.
+    Pack escaped{};
+    for (std::size_t p = 0; p < packs; ++p) {
+      solve<3>(s[p], x[p]);
+      escaped += (s[p].node_v[2] - s[p].node_v[2]) + (s[p].history[2] - s[p].history[2]);
+    }
+    if (!(fold_lanes(escaped, std::plus<>()) == 0.0)) {
+      for (std::size_t p = 0; p < packs; ++p) {
+        const auto kept = finite((s[p].node_v[2] - s[p].node_v[2]) + s[p].history[2]);
+        for (std::size_t k = 0; k < 3; ++k) {
+          s[p].history[k] = kept ? s[p].history[k] : Pack{};
+          s[p].node_v[k] = kept ? s[p].node_v[k] : Pack{};
+        }
+      }
+    }
+    LaneValues y_lanes;
+    for (std::size_t p = 0; p < packs; ++p) {
+      std::memcpy(&y_lanes[p * width], &s[p].node_v[2], sizeof(Pack));
+    }
+    std::memcpy(out[i].data(), y_lanes.data(), sizeof(Samples));
+  }
+  for (std::size_t p = 0; p < packs; ++p) {
+    for_each_value(s[p], stored, [p](const Pack& pack, LaneValues& lanes) {
+      std::memcpy(&lanes[p * width], &pack, sizeof pack);
+    });
+  }
 }
 
 }  // namespace
@@ -241,24 +345,27 @@ double StageFilter::process(double x) noexcept {
 
 bool StageFilter::at_rest() const noexcept {
   // Entries beyond the sections in use stay 0.
-  return every_lane(rest_mask(ladder_));
+  return rest(ladder_);
 }
 
-StageFilterBank::StageFilterBank(const std::array<StageFilter, k_lanes>& ladders) noexcept
+StageFilterBank::StageFilterBank(const std::array<StageFilter, k_lanes>& ladders,
+                                 Width widest) noexcept
     : filters_(ladders) {
-  for (std::size_t k = 0; k < k_lanes; ++k) store_lane(k, filters_[k].ladder_);
+  for (std::size_t k = 0; k < k_lanes; ++k) {
+    for_each_value(filters_[k].ladder_, ladders_,
+                   [k](const double& one, LaneValues& lanes) { lanes[k] = one; });
+  }
+  if (widest == Width::avx512 && cpu_has_avx512()) {
+    width_ = Width::avx512;
+  } else if (widest != Width::sse2 && cpu_has_avx2()) {
+    width_ = Width::avx2;
+  }
 }
 
 StageFilter StageFilterBank::lane(std::size_t k) const noexcept {
   StageFilter f = filters_[k];
-  for_each_value(f.ladder_, packs_[k / k_width],
-                 [k](double& one, const Pack& pack) { one = lane_value(pack, k % k_width); });
+  for_each_value(f.ladder_, ladders_, [k](double& one, const LaneValues& lanes) { one = lanes[k]; });
   return f;
-}
-
-void StageFilterBank::store_lane(std::size_t k, const StageLadder<double>& ladder) noexcept {
-  for_each_value(ladder, packs_[k / k_width],
-                 [k](const double& one, Pack& pack) { set_lane_value(pack, k % k_width, one); });
 }
 
 void StageFilterBank::set_params(std::size_t lane_index, float source_r,
@@ -266,51 +373,48 @@ void StageFilterBank::set_params(std::size_t lane_index, float source_r,
                                  const std::array<float, 3>& shunt_c, float load_r) noexcept {
   StageFilter f = lane(lane_index);
   f.set_params(source_r, series_r, shunt_c, load_r);
-  store_lane(lane_index, f.ladder_);
+  for_each_value(f.ladder_, ladders_,
+                 [lane_index](const double& one, LaneValues& lanes) { lanes[lane_index] = one; });
   filters_[lane_index] = f;
 }
 
 void StageFilterBank::clear() noexcept {
-  for (StageLadder<Pack>& s : packs_) {
-    s.history.fill(Pack{});
-    s.node_v.fill(Pack{});
-  }
+  ladders_.history.fill(LaneValues{});
+  ladders_.node_v.fill(LaneValues{});
 }
 
 bool StageFilterBank::at_rest() const noexcept {
-  for (const StageLadder<Pack>& s : packs_) {
-    if (!every_lane(rest_mask(s))) return false;
+  for (std::size_t k = 0; k < k_lanes; ++k) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      if (ladders_.history[j][k] != 0.0 || ladders_.node_v[j][k] != 0.0) return false;
+    }
   }
   return true;
 }
 
 void StageFilterBank::process(const Samples& in, Samples& out) noexcept {
-  constexpr Pack rest_zero{};
-  for (std::size_t p = 0; p < packs_.size(); ++p) {
-    StageLadder<Pack>& s = packs_[p];
-    Pack x;
-    std::memcpy(&x, &in[p * k_width], sizeof x);
-    x = finite(x) ? x : Pack{};
-    // Per lane, as StageFilter::process: silence into a lane at rest leaves it as it was and
-    // gives 0; a lane whose state left the double range is cleared and gives 0.
-    const auto rest = (x == Pack{}) & rest_mask(s);
-    if (every_lane(rest)) {
-      std::memcpy(&out[p * k_width], &rest_zero, sizeof rest_zero);
-      continue;
-    }
-    const std::array<Pack, 3> history = s.history;
-    const std::array<Pack, 3> node_v = s.node_v;
-    solve<3>(s, x);
-    const auto kept = finite(s.node_v[2]) & finite(s.history[2]);
-    if (!every_lane(kept & (rest == 0))) {
-      for (std::size_t k = 0; k < 3; ++k) {
-        s.history[k] = rest ? history[k] : kept ? s.history[k] : Pack{};
-        s.node_v[k] = rest ? node_v[k] : kept ? s.node_v[k] : Pack{};
-      }
-    }
-    const Pack y = rest ? Pack{} : s.node_v[2];
-    std::memcpy(&out[p * k_width], &y, sizeof y);
+  process_run(std::span(&in, 1), std::span(&out, 1));
+}
+
+void StageFilterBank::process_run(std::span<const Samples> in, std::span<Samples> out) noexcept {
+  switch (width_) {
+    case Width::avx512:
+      return run_avx512(in, out);
+    case Width::avx2:
+      return run_avx2(in, out);
+    default:
+      return run_packs<Pack2>(ladders_, in, out);
   }
+}
+
+SIGWORK_AVX2_CLONE void StageFilterBank::run_avx2(std::span<const Samples> in,
+                                                  std::span<Samples> out) noexcept {
+  run_packs<Pack4>(ladders_, in, out);
+}
+
+SIGWORK_AVX512_CLONE void StageFilterBank::run_avx512(std::span<const Samples> in,
+                                                      std::span<Samples> out) noexcept {
+  run_packs<Pack8>(ladders_, in, out);
 }
 
 }  // namespace sigwork

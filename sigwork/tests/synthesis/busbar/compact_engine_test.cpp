@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -299,6 +301,64 @@ TEST(CompactEngine, BassLevelChangeGlides) {
   probe.skip(441);
   const float f_gain = std::pow(10.0f, 13.3f / 20.0f);
   EXPECT_NEAR((probe.engine.compact().bass().gain() - p_gain) / (f_gain - p_gain), 0.632, 0.01);
+}
+
+TEST(CompactEngine, RunGivesWhatSampleBySampleGives) {
+  // Runs of held keys against the same samples rendered one at a time, while the voicing
+  // changes between runs (gains gliding, ladders and reeds re-tuned) and the bass plays or not.
+  CompactVoicing flutes = compact_voicing({1, 2, 5, 6});
+  flutes.c_round = 2.0f;
+  CompactVoicing reeds = compact_voicing({3, 4, 7});
+  reeds.c_sharp_shift = 1.5f;
+  reeds.bass_level = BassLevel::F;
+  CompactVoicing booster = compact_voicing({});
+  booster.booster_tabs = {true, false, true, false, true};
+  booster.c_mtb_sharp = 0.3f;
+  booster.knee_lever = 0.5f;
+  struct Case {
+    std::size_t run;
+    bool bass;
+  };
+  const Case cases[] = {{32, false}, {32, true}, {4, true}, {13, false}};
+  const CompactVoicing* voicings[] = {&flutes, &reeds, &booster, &flutes};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "run " << c.run << " bass " << c.bass);
+    CompactEngine single(test::k_probe_rate);
+    CompactEngine runs(test::k_probe_rate);
+    ToneGenerator tone(test::k_probe_rate, k_organ_tone_config, k_organ_tone_seed);
+    for (CompactEngine* engine : {&single, &runs}) {
+      for (const std::size_t row : {0u, 7u, 12u, 19u, 24u, 31u, 40u, 48u}) {
+        engine->manual().press_key(row, 1.0f, k_contact);
+      }
+      if (c.bass) engine->bass().keys().press_key(4, 1.0f, k_contact);
+    }
+    // The contacts settle sample by sample.
+    while (runs.manual().active_count() != 0) {
+      tone.tick(0.0f);
+      ASSERT_EQ(runs.render(flutes, tone.outputs()), single.render(flutes, tone.outputs()));
+    }
+    std::vector<ToneGenerator::Outputs> outputs(c.run);
+    std::vector<VoiceBank::BusbarSums> sums(c.run);
+    std::vector<float> out(c.run);
+    const CompactVoicing* previous = nullptr;
+    for (std::size_t r = 0; r < 12000 / c.run; ++r) {
+      const CompactVoicing& v = *voicings[(r * c.run / 3000) % std::size(voicings)];
+      for (std::size_t i = 0; i < c.run; ++i) {
+        tone.tick(0.0f);
+        outputs[i] = tone.outputs();
+        sums[i] = runs.manual().busbar_sums(outputs[i]);
+      }
+      runs.render_run(v, outputs, sums, previous == &v, out);
+      previous = &v;
+      for (std::size_t i = 0; i < c.run; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),
+                  std::bit_cast<std::uint32_t>(single.render(v, outputs[i])))
+            << "run " << r << " sample " << i;
+      }
+    }
+    EXPECT_EQ(runs.sharpness(), single.sharpness());
+    EXPECT_EQ(runs.key_load(), single.key_load());
+  }
 }
 
 }  // namespace

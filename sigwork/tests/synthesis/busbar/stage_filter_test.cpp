@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "sigwork/synthesis/busbar/tone_filter_response.hpp"
@@ -217,58 +219,95 @@ TEST(StageFilter, HostileComponentsAndInputsStayFinite) {
 }
 
 TEST(StageFilterBank, EveryLaneGivesWhatItsStageFilterGives) {
+  using Width = StageFilterBank::Width;
+  // Each vector width (as far as this processor has it), sample by sample and in runs.
+  struct Case {
+    Width width;
+    std::size_t run;
+  };
+  const Case cases[] = {{Width::sse2, 1},   {Width::sse2, 32},  {Width::avx2, 1},
+                        {Width::avx2, 7},   {Width::avx512, 1}, {Width::avx512, 32},
+                        {Width::avx512, 5}};
   const std::array<float, 6> caps{33e-9f, 15e-9f, 6.8e-9f, 2.2e-9f, 1e-9f, 470e-12f};
-  std::array<StageFilter, StageFilterBank::k_lanes> single{
-      compact_ladder(caps[0]), compact_ladder(caps[1]), compact_ladder(caps[2]),
-      compact_ladder(caps[3]), compact_ladder(caps[4]), compact_ladder(caps[5])};
-  StageFilterBank bank(single);
   const double nan = std::nan("");
   const double inf = std::numeric_limits<double>::infinity();
   // Each lane's input at sample n: a tone, silence (lanes 4 and 5 start at rest), and on lane 1
-  // non-finite and negative zero inputs.
+  // non-finite and negative zero inputs, on lane 3 a burst that drives it past the double range.
   auto input = [&](std::size_t lane, int n) {
     if (n >= 30000 || (lane >= 4 && n < 500)) return 0.0;
     if (lane == 1 && n % 97 == 0) return n % 2 ? nan : -inf;
     if (lane == 2 && n % 89 == 0) return -0.0;
+    if (lane == 3 && n >= 25000 && n < 25003) return 1e308;
     return std::sin(0.01 * static_cast<double>((lane + 1) * n)) + 0.2;
   };
-  // Component changes: c_round-like scaling, and non-finite values that keep the current ones.
+  // Component changes: c_round-like scaling, non-finite values that keep the current ones, and
+  // resistors scaled down for a moment so far that lane 3's burst overflows.
   struct Change {
     int at;
     std::size_t lane;
     float c;
     float load;
+    float r_scale = 1.0f;
   };
   const Change changes[] = {{1000, 0, 4.0f * caps[0], 15000.0f},
                             {2000, 3, 0.25f * caps[3], 15000.0f},
                             {3000, 5, std::nanf(""), k_inf},
                             {20000, 4, 50e-9f, 15000.0f},
+                            {24990, 3, caps[3], 15000.0f, 1e-7f},
+                            {25010, 3, caps[3], 15000.0f},
                             {30500, 2, 3.0f * caps[2], 15000.0f}};
-  StageFilterBank::Samples in;
-  StageFilterBank::Samples out;
-  for (int n = 0; n < 400000; ++n) {
-    for (const Change& change : changes) {
-      if (change.at != n) continue;
-      const std::array<float, 3> c{change.c, change.c, change.c};
-      single[change.lane].set_params(47000.0f, {33000.0f, 15000.0f, 33000.0f}, c, change.load);
-      bank.set_params(change.lane, 47000.0f, {33000.0f, 15000.0f, 33000.0f}, c, change.load);
+  constexpr int k_samples = 400000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(c.width) << " run " << c.run);
+    std::array<StageFilter, StageFilterBank::k_lanes> single{
+        compact_ladder(caps[0]), compact_ladder(caps[1]), compact_ladder(caps[2]),
+        compact_ladder(caps[3]), compact_ladder(caps[4]), compact_ladder(caps[5])};
+    StageFilterBank bank(single, c.width);
+    std::vector<StageFilterBank::Samples> in(c.run);
+    std::vector<StageFilterBank::Samples> out(c.run);
+    for (int n = 0; n < k_samples;) {
+      // A run ends before the next change.
+      int end = std::min(n + static_cast<int>(c.run), k_samples);
+      for (const Change& change : changes) {
+        if (change.at > n && change.at < end) end = change.at;
+        if (change.at != n) continue;
+        const std::array<float, 3> cc{change.c, change.c, change.c};
+        const float rs = 47000.0f * change.r_scale;
+        const std::array<float, 3> r{33000.0f * change.r_scale, 15000.0f * change.r_scale,
+                                     33000.0f * change.r_scale};
+        single[change.lane].set_params(rs, r, cc, change.load);
+        bank.set_params(change.lane, rs, r, cc, change.load);
+      }
+      const auto frames = static_cast<std::size_t>(end - n);
+      for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t k = 0; k < StageFilterBank::k_lanes; ++k) {
+          in[i][k] = input(k, n + static_cast<int>(i));
+        }
+      }
+      if (c.run == 1) {
+        bank.process(in[0], out[0]);
+      } else {
+        bank.process_run(std::span(in).first(frames), out);
+      }
+      bool rest = true;
+      for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t k = 0; k < StageFilterBank::k_lanes; ++k) {
+          const double y = single[k].process(in[i][k]);
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i][k]), std::bit_cast<std::uint64_t>(y))
+              << "lane " << k << " sample " << n + static_cast<int>(i);
+          if (i + 1 == frames) rest = rest && single[k].at_rest();
+        }
+      }
+      ASSERT_EQ(bank.at_rest(), rest) << "sample " << end;
+      n = end;
     }
-    for (std::size_t k = 0; k < in.size(); ++k) in[k] = input(k, n);
-    bank.process(in, out);
-    bool rest = true;
-    for (std::size_t k = 0; k < in.size(); ++k) {
-      const double y = single[k].process(in[k]);
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(out[k]), std::bit_cast<std::uint64_t>(y))
-          << "lane " << k << " sample " << n;
-      rest = rest && single[k].at_rest();
+    EXPECT_TRUE(bank.at_rest());
+    for (std::size_t k = 0; k < single.size(); ++k) {
+      const StageFilter lane = bank.lane(k);
+      EXPECT_EQ(lane.components().shunt_c, single[k].components().shunt_c);
+      EXPECT_EQ(lane.components().load_r, single[k].components().load_r);
+      EXPECT_EQ(lane.node_voltages(), single[k].node_voltages());
     }
-    ASSERT_EQ(bank.at_rest(), rest) << "sample " << n;
-  }
-  EXPECT_TRUE(bank.at_rest());
-  for (std::size_t k = 0; k < single.size(); ++k) {
-    const StageFilter lane = bank.lane(k);
-    EXPECT_EQ(lane.components().shunt_c, single[k].components().shunt_c);
-    EXPECT_EQ(lane.components().load_r, single[k].components().load_r);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/reed_band_filter.hpp"
 #include "sigwork/synthesis/busbar/stage_filter.hpp"
+#include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "sigwork/synthesis/busbar/voice_bank.hpp"
 
 namespace sigwork {
@@ -50,6 +51,14 @@ class CompactEngine {
                bool voicing_stands = false,
                const VoiceBank::BusbarSums* manual_sums = nullptr) noexcept;
 
+  // The samples of a run while a manual key is down and no manual contact moves: out[i] is
+  // what render(voicing, tone[i], i > 0 || first_stands, &manual_sums[i]) gives, i < the
+  // shortest span's size (at most k_max_run).
+  static constexpr std::size_t k_max_run = VoiceBank::k_max_run;
+  void render_run(const CompactVoicing& voicing, std::span<const ToneGenerator::Outputs> tone,
+                  std::span<const VoiceBank::BusbarSums> manual_sums, bool first_stands,
+                  std::span<float> out) noexcept;
+
   VoiceBank& manual() noexcept { return manual_; }
   const VoiceBank& manual() const noexcept { return manual_; }
   ManualBass& bass() noexcept { return bass_; }
@@ -81,6 +90,13 @@ class CompactEngine {
     float output = 1.0f;
   };
 
+  // A sample's inputs of the ladders and the reed bands, and the bass sample.
+  struct Feeds {
+    StageFilterBank::Samples ladder{};
+    std::array<float, 3> reed{};
+    float bass = 0.0f;
+  };
+
   // The glides that render() advances (filters and the bass have their own rest tests).
   using Glides = std::array<float, k_busbars + 6>;
   Glides glides() const noexcept;
@@ -88,11 +104,22 @@ class CompactEngine {
 
   void update_ladders(float c_round) noexcept;
   void update_gains(const CompactVoicing& v) noexcept;
+  // The busbar and sharpness targets of the voicing.
+  void update_targets(const CompactVoicing& v) noexcept;
+  // The first part of a sample: voicing updates (unless standing), contacts, the bass, the
+  // busbar glides and the feeds.
+  Feeds feed(const CompactVoicing& v, std::span<const float, VoiceBank::k_generators> tone,
+             bool voicing_stands, const VoiceBank::BusbarSums* manual_sums) noexcept;
+  // The rest of the sample from its feeds and ladder outputs: flute, reeds, output.
+  float voice(const CompactVoicing& v, const Feeds& in,
+              const StageFilterBank::Samples& ladder_out) noexcept;
 
   VoiceBank manual_;
   ManualBass bass_;
   StageFilterBank ladders_;  // one lane per octave band
   std::array<float, k_busbars> busbar_gains_{};
+  std::array<float, k_busbars> busbar_targets_{};
+  float sharp_target_ = 0.0f;
   std::array<ReedBandFilter, 3> reed_filters_{};
   float sample_rate_ = 44100.0f;
   float dt_ = 1.0f / 44100.0f;
@@ -109,6 +136,10 @@ class CompactEngine {
   bool resting_ = false;  // the last render changed no state and read no tone
   CompactVoicing rest_voicing_;
   float rest_output_ = 0.0f;
+  // render_run's feeds and ladder samples.
+  std::array<Feeds, k_max_run> feeds_run_{};
+  std::array<StageFilterBank::Samples, k_max_run> ladder_in_run_{};
+  std::array<StageFilterBank::Samples, k_max_run> ladder_out_run_{};
 };
 
 }  // namespace sigwork

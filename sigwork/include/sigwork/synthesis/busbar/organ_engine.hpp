@@ -119,7 +119,7 @@ class OrganEngine {
   float voice_sample(const ModelVoicing& voicing,
                      std::span<const float, VoiceBank::k_generators> outputs, float swell_input,
                      bool voicing_stands, const VoiceBank::BusbarSums* manual_sums) noexcept;
-  // The model's sample after the swell, which moves one sample on.
+  // The organ sample after the swell, which moves one sample on.
   float swelled(float organ, float swell_input) noexcept;
   // The organ part of a run whose manual levels stand (begin_sample done for its first
   // sample): every tick, then the manual's sums of the whole run, then the model's samples.

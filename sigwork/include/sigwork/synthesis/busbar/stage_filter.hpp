@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 namespace sigwork {
 
@@ -89,16 +90,20 @@ class StageFilter {
   StageLadder<double> ladder_;
 };
 
-// Six three-section ladders run side by side, two per vector operation where the compiler has
-// vector extensions. Every lane gives, bit for bit, what a StageFilter with its components
-// gives. Built off the audio thread; processed and re-parameterised on the audio thread.
+// Six three-section ladders run side by side, as many per vector operation as the processor
+// takes (two with SSE2, four with AVX2, all six with AVX-512, chosen at construction). Every
+// lane gives, bit for bit, what a StageFilter with its components gives. Built off the audio
+// thread; processed and re-parameterised on the audio thread.
 class StageFilterBank {
  public:
   static constexpr std::size_t k_lanes = 6;
   using Samples = std::array<double, k_lanes>;
+  // The vectors a bank works with: those of the processor, up to `widest`.
+  enum class Width { sse2, avx2, avx512 };
 
   // Lane k starts as ladders[k] (three-section ladders), state included.
-  explicit StageFilterBank(const std::array<StageFilter, k_lanes>& ladders) noexcept;
+  explicit StageFilterBank(const std::array<StageFilter, k_lanes>& ladders,
+                           Width widest = Width::avx512) noexcept;
 
   // StageFilter::set_params on one lane.
   void set_params(std::size_t lane, float source_r, const std::array<float, 3>& series_r,
@@ -107,26 +112,27 @@ class StageFilterBank {
   void clear() noexcept;
   // One sample per lane: out[k] is StageFilter::process(in[k]) on lane k.
   void process(const Samples& in, Samples& out) noexcept;
+  // process for each sample of a run in turn: out[i] from in[i], i < min(in.size(),
+  // out.size()); the state stays in registers through the run.
+  void process_run(std::span<const Samples> in, std::span<Samples> out) noexcept;
 
   // True while every lane is at rest.
   bool at_rest() const noexcept;
   // Lane k as a StageFilter, state included.
   StageFilter lane(std::size_t k) const noexcept;
 
+  // The lanes as stored: k_lanes padded to the widest vector; the padding lanes stay 0.
+  static constexpr std::size_t k_stored_lanes = 8;
+  using LaneValues = std::array<double, k_stored_lanes>;
+
  private:
-#if defined(__GNUC__)
-  using Pack = double __attribute__((vector_size(16)));
-#else
-  using Pack = double;
-#endif
-  static constexpr std::size_t k_width = sizeof(Pack) / sizeof(double);
-  static_assert(k_lanes % k_width == 0);
+  void run_avx2(std::span<const Samples> in, std::span<Samples> out) noexcept;
+  void run_avx512(std::span<const Samples> in, std::span<Samples> out) noexcept;
 
-  void store_lane(std::size_t k, const StageLadder<double>& ladder) noexcept;
-
-  // The components of each lane; their coefficients and state are those in packs_.
+  // The components of each lane; their coefficients and state are those in ladders_.
   std::array<StageFilter, k_lanes> filters_;
-  std::array<StageLadder<Pack>, k_lanes / k_width> packs_{};
+  alignas(64) StageLadder<LaneValues> ladders_{};
+  Width width_ = Width::sse2;
 };
 
 }  // namespace sigwork
