@@ -141,29 +141,47 @@ void RotaryUnit::take_balance(const FxSettings& s) noexcept {
   drum_gain_ = 1.0f / horn_gain_;
 }
 
-RotaryUnit::Bands RotaryUnit::split_bands(StereoSample in) noexcept {
-  const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
+void RotaryUnit::split_bands(std::span<const StereoSample> in, RunSteps& steps) noexcept {
+  // The filters stepped as local copies, which keeps their states in registers over the run.
+  StateVariableFilter split_high = split_high_;
+  StateVariableFilter split_low = split_low_;
+  StateVariableFilter split_horn = split_horn_;
+  StateVariableFilter horn_lowpass = horn_lowpass_;
+  const BiquadCoefficientsF32 peak = peak_;
+  float z1 = peak_z1_;
+  float z2 = peak_z2_;
+  for (std::size_t j = 0; j < in.size(); ++j) {
+    const float x = finite_or((in[j].left + in[j].right) / 2.0f, 0.0f);
 
-  // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
-  const SvfOutputs first = split_high_.advance(x);
-  const SvfOutputs second = split_low_.advance(first.low);
-  const float drum_band = first.low - 2.0f * second.band - second.low;
-  const SvfOutputs third = split_horn_.advance(-first.high);
-  const float horn_band = third.low - third.high;
+    // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
+    const SvfOutputs first = split_high.advance(x);
+    const SvfOutputs second = split_low.advance(first.low);
+    const float drum_band = first.low - 2.0f * second.band - second.low;
+    const SvfOutputs third = split_horn.advance(-first.high);
+    const float horn_band = third.low - third.high;
 
-  float peaked = peak_.b0 * horn_band + peak_z1_;
-  peak_z1_ = peak_.b1 * horn_band - peak_.a1 * peaked + peak_z2_;
-  peak_z2_ = peak_.b2 * horn_band - peak_.a2 * peaked;
-  if (std::fabs(peak_z1_) < k_flush && std::fabs(peak_z2_) < k_flush) {
-    peak_z1_ = 0.0f;
-    peak_z2_ = 0.0f;
+    float peaked = peak.b0 * horn_band + z1;
+    z1 = peak.b1 * horn_band - peak.a1 * peaked + z2;
+    z2 = peak.b2 * horn_band - peak.a2 * peaked;
+    if (std::fabs(z1) < k_flush && std::fabs(z2) < k_flush) {
+      z1 = 0.0f;
+      z2 = 0.0f;
+    }
+    if (!std::isfinite(peaked)) {
+      peaked = 0.0f;
+      z1 = 0.0f;
+      z2 = 0.0f;
+    }
+    steps.horn_in[j] = horn_lowpass.advance(peaked).low;
+    steps.drum_in[j] = -drum_band;
+    steps.bass_in[j] = second.low;
   }
-  if (!std::isfinite(peaked)) {
-    peaked = 0.0f;
-    peak_z1_ = 0.0f;
-    peak_z2_ = 0.0f;
-  }
-  return {horn_lowpass_.advance(peaked).low, -drum_band, second.low};
+  split_high_ = split_high;
+  split_low_ = split_low;
+  split_horn_ = split_horn;
+  horn_lowpass_ = horn_lowpass;
+  peak_z1_ = z1;
+  peak_z2_ = z2;
 }
 
 void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
@@ -265,15 +283,12 @@ void RotaryUnit::process_run(std::span<const StereoSample> in,
     steps.mic_y1[j] = mics_.y1;
     steps.mic_distance[j] = mics_.distance;
     steps.bass_delay[j] = bass_delay_;
-    const Bands bands = split_bands(in[j]);
-    steps.horn_in[j] = bands.horn;
-    steps.drum_in[j] = bands.drum;
-    steps.bass_in[j] = bands.bass;
     take_balance(s);
     steps.horn_gain[j] = horn_gain_;
     steps.drum_gain[j] = drum_gain_;
     steps.mix[j] = std::clamp(finite_or(s.rotary_mix, 0.0f), 0.0f, 1.0f);
   }
+  split_bands(in.first(n), steps);
   for (std::size_t j = 0; j < n; ++j) {
     const float horn_theta = steps.horn_theta[j];
     const float drum_theta = steps.drum_theta[j];

@@ -111,20 +111,14 @@ class RotaryUnit {
     SourceLanes coefficient;
   };
 
-  // Line inputs of one sample: horn, drum and bass bands.
-  struct Bands {
-    float horn = 0.0f;
-    float drum = 0.0f;
-    float bass = 0.0f;
-  };
-
   static void glide(Rotor& rotor, double target, double coefficient, double rate) noexcept;
   // The sample by sample steps of one sample: rotor speeds and angles, microphone places and
-  // balance gains for its settings (worked out anew only when those moved), its line inputs.
+  // balance gains for its settings (worked out anew only when those moved).
   void turn_rotors(const FxSettings& settings) noexcept;
   void place_mics(const FxSettings& settings) noexcept;
   void take_balance(const FxSettings& settings) noexcept;
-  Bands split_bands(StereoSample in) noexcept;
+  // The line inputs of a run's samples (horn, drum and bass bands), stepping the band splits.
+  void split_bands(std::span<const StereoSample> in, RunSteps& steps) noexcept;
   // Directivity gain and low-pass coefficient for a facing cosine (-1..1).
   void directivity(float facing, float& gain, float& coefficient) const noexcept;
   // Aim of the first `count` sources of a rotor (2: the mouth only, 4: with the image) for the
