@@ -198,6 +198,9 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
   if constexpr (Kind == EffectKind::Reverb) {
     return run_whole(reverb_, signal, settings);
   }
+  if constexpr (Kind == EffectKind::Eq) {
+    return run_whole(eq_, signal, settings);
+  }
   if constexpr (Kind == EffectKind::Rotary) {
     return run_whole(rotary_, signal, settings);
   }
