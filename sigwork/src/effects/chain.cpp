@@ -50,6 +50,16 @@ void add_at_full_level(StereoSample& signal, StereoSample wet) noexcept {
   signal.right += wet.right - signal.right;
 }
 
+// run_steady for a unit with a run form: the unit takes the run in one call.
+template <typename Unit>
+void run_whole(Unit& unit, std::span<StereoSample> signal,
+               std::span<const FxSettings* const> settings) noexcept {
+  static_assert(FxChain::k_max_block <= Unit::k_max_run);
+  std::array<StereoSample, FxChain::k_max_block> wet;
+  unit.process_run(signal, settings, std::span(wet).first(signal.size()));
+  for (std::size_t i = 0; i < signal.size(); ++i) add_at_full_level(signal[i], wet[i]);
+}
+
 }  // namespace
 
 FxChain::FxChain(float sample_rate)
@@ -184,6 +194,15 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
                               std::span<const FxSettings* const> settings) noexcept {
   if constexpr (Kind == EffectKind::Distortion) {
     if (run_distortion_mono(settings, signal)) return;
+  }
+  if constexpr (Kind == EffectKind::Reverb) {
+    return run_whole(reverb_, signal, settings);
+  }
+  if constexpr (Kind == EffectKind::Eq) {
+    return run_whole(eq_, signal, settings);
+  }
+  if constexpr (Kind == EffectKind::Rotary) {
+    return run_whole(rotary_, signal, settings);
   }
   for (std::size_t i = 0; i < signal.size(); ++i) {
     add_at_full_level(signal[i], process_kind<Kind>(signal[i], *settings[i]));

@@ -120,15 +120,27 @@ double EqUnit::run_section(const BiquadCoefficients& c, std::array<double, 2>& s
   return y;
 }
 
+bool EqUnit::move_fade(Band& band) const noexcept {
+  band.fade = band.fading_out ? std::max(band.fade - fade_step_, 0.0)
+                              : std::min(band.fade + fade_step_, 1.0);
+  if (band.fade != 0.0) return true;
+  band = Band{};
+  return false;
+}
+
+double EqUnit::limited(float x) noexcept {
+  return std::isfinite(x) ? static_cast<double>(std::clamp(x, -100.0f, 100.0f)) : 0.0;
+}
+
+double EqUnit::mix_of(const FxSettings& settings) noexcept {
+  return std::isfinite(settings.eq_mix) ? std::clamp(static_cast<double>(settings.eq_mix), 0.0, 1.0)
+                                        : 0.0;
+}
+
 StereoSample EqUnit::process(StereoSample in, const FxSettings& settings) noexcept {
-  const auto limit = [](float v) {
-    return std::isfinite(v) ? static_cast<double>(std::clamp(v, -100.0f, 100.0f)) : 0.0;
-  };
-  const double dry_l = limit(in.left);
-  const double dry_r = limit(in.right);
-  const double mix = std::isfinite(settings.eq_mix)
-                         ? std::clamp(static_cast<double>(settings.eq_mix), 0.0, 1.0)
-                         : 0.0;
+  const double dry_l = limited(in.left);
+  const double dry_r = limited(in.right);
+  const double mix = mix_of(settings);
   const EqValues values = EqValues::from(settings);
   if (!settings_seen_ || !(values == last_settings_)) take_settings(values);
 
@@ -140,13 +152,7 @@ StereoSample EqUnit::process(StereoSample in, const FxSettings& settings) noexce
   double l = dry_l;
   double r = dry_r;
   for (Band& band : bands_) {
-    if (!band.design) continue;
-    band.fade = band.fading_out ? std::max(band.fade - fade_step_, 0.0)
-                                : std::min(band.fade + fade_step_, 1.0);
-    if (band.fade == 0.0) {
-      band = Band{};
-      continue;
-    }
+    if (!band.design || !move_fade(band)) continue;
     const double yl = run_section(band.coefficients, band.state[0], l);
     l += (yl - l) * band.fade;
     if (mono) continue;
@@ -156,6 +162,53 @@ StereoSample EqUnit::process(StereoSample in, const FxSettings& settings) noexce
   const auto left = static_cast<float>(dry_l + (l - dry_l) * mix);
   if (mono) return {left, left};
   return {left, static_cast<float>(dry_r + (r - dry_r) * mix)};
+}
+
+void EqUnit::process_run(std::span<const StereoSample> in,
+                         std::span<const FxSettings* const> settings,
+                         std::span<StereoSample> out) noexcept {
+  const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  const bool standing =
+      settings_seen_ && !right_follows_ &&
+      std::all_of(settings.begin(), settings.begin() + n,
+                  [&](const FxSettings* s) { return EqValues::from(*s) == last_settings_; });
+  if (!standing) {
+    for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j], *settings[j]);
+    return;
+  }
+  // The same band settings throughout and both channels running: each band takes the whole
+  // run before the next (its steps depend on its own state and input only), its state and
+  // coefficients held at hand.
+  std::array<double, k_max_run> dry_l;
+  std::array<double, k_max_run> dry_r;
+  std::array<double, k_max_run> l;
+  std::array<double, k_max_run> r;
+  for (std::size_t j = 0; j < n; ++j) {
+    dry_l[j] = limited(in[j].left);
+    dry_r[j] = limited(in[j].right);
+    l[j] = dry_l[j];
+    r[j] = dry_r[j];
+  }
+  for (Band& band : bands_) {
+    if (!band.design) continue;
+    const BiquadCoefficients c = band.coefficients;
+    std::array<double, 2> state_l = band.state[0];
+    std::array<double, 2> state_r = band.state[1];
+    std::size_t j = 0;
+    for (; j < n && move_fade(band); ++j) {
+      const double yl = run_section(c, state_l, l[j]);
+      l[j] += (yl - l[j]) * band.fade;
+      const double yr = run_section(c, state_r, r[j]);
+      r[j] += (yr - r[j]) * band.fade;
+    }
+    // A band that faded out within the run was cleared, states and all.
+    if (j == n) band.state = {state_l, state_r};
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    const double mix = mix_of(*settings[j]);
+    out[j] = {static_cast<float>(dry_l[j] + (l[j] - dry_l[j]) * mix),
+              static_cast<float>(dry_r[j] + (r[j] - dry_r[j]) * mix)};
+  }
 }
 
 }  // namespace sigwork

@@ -65,7 +65,11 @@ HallReverb::HallReverb(float sample_rate) : depth_(sample_rate / k_inverse_depth
     start_phases[k] = static_cast<double>(k) * std::numbers::pi / 4.0;
   }
   oscillators_ = ReverbOscillators<k_lines>(start_phases, k_modulation_hz, sample_rate);
-  for (const ReverbAllpass& allpass : allpasses_) longest_ = std::max(longest_, allpass.delay());
+  allpass_run_ = k_max_run;
+  for (const ReverbAllpass& allpass : allpasses_) {
+    longest_ = std::max(longest_, allpass.delay());
+    allpass_run_ = std::min<std::size_t>(allpass_run_, allpass.delay());
+  }
   for (const DelayLine& line : lines_) {
     longest_ = std::max(longest_, static_cast<std::uint32_t>(line.length()));
   }
@@ -114,7 +118,45 @@ StereoSample HallReverb::process(float left, float right) noexcept {
   for (std::size_t i = 0; i < 4; ++i) {
     diffused = ReverbAllpass::process_pair(allpasses_[i], allpasses_[i + 4], diffused);
   }
+  bool stored_any = false;
+  const StereoSample out = network(0.5f * diffused[0], 0.5f * diffused[1], stored_any);
+  for (const ReverbAllpass& allpass : allpasses_) {
+    stored_any = stored_any || allpass.newest() != 0.0f;
+  }
+  count_quiet(stored_any);
+  return out;
+}
 
+void HallReverb::process_run(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept {
+  const std::size_t n = std::min({in.size(), out.size(), k_max_run});
+  // The silence skip may start only once quiet_ is beyond longest_, one step later at most.
+  if (n > allpass_run_ || quiet_ + n > longest_ + 1) {
+    for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j].left, in[j].right);
+    return;
+  }
+  std::array<float, k_max_run> left;
+  std::array<float, k_max_run> right;
+  for (std::size_t j = 0; j < n; ++j) {
+    left[j] = in[j].left;
+    right[j] = in[j].right;
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    allpasses_[i].process_run(std::span(left).first(n));
+    allpasses_[i + 4].process_run(std::span(right).first(n));
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    bool stored_any = false;
+    out[j] = network(0.5f * left[j], 0.5f * right[j], stored_any);
+    // What each allpass stored at this sample, n - 1 - j steps before its last.
+    const auto back = static_cast<std::uint32_t>(n - 1 - j);
+    for (const ReverbAllpass& allpass : allpasses_) {
+      stored_any = stored_any || allpass.newest(back) != 0.0f;
+    }
+    count_quiet(stored_any);
+  }
+}
+
+StereoSample HallReverb::network(float l, float r, bool& stored_any) noexcept {
   // The per-line steps work on local copies, which lets the compiler keep them in vectors.
   oscillators_.advance();
   const LineValues sines = oscillators_.sin();
@@ -144,8 +186,6 @@ StereoSample HallReverb::process(float left, float right) noexcept {
     mix[k] = (damped_share_[k] * state[k] + y[k] * blend_[k]) * feedback_[k];
   }
   hadamard(mix);
-  const float l = 0.5f * diffused[0];
-  const float r = 0.5f * diffused[1];
   const LineValues send{l, l, l, l, r, r, r, r};
   LineValues stored{};
   for (std::size_t k = 0; k < k_lines; ++k) {
@@ -153,14 +193,9 @@ StereoSample HallReverb::process(float left, float right) noexcept {
     stored[k] = normal_or_zero(mix[k] + send[k]);
   }
   for (std::size_t k = 0; k < k_lines; ++k) lines_[k].write(stored[k]);
-  bool stored_any = false;
   for (std::size_t k = 0; k < k_lines; ++k) {
     stored_any = stored_any || stored[k] != 0.0f || state[k] != 0.0f;
   }
-  for (const ReverbAllpass& allpass : allpasses_) {
-    stored_any = stored_any || allpass.newest() != 0.0f;
-  }
-  quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
   return {mix[1] * gain_, mix[2] * gain_};
 }
 

@@ -109,10 +109,7 @@ float ReverbUnit::read_predelay(const DelayLine& line, std::uint32_t delay) cons
   return line.read(std::min<std::uint64_t>(delay, line.length() - 1));
 }
 
-StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept {
-  const std::size_t selected = index(static_cast<ReverbType>(s.reverb_type));
-  const float width = std::isfinite(s.reverb_width) ? std::clamp(s.reverb_width, 0.0f, 1.0f) : 1.0f;
-
+void ReverbUnit::begin_sample(const FxSettings& s, std::size_t selected) noexcept {
   if (first_run_) {
     first_run_ = false;
     size_ = unit_setting(s.reverb_size, size_);
@@ -144,27 +141,28 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
     silence_[selected] = 0;
     update(static_cast<ReverbType>(selected));
   }
+}
 
+bool ReverbUnit::settings_moved() noexcept {
   update_counter_ += 1;
-  if (update_counter_ >= k_update_period) {
-    update_counter_ = 0;
-    if (std::fabs(size_ - applied_size_) > k_update_threshold ||
-        std::fabs(damp_ - applied_damp_) > k_update_threshold) {
-      applied_size_ = size_;
-      applied_damp_ = damp_;
-      for (std::size_t i = 0; i < k_types; ++i) {
-        if (active_[i]) update(static_cast<ReverbType>(i));
-      }
-    }
+  if (update_counter_ < k_update_period) return false;
+  update_counter_ = 0;
+  if (!(std::fabs(size_ - applied_size_) > k_update_threshold ||
+        std::fabs(damp_ - applied_damp_) > k_update_threshold)) {
+    return false;
   }
+  applied_size_ = size_;
+  applied_damp_ = damp_;
+  return true;
+}
 
-  const StereoSample stored{finite_or(in.left, 0.0f), finite_or(in.right, 0.0f)};
-  const bool zeros_in = std::bit_cast<std::uint32_t>(stored.left) == 0 &&
-                        std::bit_cast<std::uint32_t>(stored.right) == 0;
-  if (zeros_in && resting_room(selected)) {
-    // What the full path gives here: a pre-delay of zeros into a Room at rest, a wet of 0.
-    return {in.left + (0.0f - in.left) * s.reverb_mix, in.right + (0.0f - in.right) * s.reverb_mix};
+void ReverbUnit::update_active() noexcept {
+  for (std::size_t i = 0; i < k_types; ++i) {
+    if (active_[i]) update(static_cast<ReverbType>(i));
   }
+}
+
+StereoSample ReverbUnit::predelayed(StereoSample stored, bool zeros_in) noexcept {
   if (!zeros_in || predelay_quiet_ <= predelay_left_.length()) {
     predelay_left_.write(stored.left);
     predelay_right_.write(stored.right);
@@ -186,6 +184,33 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
     pre.left = f * pre.left + (1.0f - f) * read_predelay(predelay_left_, previous_delay_);
     pre.right = f * pre.right + (1.0f - f) * read_predelay(predelay_right_, previous_delay_);
   }
+  return pre;
+}
+
+StereoSample ReverbUnit::wet_mix(StereoSample in, StereoSample sum, const FxSettings& s) noexcept {
+  const float width = std::isfinite(s.reverb_width) ? std::clamp(s.reverb_width, 0.0f, 1.0f) : 1.0f;
+  const float mid = (sum.left + sum.right) * 0.5f;
+  const float side = (sum.left - sum.right) * 0.5f * width;
+  const float makeup = (1.0f - width) * 0.2f + 1.0f;
+  const float wet_left = normal_or_zero((mid + side) * makeup);
+  const float wet_right = normal_or_zero((mid - side) * makeup);
+  return {in.left + (wet_left - in.left) * s.reverb_mix,
+          in.right + (wet_right - in.right) * s.reverb_mix};
+}
+
+StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  const std::size_t selected = index(static_cast<ReverbType>(s.reverb_type));
+  begin_sample(s, selected);
+  if (settings_moved()) update_active();
+
+  const StereoSample stored{finite_or(in.left, 0.0f), finite_or(in.right, 0.0f)};
+  const bool zeros_in = std::bit_cast<std::uint32_t>(stored.left) == 0 &&
+                        std::bit_cast<std::uint32_t>(stored.right) == 0;
+  if (zeros_in && resting_room(selected)) {
+    // What the full path gives here: a pre-delay of zeros into a Room at rest, a wet of 0.
+    return {in.left + (0.0f - in.left) * s.reverb_mix, in.right + (0.0f - in.right) * s.reverb_mix};
+  }
+  const StereoSample pre = predelayed(stored, zeros_in);
 
   StereoSample sum{};
   for (std::size_t i = 0; i < k_types; ++i) {
@@ -202,14 +227,56 @@ StereoSample ReverbUnit::process(StereoSample in, const FxSettings& s) noexcept 
       active_[i] = false;
     }
   }
+  return wet_mix(in, sum, s);
+}
 
-  const float mid = (sum.left + sum.right) * 0.5f;
-  const float side = (sum.left - sum.right) * 0.5f * width;
-  const float makeup = (1.0f - width) * 0.2f + 1.0f;
-  const float wet_left = normal_or_zero((mid + side) * makeup);
-  const float wet_right = normal_or_zero((mid - side) * makeup);
-  return {in.left + (wet_left - in.left) * s.reverb_mix,
-          in.right + (wet_right - in.right) * s.reverb_mix};
+bool ReverbUnit::hall_alone(std::span<const FxSettings* const> settings) const noexcept {
+  const std::size_t hall = index(ReverbType::Hall);
+  for (std::size_t i = 0; i < k_types; ++i) {
+    if (active_[i] != (i == hall) || weight_[i] != (i == hall ? 1.0f : 0.0f)) return false;
+  }
+  return !first_run_ && std::all_of(settings.begin(), settings.end(), [](const FxSettings* s) {
+    return index(static_cast<ReverbType>(s->reverb_type)) == index(ReverbType::Hall);
+  });
+}
+
+void ReverbUnit::process_run(std::span<const StereoSample> in,
+                             std::span<const FxSettings* const> settings,
+                             std::span<StereoSample> out) noexcept {
+  const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  if (!hall_alone(settings.first(n))) {
+    for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j], *settings[j]);
+    return;
+  }
+  // The Hall alone at full weight, selected throughout: no weight moves, no engine starts or
+  // stops, so the samples' engine inputs are gathered first and the Hall takes them as runs,
+  // split where its coefficients change.
+  const std::size_t hall = index(ReverbType::Hall);
+  std::array<StereoSample, k_max_run> engine_in;
+  std::array<StereoSample, k_max_run> engine_out;
+  std::size_t waiting = 0;  // the first sample whose engine input the Hall has not taken
+  for (std::size_t j = 0; j < n; ++j) {
+    begin_sample(*settings[j], hall);
+    if (settings_moved()) {
+      hall_.process_run(std::span(engine_in).subspan(waiting, j - waiting),
+                        std::span(engine_out).subspan(waiting, j - waiting));
+      waiting = j;
+      update_active();
+    }
+    const StereoSample stored{finite_or(in[j].left, 0.0f), finite_or(in[j].right, 0.0f)};
+    const bool zeros_in = std::bit_cast<std::uint32_t>(stored.left) == 0 &&
+                          std::bit_cast<std::uint32_t>(stored.right) == 0;
+    const StereoSample pre = predelayed(stored, zeros_in);
+    const float w = weight_[hall];
+    engine_in[j] = {pre.left * w, pre.right * w};
+  }
+  hall_.process_run(std::span(engine_in).subspan(waiting, n - waiting),
+                    std::span(engine_out).subspan(waiting, n - waiting));
+  silence_[hall] = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const StereoSample sum{0.0f + engine_out[j].left, 0.0f + engine_out[j].right};
+    out[j] = wet_mix(in[j], sum, *settings[j]);
+  }
 }
 
 }  // namespace sigwork

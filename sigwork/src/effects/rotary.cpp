@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "phase_wrap.hpp"
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
@@ -40,7 +41,8 @@ std::size_t line_length(float rate) {
 }  // namespace
 
 RotaryUnit::RotaryUnit(float sample_rate)
-    : rate_(max_or_floor(sample_rate, k_min_rate)),
+    : avx2_(cpu_has_avx2()),
+      rate_(max_or_floor(sample_rate, k_min_rate)),
       high_split_(std::min(0.45f * rate_, 800.0f)),
       low_split_(std::min(0.45f * rate_, 200.0f)),
       bass_line_(line_length(rate_)) {
@@ -103,75 +105,7 @@ void RotaryUnit::glide(Rotor& rotor, double target, double coefficient, double r
   rotor.angle = wrap_turns(rotor.angle + rotor.step);
 }
 
-void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
-  // facing in -1..1 puts (1 - facing) / 2 in 0..1.
-  const float v = (1.0f - facing) / 2.0f * 64.0f;
-  const int i = std::min(static_cast<int>(v), k_table_size - 1);
-  const float f = v - static_cast<float>(i);
-  const DirectivityStep& step = directivity_table_[i];
-  gain = step.gain + step.gain_rise * f;
-  coefficient = step.coefficient + step.coefficient_rise * f;
-}
-
-template <int count>
-RotaryUnit::Aim RotaryUnit::aim(const Rotor& rotor, const MicPair& mics) const noexcept {
-  const float theta = 2.0f * std::numbers::pi_v<float> * static_cast<float>(rotor.angle);
-  const float cos_t = std::cos(theta);
-  const float sin_t = std::sin(theta);
-  const float sx = rotor.radius * cos_t;
-  const float sy = rotor.radius * sin_t;
-  const float image_x = 2.0f * k_wall_x - sx;
-  // The four sources side by side, so that their arithmetic runs as vectors (the drum's two
-  // image lanes are worked out and left unused). Per source: its x, the microphone's y and
-  // the x part of the way it faces; the image faces (-cos, sin), mirrored in the wall.
-  const Sources source_x{sx, sx, image_x, image_x};
-  const Sources mic_y{mics.y1, -mics.y1, mics.y1, -mics.y1};
-  const Sources faces_x{cos_t, cos_t, -cos_t, -cos_t};
-  Sources dist{};
-  Sources facing{};
-  for (int k = 0; k < k_sources; ++k) {
-    const float dx = mics.x - source_x[k];
-    const float dy = mic_y[k] - sy;
-    dist[k] = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
-    facing[k] = std::clamp((dx * faces_x[k] + dy * sin_t) / dist[k], -1.0f, 1.0f);
-  }
-  Aim aim;
-  for (int k = 0; k < k_sources; ++k) {
-    aim.delay[k] = dist[k] * rate_ / k_speed_of_sound;
-    aim.level[k] = mics.distance / dist[k];
-  }
-  for (int k = 0; k < count; ++k) directivity(facing[k], aim.gain[k], aim.coefficient[k]);
-  return aim;
-}
-
-template <int count>
-StereoSample RotaryUnit::hear(Rotor& rotor, const Aim& aim) const noexcept {
-  Sources heard{};
-  if (rotor.cubic_reads) {
-    // The reads gathered first, so that their interpolation runs as one vector.
-    CubicReads reads;
-    for (int k = 0; k < count; ++k) rotor.line.gather_cubic(aim.delay[k], reads, k);
-    const FloatLanes interpolated = reads.interpolate();
-    for (int k = 0; k < count; ++k) heard[k] = interpolated[k];
-  } else {
-    for (int k = 0; k < count; ++k) heard[k] = rotor.line.read_linear(aim.delay[k]);
-  }
-  Sources heard_at{};
-  for (int k = 0; k < count; ++k) {
-    float& s = rotor.lowpass[k];
-    s += (heard[k] - s) * aim.coefficient[k];
-    if (std::fabs(s) < k_flush) s = 0.0f;
-    heard_at[k] = aim.level[k] * s * aim.gain[k];
-  }
-  if constexpr (count > 2) {
-    return {heard_at[0] + rotor.reflection * heard_at[2],
-            heard_at[1] + rotor.reflection * heard_at[3]};
-  } else {
-    return {heard_at[0], heard_at[1]};
-  }
-}
-
-StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept {
+void RotaryUnit::turn_rotors(const FxSettings& s) noexcept {
   const double rate = rate_;
   if (s.rotary_brake) {
     glide(horn_, 0.0, horn_.brake, rate);
@@ -186,60 +120,203 @@ StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept 
           std::fabs(drum_target) > std::fabs(drum_.speed) ? drum_.accelerate : drum_.decelerate,
           rate);
   }
+}
 
-  if (!(s.rotary_distance == cached_distance_) || !(s.rotary_spread == cached_spread_)) {
-    cached_distance_ = s.rotary_distance;
-    cached_spread_ = s.rotary_spread;
-    const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
-    const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
-    const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
-    mics_ = {distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
-    bass_delay_ = rate_ * distance / k_speed_of_sound;
+void RotaryUnit::place_mics(const FxSettings& s) noexcept {
+  if (s.rotary_distance == cached_distance_ && s.rotary_spread == cached_spread_) return;
+  cached_distance_ = s.rotary_distance;
+  cached_spread_ = s.rotary_spread;
+  const float distance = std::clamp(finite_or(s.rotary_distance, 0.4f), 0.4f, 2.0f);
+  const float spread = std::clamp(finite_or(s.rotary_spread, 0.0f), 0.0f, 180.0f);
+  const float half_angle = spread * std::numbers::pi_v<float> / 360.0f;
+  mics_ = {distance * std::cos(half_angle), distance * std::sin(half_angle), distance};
+  bass_delay_ = rate_ * distance / k_speed_of_sound;
+}
+
+void RotaryUnit::take_balance(const FxSettings& s) noexcept {
+  if (s.rotary_balance == cached_balance_) return;
+  cached_balance_ = s.rotary_balance;
+  const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
+  horn_gain_ = std::pow(10.0f, 6.0f * balance / 20.0f);
+  drum_gain_ = 1.0f / horn_gain_;
+}
+
+void RotaryUnit::split_bands(std::span<const StereoSample> in, RunSteps& steps) noexcept {
+  // The filters stepped as local copies, which keeps their states in registers over the run.
+  StateVariableFilter split_high = split_high_;
+  StateVariableFilter split_low = split_low_;
+  StateVariableFilter split_horn = split_horn_;
+  StateVariableFilter horn_lowpass = horn_lowpass_;
+  const BiquadCoefficientsF32 peak = peak_;
+  float z1 = peak_z1_;
+  float z2 = peak_z2_;
+  for (std::size_t j = 0; j < in.size(); ++j) {
+    const float x = finite_or((in[j].left + in[j].right) / 2.0f, 0.0f);
+
+    // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
+    const SvfOutputs first = split_high.advance(x);
+    const SvfOutputs second = split_low.advance(first.low);
+    const float drum_band = first.low - 2.0f * second.band - second.low;
+    const SvfOutputs third = split_horn.advance(-first.high);
+    const float horn_band = third.low - third.high;
+
+    float peaked = peak.b0 * horn_band + z1;
+    z1 = peak.b1 * horn_band - peak.a1 * peaked + z2;
+    z2 = peak.b2 * horn_band - peak.a2 * peaked;
+    if (std::fabs(z1) < k_flush && std::fabs(z2) < k_flush) {
+      z1 = 0.0f;
+      z2 = 0.0f;
+    }
+    if (!std::isfinite(peaked)) {
+      peaked = 0.0f;
+      z1 = 0.0f;
+      z2 = 0.0f;
+    }
+    steps.horn_in[j] = horn_lowpass.advance(peaked).low;
+    steps.drum_in[j] = -drum_band;
+    steps.bass_in[j] = second.low;
   }
-  // The horn has the wall reflection (sources 2 and 3), the drum none.
-  const Aim horn_aim = aim<4>(horn_, mics_);
-  const Aim drum_aim = aim<2>(drum_, mics_);
+  split_high_ = split_high;
+  split_low_ = split_low;
+  split_horn_ = split_horn;
+  horn_lowpass_ = horn_lowpass;
+  peak_z1_ = z1;
+  peak_z2_ = z2;
+}
 
-  const float x = finite_or((in.left + in.right) / 2.0f, 0.0f);
+void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
+  // facing in -1..1 puts (1 - facing) / 2 in 0..1.
+  const float v = (1.0f - facing) / 2.0f * 64.0f;
+  const int i = std::min(static_cast<int>(v), k_table_size - 1);
+  const float f = v - static_cast<float>(i);
+  const DirectivityStep& step = directivity_table_[i];
+  gain = step.gain + step.gain_rise * f;
+  coefficient = step.coefficient + step.coefficient_rise * f;
+}
 
-  // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
-  const SvfOutputs first = split_high_.advance(x);
-  const SvfOutputs second = split_low_.advance(first.low);
-  const float drum_band = first.low - 2.0f * second.band - second.low;
-  const SvfOutputs third = split_horn_.advance(-first.high);
-  const float horn_band = third.low - third.high;
-
-  float peaked = peak_.b0 * horn_band + peak_z1_;
-  peak_z1_ = peak_.b1 * horn_band - peak_.a1 * peaked + peak_z2_;
-  peak_z2_ = peak_.b2 * horn_band - peak_.a2 * peaked;
-  if (std::fabs(peak_z1_) < k_flush && std::fabs(peak_z2_) < k_flush) {
-    peak_z1_ = 0.0f;
-    peak_z2_ = 0.0f;
+template <int count>
+void RotaryUnit::aim(float radius, const RunLanes& cos_t, const RunLanes& sin_t,
+                     const RunSteps& steps, std::size_t n, RunAims& aims) const noexcept {
+  RunLanes facing;
+  for (int k = 0; k < count; ++k) {
+    // Per source: its x (the image mirrored in the wall), the microphone's y and the x part
+    // of the way it faces; the image faces (-cos, sin).
+    const bool image = k >= 2;
+    const bool second_mic = k % 2 == 1;
+    for (std::size_t j = 0; j < n; ++j) {
+      const float sx = radius * cos_t[j];
+      const float sy = radius * sin_t[j];
+      const float source_x = image ? 2.0f * k_wall_x - sx : sx;
+      const float mic_y = second_mic ? -steps.mic_y1[j] : steps.mic_y1[j];
+      const float faces_x = image ? -cos_t[j] : cos_t[j];
+      const float dx = steps.mic_x[j] - source_x;
+      const float dy = mic_y - sy;
+      const float dist = std::max(std::sqrt(dx * dx + dy * dy), 0.001f);
+      facing[j] = std::clamp((dx * faces_x + dy * sin_t[j]) / dist, -1.0f, 1.0f);
+      aims.delay[k][j] = dist * rate_ / k_speed_of_sound;
+      aims.level[k][j] = steps.mic_distance[j] / dist;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      directivity(facing[j], aims.gain[k][j], aims.coefficient[k][j]);
+    }
   }
-  if (!std::isfinite(peaked)) {
-    peaked = 0.0f;
-    peak_z1_ = 0.0f;
-    peak_z2_ = 0.0f;
+}
+
+void RotaryUnit::aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn,
+                            RunAims& drum) const noexcept {
+  aim<4>(horn_.radius, steps.horn_cos, steps.horn_sin, steps, n, horn);
+  aim<2>(drum_.radius, steps.drum_cos, steps.drum_sin, steps, n, drum);
+}
+
+SIGWORK_AVX2_CLONE void RotaryUnit::aim_rotors_avx2(const RunSteps& steps, std::size_t n,
+                                                    RunAims& horn, RunAims& drum) const noexcept {
+  aim_rotors(steps, n, horn, drum);
+}
+
+template <int count>
+StereoSample RotaryUnit::hear(Rotor& rotor, const RunAims& aims, std::size_t j) const noexcept {
+  Sources heard{};
+  if (rotor.cubic_reads) {
+    // The reads gathered first, so that their interpolation runs as one vector.
+    CubicReads reads;
+    for (int k = 0; k < count; ++k) rotor.line.gather_cubic(aims.delay[k][j], reads, k);
+    const FloatLanes interpolated = reads.interpolate();
+    for (int k = 0; k < count; ++k) heard[k] = interpolated[k];
+  } else {
+    for (int k = 0; k < count; ++k) heard[k] = rotor.line.read_linear(aims.delay[k][j]);
   }
-  horn_.line.write(horn_lowpass_.advance(peaked).low);
-  drum_.line.write(-drum_band);
-  bass_line_.write(second.low);
-
-  const StereoSample horn = hear<4>(horn_, horn_aim);
-  const StereoSample drum = hear<2>(drum_, drum_aim);
-
-  const float bass = bass_line_.read_linear(bass_delay_);
-
-  if (!(s.rotary_balance == cached_balance_)) {
-    cached_balance_ = s.rotary_balance;
-    const float balance = std::clamp(finite_or(s.rotary_balance, 0.0f), -1.0f, 1.0f);
-    horn_gain_ = std::pow(10.0f, 6.0f * balance / 20.0f);
-    drum_gain_ = 1.0f / horn_gain_;
+  Sources heard_at{};
+  for (int k = 0; k < count; ++k) {
+    float& s = rotor.lowpass[k];
+    s += (heard[k] - s) * aims.coefficient[k][j];
+    if (std::fabs(s) < k_flush) s = 0.0f;
+    heard_at[k] = aims.level[k][j] * s * aims.gain[k][j];
   }
-  const float mix = std::clamp(finite_or(s.rotary_mix, 0.0f), 0.0f, 1.0f);
-  const float wet_1 = horn_gain_ * horn.left + bass + drum_gain_ * drum.left;
-  const float wet_2 = horn_gain_ * horn.right + bass + drum_gain_ * drum.right;
-  return {in.left + (wet_1 - in.left) * mix, in.right + (wet_2 - in.right) * mix};
+  if constexpr (count > 2) {
+    return {heard_at[0] + rotor.reflection * heard_at[2],
+            heard_at[1] + rotor.reflection * heard_at[3]};
+  } else {
+    return {heard_at[0], heard_at[1]};
+  }
+}
+
+StereoSample RotaryUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  StereoSample out;
+  const FxSettings* const settings = &s;
+  process_run({&in, 1}, {&settings, 1}, {&out, 1});
+  return out;
+}
+
+void RotaryUnit::process_run(std::span<const StereoSample> in,
+                             std::span<const FxSettings* const> settings,
+                             std::span<StereoSample> out) noexcept {
+  const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  if (n == 0) return;
+  RunSteps steps;
+  for (std::size_t j = 0; j < n; ++j) {
+    const FxSettings& s = *settings[j];
+    turn_rotors(s);
+    steps.horn_theta[j] = 2.0f * std::numbers::pi_v<float> * static_cast<float>(horn_.angle);
+    steps.drum_theta[j] = 2.0f * std::numbers::pi_v<float> * static_cast<float>(drum_.angle);
+    place_mics(s);
+    steps.mic_x[j] = mics_.x;
+    steps.mic_y1[j] = mics_.y1;
+    steps.mic_distance[j] = mics_.distance;
+    steps.bass_delay[j] = bass_delay_;
+    take_balance(s);
+    steps.horn_gain[j] = horn_gain_;
+    steps.drum_gain[j] = drum_gain_;
+    steps.mix[j] = std::clamp(finite_or(s.rotary_mix, 0.0f), 0.0f, 1.0f);
+  }
+  split_bands(in.first(n), steps);
+  for (std::size_t j = 0; j < n; ++j) {
+    const float horn_theta = steps.horn_theta[j];
+    const float drum_theta = steps.drum_theta[j];
+    steps.horn_cos[j] = std::cos(horn_theta);
+    steps.horn_sin[j] = std::sin(horn_theta);
+    steps.drum_cos[j] = std::cos(drum_theta);
+    steps.drum_sin[j] = std::sin(drum_theta);
+  }
+  RunAims horn_aims;
+  RunAims drum_aims;
+  if (avx2_) {
+    aim_rotors_avx2(steps, n, horn_aims, drum_aims);
+  } else {
+    aim_rotors(steps, n, horn_aims, drum_aims);
+  }
+
+  for (std::size_t j = 0; j < n; ++j) {
+    horn_.line.write(steps.horn_in[j]);
+    drum_.line.write(steps.drum_in[j]);
+    bass_line_.write(steps.bass_in[j]);
+    const StereoSample horn = hear<4>(horn_, horn_aims, j);
+    const StereoSample drum = hear<2>(drum_, drum_aims, j);
+    const float bass = bass_line_.read_linear(steps.bass_delay[j]);
+    const float wet_1 = steps.horn_gain[j] * horn.left + bass + steps.drum_gain[j] * drum.left;
+    const float wet_2 = steps.horn_gain[j] * horn.right + bass + steps.drum_gain[j] * drum.right;
+    const float mix = steps.mix[j];
+    out[j] = {in[j].left + (wet_1 - in[j].left) * mix, in[j].right + (wet_2 - in[j].right) * mix};
+  }
 }
 
 }  // namespace sigwork

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "signal_probe.hpp"
@@ -260,6 +264,54 @@ TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
     ASSERT_TRUE(test::all_clean(std::span(&y.right, 1))) << n << " " << y.right;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(EqUnit, RunGivesWhatSingleSamplesGive) {
+  // A run must give every sample bit for bit as process() does and leave the same state. The
+  // input is mono at first (the right sections follow the left ones), then stereo; bands are
+  // switched on and off inside runs (fading in, fading out and clearing) and the mix moves.
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> pattern;  // run lengths (1: a process() call), repeated
+  };
+  const Case cases[] = {
+      {"runs of 1, 5, 31, 32", {1, 5, 31, 32}},
+      {"full runs", {32}},
+      {"runs of 7, 32 and 3", {7, 32, 3}},
+  };
+  const auto left = test::noise(7000, 1.5f, 5);
+  const auto right = test::noise(7000, 1.5f, 8);
+  std::vector<StereoSample> in;
+  std::vector<FxSettings> settings;
+  for (std::size_t n = 0; n < left.size(); ++n) {
+    in.push_back({left[n], n < 700 ? left[n] : right[n]});
+    FxSettings s = neutral_eq();
+    s.eq_mid_gain = n < 3000 || n >= 5003 ? 6.0f : 0.0f;
+    s.eq_low_gain = n < 4000 ? 3.0f : 0.0f;
+    s.eq_high_gain = n >= 3001 ? -4.0f : 0.0f;
+    s.eq_low_cut = n >= 5000 ? 80.0f : 20.0f;
+    s.eq_mix = static_cast<float>(n % 400) / 399.0f;
+    settings.push_back(s);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EqUnit single(48000.0f);
+    EqUnit runs(48000.0f);
+    std::size_t n = 0;
+    for (std::size_t piece = 0; n < in.size(); ++piece) {
+      const std::size_t length = std::min(c.pattern[piece % c.pattern.size()], in.size() - n);
+      std::array<const FxSettings*, EqUnit::k_max_run> refs{};
+      for (std::size_t i = 0; i < length; ++i) refs[i] = &settings[n + i];
+      std::array<StereoSample, EqUnit::k_max_run> got{};
+      runs.process_run(std::span(in).subspan(n, length), std::span(refs).first(length),
+                       std::span(got).first(length));
+      for (std::size_t i = 0; i < length; ++i, ++n) {
+        const StereoSample want = single.process(in[n], settings[n]);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want))
+            << "sample " << n;
+      }
+    }
+  }
 }
 
 }  // namespace

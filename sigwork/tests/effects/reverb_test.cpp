@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "support/allocation_counter.hpp"
@@ -341,6 +344,68 @@ TEST(ReverbUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
     ASSERT_TRUE(y.right == 0.0f || std::isnormal(y.right)) << n;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(ReverbUnit, RunGivesWhatSingleSamplesGive) {
+  // A run must give every sample bit for bit as process() does and leave the same state. The
+  // Hall is selected most of the time (its size moving, so its coefficients change inside
+  // runs), with a crossfade to the Plate and back, a silent stretch and a reset (the silence
+  // skip), a pre-delay set between runs; at 8 kHz the input allpasses are shorter than 32.
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<std::size_t> pattern;  // run lengths (1: a process() call), repeated
+  };
+  const Case cases[] = {
+      {"runs of 1, 5, 31, 32 at 48 kHz", 48000.0f, {1, 5, 31, 32}},
+      {"full runs at 44.1 kHz", 44100.0f, {32}},
+      {"runs of 7, 32 and 3 at 8 kHz", 8000.0f, {7, 32, 3}},
+  };
+  constexpr std::size_t k_length = 16000;
+  constexpr std::size_t k_reset_at = 13005;
+  std::vector<StereoSample> in;
+  std::vector<FxSettings> settings;
+  Noise noise;
+  for (std::size_t n = 0; n < k_length; ++n) {
+    const bool silent = n >= 11000 && n < 13100;
+    const float left = noise.next();
+    const float right = noise.next();
+    in.push_back(silent ? StereoSample{} : StereoSample{left, right});
+    FxSettings s = reverb_settings(n >= 4000 && n < 4700 ? ReverbType::Plate : ReverbType::Hall);
+    s.reverb_size = 0.3f + 0.4f * static_cast<float>(n / 1500 % 2);
+    s.reverb_damp = 0.2f + 0.1f * static_cast<float>(n / 2300 % 3);
+    s.reverb_width = static_cast<float>(n % 500) / 499.0f;
+    s.reverb_mix = 0.3f + 0.6f * static_cast<float>(n % 300) / 299.0f;
+    settings.push_back(s);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReverbUnit single(c.rate);
+    ReverbUnit runs(c.rate);
+    std::size_t n = 0;
+    bool reset_done = false;
+    for (std::size_t piece = 0; n < k_length; ++piece) {
+      if (!reset_done && n >= k_reset_at) {
+        single.reset();
+        runs.reset();
+        reset_done = true;
+      }
+      const float predelay = n < 2500 ? 0.0f : 0.004f;
+      single.set_predelay(predelay);
+      runs.set_predelay(predelay);
+      const std::size_t length = std::min(c.pattern[piece % c.pattern.size()], k_length - n);
+      std::array<const FxSettings*, ReverbUnit::k_max_run> refs{};
+      for (std::size_t i = 0; i < length; ++i) refs[i] = &settings[n + i];
+      std::array<StereoSample, ReverbUnit::k_max_run> got{};
+      runs.process_run(std::span(in).subspan(n, length), std::span(refs).first(length),
+                       std::span(got).first(length));
+      for (std::size_t i = 0; i < length; ++i, ++n) {
+        const StereoSample want = single.process(in[n], settings[n]);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want))
+            << "sample " << n;
+      }
+    }
+  }
 }
 
 }  // namespace

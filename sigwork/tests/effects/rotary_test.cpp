@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "moved_settings.hpp"
@@ -271,6 +274,58 @@ TEST(RotaryUnit, MicrophonesMovedMidwaySoundAsIfPlacedThereFromTheStart) {
     EXPECT_LT(test::difference_after_move<RotaryUnit>(44100.0f, rotary(k_fast), move, in, moved_at,
                                                       moved_at + 2000),
               1e-6);
+  }
+}
+
+TEST(RotaryUnit, RunGivesWhatSingleSamplesGive) {
+  // A run must give every sample bit for bit as process() does and leave the same state, so
+  // that runs and single samples can follow each other in any order. The settings move
+  // within runs: speeds (so the rotors glide), brake, microphones, balance and mix.
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<std::size_t> pattern;  // run lengths (1: a process() call), repeated
+  };
+  const Case cases[] = {
+      {"runs of 1, 5, 31, 32 at 44.1 kHz", 44100.0f, {1, 5, 31, 32}},
+      {"full runs at 48 kHz", 48000.0f, {32}},
+      {"runs of 7 and 32 at 8 kHz", 8000.0f, {7, 32, 3}},
+  };
+  const auto left = test::noise(9000, 0.8f, 3);
+  const auto right = test::noise(9000, 0.8f, 11);
+  std::vector<FxSettings> settings;
+  for (std::size_t n = 0; n < left.size(); ++n) {
+    FxSettings s = rotary(static_cast<std::uint8_t>(n / 1700 % 3), n / 2900 % 3 == 2);
+    s.rotary_distance = 0.5f + (n / 130 % 9) * 0.15f;
+    s.rotary_spread = (n / 170 % 7) * 30.0f;
+    s.rotary_balance = (n / 110 % 5) * 0.5f - 1.0f;
+    s.rotary_mix = (n % 300) / 299.0f;
+    settings.push_back(s);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RotaryUnit single(c.rate);
+    RotaryUnit runs(c.rate);
+    std::size_t n = 0;
+    for (std::size_t piece = 0; n < left.size(); ++piece) {
+      const std::size_t length = std::min(c.pattern[piece % c.pattern.size()], left.size() - n);
+      std::array<StereoSample, RotaryUnit::k_max_run> in{};
+      std::array<const FxSettings*, RotaryUnit::k_max_run> refs{};
+      for (std::size_t i = 0; i < length; ++i) {
+        in[i] = {left[n + i], right[n + i]};
+        refs[i] = &settings[n + i];
+      }
+      std::array<StereoSample, RotaryUnit::k_max_run> got{};
+      runs.process_run(std::span(in).first(length), std::span(refs).first(length),
+                       std::span(got).first(length));
+      for (std::size_t i = 0; i < length; ++i, ++n) {
+        const StereoSample want = single.process(in[i], settings[n]);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want))
+            << "sample " << n;
+      }
+    }
+    EXPECT_EQ(runs.horn_angle(), single.horn_angle());
+    EXPECT_EQ(runs.drum_angle(), single.drum_angle());
   }
 }
 

@@ -4,7 +4,9 @@
 // `eq_band_settings` and `eq_response_db` are pure and also serve the editor's EQ curve.
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 
 #include "sigwork/dsp/biquad_design.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
@@ -54,6 +56,13 @@ class EqUnit {
   // since the reset had bit-identical channels only the left sections run (the right ones
   // would hold the same states); they hand their states over when the channels first differ.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+  // Most samples one process_run call takes.
+  static constexpr std::size_t k_max_run = 32;
+  // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
+  // state after; a run whose band settings stand, with both channels running, goes band by
+  // band. Takes the first min(sizes, k_max_run) samples.
+  void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                   std::span<StereoSample> out) noexcept;
 
  private:
   struct Band {
@@ -65,6 +74,11 @@ class EqUnit {
   };
 
   void take_settings(const EqValues& values) noexcept;
+  // A band's fade one sample on; false (and the band cleared) once it has faded out.
+  bool move_fade(Band& band) const noexcept;
+  // The input limited to +-100 (non-finite: 0) and the mix kept in 0..1 (non-finite: 0).
+  static double limited(float x) noexcept;
+  static double mix_of(const FxSettings& settings) noexcept;
   static double run_section(const BiquadCoefficients& c, std::array<double, 2>& state,
                             double x) noexcept;
 

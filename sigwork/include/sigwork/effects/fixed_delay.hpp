@@ -40,6 +40,19 @@ class FixedDelay {
     if (index_ == size_) index_ = 0;
   }
 
+  // `count` steps at once (at most the delay, so that no step reads what another stores):
+  // steps(slots, first, size) is called for each stretch of the ring in turn, `size` slots
+  // from `slots` for the steps first .. first + size - 1. Each slot holds the sample its step
+  // reads and is to be given the sample it stores.
+  template <typename Steps>
+  void push_run(std::size_t count, Steps&& steps) noexcept {
+    const std::size_t head = std::min(count, size_ - index_);
+    steps(buffer_.data() + index_, std::size_t{0}, head);
+    if (head < count) steps(buffer_.data(), head, count - head);
+    index_ += count;
+    if (index_ >= size_) index_ -= size_;
+  }
+
   std::uint32_t delay() const noexcept { return static_cast<std::uint32_t>(size_); }
 
  private:

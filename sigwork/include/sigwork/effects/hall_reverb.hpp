@@ -2,8 +2,11 @@
 // The Hall reverb engine: input allpasses into an eight-line modulated feedback delay
 // network with prime lengths and a Hadamard mix. Audio thread (built off it).
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
@@ -32,6 +35,13 @@ class HallReverb {
   // a zero input gives exact silence without touching the lines (their contents do not
   // depend on where a ring starts); the oscillators still turn.
   StereoSample process(float left, float right) noexcept;
+  // Most samples one process_run call takes.
+  static constexpr std::size_t k_max_run = 32;
+  // out[i] = process(in[i].left, in[i].right) for each i in turn, the same results and the
+  // same state after. A run no longer than any input allpass (and that the silence skip
+  // cannot start in) goes through each allpass in one pass, its samples side by side, and then
+  // through the network sample by sample. Takes the first min(sizes, k_max_run) samples.
+  void process_run(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept;
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
   static float decay_time(float size) noexcept;
@@ -44,6 +54,14 @@ class HallReverb {
 
  private:
   using LineValues = std::array<float, k_lines>;
+
+  // The network's step for the halved, diffused input (l, r): reads, damping, mix and writes.
+  // Sets stored_any when it stored anything but zeros (in a line or a damping state).
+  StereoSample network(float l, float r, bool& stored_any) noexcept;
+  // quiet_ after a step that stored anything but zeros (anywhere) or not.
+  void count_quiet(bool stored_any) noexcept {
+    quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
+  }
 
   std::array<ReverbAllpass, k_allpasses> allpasses_;
   // The network lines side by side, so that the per-line arithmetic runs as vectors.
@@ -59,6 +77,7 @@ class HallReverb {
   float pole_ = 0.0f;
   float gain_ = 0.0f;
   std::uint32_t longest_ = 1;  // longest line, in samples
+  std::size_t allpass_run_ = 0;  // longest run the allpasses take in one pass
   // Steps in a row that stored only zeros (in every line and damping state), up to
   // longest_ + 1: beyond the longest line every slot holds a zero.
   std::uint32_t quiet_ = 0;

@@ -3,7 +3,9 @@
 // type, with a width control. Audio thread; the editor runs its own instance offline.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
@@ -40,6 +42,13 @@ class ReverbUnit {
   // One stereo sample, reading the reverb_* fields of the settings (a reverb_type beyond the
   // ReverbType values counts as Room); the result holds the unit's own dry/wet mix.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+  // Most samples one process_run call takes.
+  static constexpr std::size_t k_max_run = 32;
+  // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
+  // state after. While the Hall runs alone, selected throughout, it takes the run as a whole
+  // (HallReverb::process_run). Takes the first min(sizes, k_max_run) samples.
+  void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                   std::span<StereoSample> out) noexcept;
 
   // Pre-delay the read position is heading for, in samples.
   std::uint32_t predelay_samples() const noexcept { return target_delay_; }
@@ -57,6 +66,17 @@ class ReverbUnit {
     return i < k_types ? i : 0;
   }
 
+  // The steps of one sample, in this order: settings smoothed, weights moved and the selected
+  // engine started (begin_sample); whether the active engines' coefficients are due
+  // (settings_moved), then update_active; the pre-delay; the engines; the width and the mix
+  // (wet_mix, from the engines' sum).
+  void begin_sample(const FxSettings& settings, std::size_t selected) noexcept;
+  bool settings_moved() noexcept;
+  void update_active() noexcept;
+  StereoSample predelayed(StereoSample stored, bool zeros_in) noexcept;
+  static StereoSample wet_mix(StereoSample in, StereoSample sum, const FxSettings& settings) noexcept;
+  // Whether the Hall runs alone at full weight and every sample of `settings` selects it.
+  bool hall_alone(std::span<const FxSettings* const> settings) const noexcept;
   bool resting_room(std::size_t selected) const noexcept;
   float read_predelay(const DelayLine& line, std::uint32_t delay) const noexcept;
   StereoSample run_engine(ReverbType type, StereoSample in) noexcept;

@@ -2,8 +2,10 @@
 // The diffusion allpass of the Hall and Plate reverb engines: w = in + k d is stored and
 // out = d - k w, d being the value stored `delay` samples ago. Audio thread (built off it).
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/effects/fixed_delay.hpp"
@@ -39,9 +41,25 @@ class ReverbAllpass {
     return d - k * w;
   }
 
+  // `process` of each sample of a run in place, at most `delay` samples: no sample reads
+  // what another stores, so they run side by side.
+  void process_run(std::span<float> signal) noexcept {
+    const float k = coefficient_;
+    line_.push_run(signal.size(), [&](float* slots, std::size_t first, std::size_t count) {
+      float* x = signal.data() + first;
+      for (std::size_t i = 0; i < count; ++i) {
+        const float d = slots[i];
+        const float w = stored(x[i], d, k);
+        slots[i] = w;
+        x[i] = d - k * w;
+      }
+    });
+  }
+
   std::uint32_t delay() const noexcept { return line_.delay(); }
-  // The value the last step stored.
-  float newest() const noexcept { return line_.tap(0); }
+  // The value stored `back` steps before the last step (0: by the last step), `back` below
+  // the delay.
+  float newest(std::uint32_t back = 0) const noexcept { return line_.tap(back); }
 
  private:
   // The value stored for an input and the sample read: w = in + k d.

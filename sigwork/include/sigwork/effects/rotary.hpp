@@ -4,7 +4,9 @@
 // and a wall reflection). Audio thread (built on the thread that builds the chain).
 
 #include <array>
+#include <cstddef>
 #include <limits>
+#include <span>
 
 #include "sigwork/dsp/biquad_design.hpp"
 #include "sigwork/dsp/delay_line.hpp"
@@ -16,6 +18,9 @@ namespace sigwork {
 
 class RotaryUnit {
  public:
+  // Most samples one process_run call takes.
+  static constexpr std::size_t k_max_run = 32;
+
   // Works at max(sample_rate, 8000) Hz for every coefficient; allocates the three lines.
   explicit RotaryUnit(float sample_rate);
 
@@ -24,6 +29,12 @@ class RotaryUnit {
 
   // One stereo sample with the rotary fields of `settings` (the input is summed to mono).
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+  // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
+  // state after. The rotors, microphones and band splits are stepped sample by sample first;
+  // the aims, which depend on those alone, then run across the samples as lanes. Takes the
+  // first min(sizes, k_max_run) samples.
+  void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                   std::span<StereoSample> out) noexcept;
 
   // Rotor angles in turns, 0..1, for the editor's live values.
   double horn_angle() const noexcept { return horn_.angle; }
@@ -66,26 +77,66 @@ class RotaryUnit {
     float distance = 0.0f;
   };
 
-  // How each source of a rotor reaches the microphones at the rotor's present angle: travel
-  // delay (samples), distance level, directivity gain and low-pass coefficient.
-  struct Aim {
-    Sources delay{};
-    Sources level{};
-    Sources gain{};
-    Sources coefficient{};
+  // Values of a run, samples side by side.
+  using RunLanes = std::array<float, k_max_run>;
+  using SourceLanes = std::array<RunLanes, k_sources>;
+
+  // What the sample by sample steps give each sample of a run: the rotor facings, the
+  // microphone places, the line inputs and the output gains.
+  struct RunSteps {
+    RunLanes horn_theta;  // rotor angles, radians
+    RunLanes drum_theta;
+    RunLanes horn_cos;
+    RunLanes horn_sin;
+    RunLanes drum_cos;
+    RunLanes drum_sin;
+    RunLanes mic_x;
+    RunLanes mic_y1;
+    RunLanes mic_distance;
+    RunLanes bass_delay;
+    RunLanes horn_in;
+    RunLanes drum_in;
+    RunLanes bass_in;
+    RunLanes horn_gain;
+    RunLanes drum_gain;
+    RunLanes mix;
+  };
+
+  // How each source of a rotor reaches the microphones, sample by sample: travel delay
+  // (samples), distance level, directivity gain and low-pass coefficient.
+  struct RunAims {
+    SourceLanes delay;
+    SourceLanes level;
+    SourceLanes gain;
+    SourceLanes coefficient;
   };
 
   static void glide(Rotor& rotor, double target, double coefficient, double rate) noexcept;
+  // The sample by sample steps of one sample: rotor speeds and angles, microphone places and
+  // balance gains for its settings (worked out anew only when those moved).
+  void turn_rotors(const FxSettings& settings) noexcept;
+  void place_mics(const FxSettings& settings) noexcept;
+  void take_balance(const FxSettings& settings) noexcept;
+  // The line inputs of a run's samples (horn, drum and bass bands), stepping the band splits.
+  void split_bands(std::span<const StereoSample> in, RunSteps& steps) noexcept;
   // Directivity gain and low-pass coefficient for a facing cosine (-1..1).
   void directivity(float facing, float& gain, float& coefficient) const noexcept;
-  // Aim of the first `count` sources (2: the mouth only, 4: with the image). Depends on the
-  // rotor angle and the microphones only, so it is worked out before the lines are written.
+  // Aim of the first `count` sources of a rotor (2: the mouth only, 4: with the image) for the
+  // first n samples of a run, from the rotor's facings and the microphones.
   template <int count>
-  Aim aim(const Rotor& rotor, const MicPair& mics) const noexcept;
-  // The microphone pair's signals of one rotor, from its aim, once its line holds this sample.
+  void aim(float radius, const RunLanes& cos_t, const RunLanes& sin_t, const RunSteps& steps,
+           std::size_t n, RunAims& aims) const noexcept;
+  // aim of both rotors (the horn has the wall reflection, sources 2 and 3; the drum none),
+  // and the same built for AVX2.
+  void aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn, RunAims& drum) const noexcept;
+  void aim_rotors_avx2(const RunSteps& steps, std::size_t n, RunAims& horn,
+                       RunAims& drum) const noexcept;
+  // The microphone pair's signals of one rotor at sample j of a run, once its line holds that
+  // sample.
   template <int count>
-  StereoSample hear(Rotor& rotor, const Aim& aim) const noexcept;
+  StereoSample hear(Rotor& rotor, const RunAims& aims, std::size_t j) const noexcept;
 
+  bool avx2_ = false;
   float rate_ = 8000.0f;
   float high_split_ = 800.0f;  // Hz
   float low_split_ = 200.0f;   // Hz
