@@ -185,11 +185,18 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
   if constexpr (Kind == EffectKind::Distortion) {
     if (run_distortion_mono(settings, signal)) return;
   }
-  if constexpr (Kind == EffectKind::Delay) {
-    static_assert(k_max_block <= DelayUnit::k_max_run);
+  if constexpr (Kind == EffectKind::Flanger || Kind == EffectKind::Delay) {
+    auto& unit = [this]() -> auto& {
+      if constexpr (Kind == EffectKind::Flanger) {
+        return flanger_;
+      } else {
+        return delay_;
+      }
+    }();
+    static_assert(k_max_block <= std::remove_reference_t<decltype(unit)>::k_max_run);
     std::array<StereoSample, k_max_block> wet;
     const std::span<StereoSample> run = std::span(wet).first(signal.size());
-    delay_.process_run(signal, settings, run);
+    unit.process_run(signal, settings, run);
     for (std::size_t i = 0; i < signal.size(); ++i) add_at_full_level(signal[i], run[i]);
     return;
   }
