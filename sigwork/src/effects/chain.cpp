@@ -204,6 +204,12 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
   if constexpr (Kind == EffectKind::Rotary) {
     return run_whole(rotary_, signal, settings);
   }
+  if constexpr (Kind == EffectKind::Flanger) {
+    return run_whole(flanger_, signal, settings);
+  }
+  if constexpr (Kind == EffectKind::Delay) {
+    return run_whole(delay_, signal, settings);
+  }
   for (std::size_t i = 0; i < signal.size(); ++i) {
     add_at_full_level(signal[i], process_kind<Kind>(signal[i], *settings[i]));
   }

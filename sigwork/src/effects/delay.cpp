@@ -1,5 +1,6 @@
 #include "sigwork/effects/delay.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -105,6 +106,57 @@ StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
   const float wet_right = clean.right + (voiced.right - clean.right) * bbd_amount_;
   return {in.left + (wet_left - in.left) * s.delay_mix,
           in.right + (wet_right - in.right) * s.delay_mix};
+}
+
+bool DelayUnit::runs_settled_bbd(std::span<const FxSettings* const> settings) const noexcept {
+  if (settings.empty() || first_sample_ || !voices_running_ || !(bbd_amount_ == 1.0f) ||
+      !(tape_amount_ == 0.0f)) {
+    return false;
+  }
+  const FxSettings& s = *settings[0];
+  if (static_cast<DelayType>(s.delay_type) != DelayType::Bbd) return false;
+  const float pingpong_target = last_plain_type_ == DelayType::PingPong ? 1.0f : 0.0f;
+  const float target =
+      std::isfinite(s.delay_time) ? clamp_or_low(s.delay_time, 0.001f, max_time_) : time_;
+  if (!(pingpong_amount_ == pingpong_target) || !(time_ == target)) return false;
+  // Fields compared as values: a NaN in one of them leaves the run to the single steps.
+  return std::all_of(settings.begin() + 1, settings.end(), [&s](const FxSettings* other) {
+    return other->delay_type == s.delay_type && other->delay_time == s.delay_time &&
+           other->delay_feedback == s.delay_feedback && other->delay_mix == s.delay_mix &&
+           other->delay_low_cut == s.delay_low_cut && other->delay_high_cut == s.delay_high_cut;
+  });
+}
+
+void DelayUnit::process_run(std::span<const StereoSample> in,
+                            std::span<const FxSettings* const> settings,
+                            std::span<StereoSample> out) noexcept {
+  const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  if (!runs_settled_bbd(settings.first(count))) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
+    return;
+  }
+  // What process does at each sample of such a run, the settled steps left out: the cut
+  // coefficients follow the first sample's settings, and the clean lines rest.
+  const FxSettings& s = *settings[0];
+  const float feedback =
+      std::isfinite(s.delay_feedback) ? clamp_or_low(s.delay_feedback, 0.0f, 0.95f) : 0.0f;
+  if (std::isfinite(s.delay_low_cut) && std::isfinite(s.delay_high_cut) &&
+      (s.delay_low_cut != cut_low_input_ || s.delay_high_cut != cut_high_input_)) {
+    cut_low_input_ = s.delay_low_cut;
+    cut_high_input_ = s.delay_high_cut;
+    cut_ = delay_cut_coefficients(s.delay_low_cut, s.delay_high_cut, sample_rate_);
+  }
+  clean_running_ = false;
+  std::array<StereoSample, k_max_run> voiced;
+  voices_.process_run(in.first(count), time_, feedback, cut_.high_cut, cut_.low_cut,
+                      std::span(voiced).first(count));
+  const StereoSample clean{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const float wet_left = clean.left + (voiced[i].left - clean.left) * bbd_amount_;
+    const float wet_right = clean.right + (voiced[i].right - clean.right) * bbd_amount_;
+    out[i] = {in[i].left + (wet_left - in[i].left) * s.delay_mix,
+              in[i].right + (wet_right - in[i].right) * s.delay_mix};
+  }
 }
 
 StereoSample DelayUnit::process_clean(StereoSample in, float feedback) noexcept {

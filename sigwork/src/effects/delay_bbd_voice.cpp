@@ -1,5 +1,6 @@
 #include "sigwork/effects/delay_bbd_voice.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -48,26 +49,72 @@ void BbdVoice::update_coefficients(float time) noexcept {
   read_delay_ = max_or_floor(time * sample_rate_ - 1.0f, 1.0f);
 }
 
-StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float high_coef,
-                               float low_coef) noexcept {
+void BbdVoice::take_time(float time) noexcept {
   const float t = std::isfinite(time) ? clamp_or_low(time, 0.001f, max_time_) : 0.001f;
   if (t != cached_time_) update_coefficients(t);
+}
 
+float BbdVoice::next_bleed() noexcept {
   // The channels share one clock, so one bleed tone.
   bleed_phase_ += bleed_step_;
   if (bleed_phase_ >= 1.0f) bleed_phase_ -= 1.0f;
-  const float bleed = 0.001f * depth_ * std::sin(k_two_pi * bleed_phase_);
-  const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
+  return 0.001f * depth_ * std::sin(k_two_pi * bleed_phase_);
+}
 
-  const FloatLanes r{lines_[0].read_cubic(read_delay_), lines_[1].read_cubic(read_delay_)};
-  const FloatLanes y = filter_channels(FloatLanes{x.left, x.right}, r, bleed, high_coef, low_coef);
-  // Both saturator inputs first, then both saturators: the two library calls run back to back.
-  const FloatLanes drive = 1.5f * (fb * (state_.high_state - state_.low_state) + state_.in_state);
+FloatLanes BbdVoice::saturator_drive(float feedback) const noexcept {
+  return 1.5f * (feedback * (state_.high_state - state_.low_state) + state_.in_state);
+}
+
+void BbdVoice::store(FloatLanes drive) noexcept {
+  // Both library calls back to back.
   const float stored_left = normal_or_zero(std::tanh(drive[0]) / 1.5f);
   const float stored_right = normal_or_zero(std::tanh(drive[1]) / 1.5f);
   lines_[0].write(stored_left);
   lines_[1].write(stored_right);
+}
+
+StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float high_coef,
+                               float low_coef) noexcept {
+  take_time(time);
+  const float bleed = next_bleed();
+  const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
+  const FloatLanes r{lines_[0].read_cubic(read_delay_), lines_[1].read_cubic(read_delay_)};
+  const FloatLanes y = filter_channels(FloatLanes{x.left, x.right}, r, bleed, high_coef, low_coef);
+  store(saturator_drive(fb));
   return {y[0], y[1]};
+}
+
+void BbdVoice::process_run(std::span<const StereoSample> x, float time, float feedback,
+                           float high_coef, float low_coef, std::span<StereoSample> out) noexcept {
+  const std::size_t count = std::min({x.size(), out.size(), k_max_run});
+  take_time(time);
+  // Sample n reads at read_delay_ from n samples after the run's start, which is
+  // read_delay_ - n (exact) from the start: the same taps and fraction, the newest of them
+  // written before the run when read_delay_ >= count. Within length - 4 the read is not
+  // clamped either way.
+  const auto run = static_cast<float>(count);
+  if (!(read_delay_ >= run) || !(read_delay_ <= static_cast<float>(lines_[0].length() - 4))) {
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = process(x[i], time, feedback, high_coef, low_coef);
+    }
+    return;
+  }
+  const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
+  std::array<float, k_max_run> bleed;
+  std::array<FloatLanes, k_max_run> reads;
+  for (std::size_t i = 0; i < count; ++i) {
+    bleed[i] = next_bleed();
+    const float delay = read_delay_ - static_cast<float>(i);
+    reads[i] = FloatLanes{lines_[0].read_cubic(delay), lines_[1].read_cubic(delay)};
+  }
+  std::array<FloatLanes, k_max_run> drive;
+  for (std::size_t i = 0; i < count; ++i) {
+    const FloatLanes y =
+        filter_channels(FloatLanes{x[i].left, x[i].right}, reads[i], bleed[i], high_coef, low_coef);
+    drive[i] = saturator_drive(fb);
+    out[i] = {y[0], y[1]};
+  }
+  for (std::size_t i = 0; i < count; ++i) store(drive[i]);
 }
 
 FloatLanes BbdVoice::filter_channels(FloatLanes x, FloatLanes r, float bleed, float high_coef,

@@ -244,16 +244,27 @@ DistortionUnit::Frame DistortionUnit::frame(const FxSettings& s, float sample_ra
   return f;
 }
 
-float DistortionUnit::split(float x_in, const Frame& f) noexcept {
+void DistortionUnit::tune(const Frame& f) noexcept {
   if (!(f.rate == constants_.rate)) make_constants(f.rate);
+  low_cut_.tune(f.low_cut, k_butterworth_res, f.rate);
+  xover1_.tune(f.xover, k_butterworth_res, f.rate);
+  xover2_.tune(f.xover, k_butterworth_res, f.rate);
+}
+
+float DistortionUnit::split(float x_in, const Frame& f) noexcept {
+  tune(f);
+  return split_tuned(x_in, f);
+}
+
+float DistortionUnit::split_tuned(float x_in, const Frame& f) noexcept {
   const float x = std::isfinite(x_in) ? std::clamp(x_in, -100.0f, 100.0f) : 0.0f;
 
   // Low cut, then the crossover: all-passed full band and the Linkwitz-Riley lows.
   const float k = constants_.damping;
-  const float h = low_cut_.step(x, f.low_cut, k_butterworth_res, f.rate).high;
-  const SvfOutputs stage1 = xover1_.step(h, f.xover, k_butterworth_res, f.rate);
+  const float h = low_cut_.advance(x).high;
+  const SvfOutputs stage1 = xover1_.advance(h);
   const float allpass = h - 2.0f * k * stage1.band;
-  const float lows = xover2_.step(stage1.low, f.xover, k_butterworth_res, f.rate).low;
+  const float lows = xover2_.advance(stage1.low).low;
 
   index_ = (index_ + 1) % k_ring;
   // Dry path: the same 31 samples of latency as the wet path.
@@ -369,8 +380,15 @@ void DistortionUnit::process_run(std::span<const float> in,
   // in place until it is read.
   std::array<Frame, k_max_run> frames;
   for (std::size_t i = 0; i < count; ++i) {
-    frames[i] = frame(*settings[i], sample_rate);
-    put(up_ring_, slot(i), split(in[i], frames[i]));
+    // A sample with the previous one's settings has its frame, which the filters and rate
+    // constants were made for already.
+    if (i > 0 && settings[i] == settings[i - 1]) {
+      frames[i] = frames[i - 1];
+      put(up_ring_, slot(i), split_tuned(in[i], frames[i]));
+    } else {
+      frames[i] = frame(*settings[i], sample_rate);
+      put(up_ring_, slot(i), split(in[i], frames[i]));
+    }
   }
   // window(): the values from 31 before the first sample of the run to its last, in a row.
   std::array<float, k_max_run> sums;

@@ -1,6 +1,7 @@
 #include "sigwork/effects/flanger.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -56,7 +57,7 @@ void FlangerUnit::reset() noexcept {
   cached_rate_ = 0.0f;
 }
 
-StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept {
+FlangerUnit::TapDelays FlangerUnit::sweep(const FxSettings& s) noexcept {
   const float sr = sample_rate_;
   if (!(s.flanger_rate == cached_lfo_rate_)) {
     cached_lfo_rate_ = s.flanger_rate;
@@ -92,8 +93,14 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
     swing_ = sr * depth_ms / 1000.0f;
     centre_ = sr * delay_ms / 1000.0f;
   }
-  const float tap_left = left_.read_cubic(max_or_floor(v_left * swing_ + centre_, 1.0f));
-  const float tap_right = right_.read_cubic(max_or_floor(v_right * swing_ + centre_, 1.0f));
+  return {max_or_floor(v_left * swing_ + centre_, 1.0f),
+          max_or_floor(v_right * swing_ + centre_, 1.0f)};
+}
+
+StereoSample FlangerUnit::voice(StereoSample in, const FxSettings& s, TapDelays taps) noexcept {
+  const float sr = sample_rate_;
+  const float tap_left = left_.read_cubic(taps.left);
+  const float tap_right = right_.read_cubic(taps.right);
 
   float feed_left = tap_left;
   float feed_right = tap_right;
@@ -120,6 +127,21 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
   const float mix = std::clamp(finite_or(s.flanger_mix, 0.0f), 0.0f, 1.0f);
   return {flush_below(in.left + (tap_left - in.left) * mix, k_flush),
           flush_below(in.right + (tap_right - in.right) * mix, k_flush)};
+}
+
+StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  return voice(in, s, sweep(s));
+}
+
+void FlangerUnit::process_run(std::span<const StereoSample> in,
+                              std::span<const FxSettings* const> settings,
+                              std::span<StereoSample> out) noexcept {
+  const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  // The LFO's steps first: they read nothing of the lines, so their library calls follow
+  // each other.
+  std::array<TapDelays, k_max_run> taps;
+  for (std::size_t i = 0; i < count; ++i) taps[i] = sweep(*settings[i]);
+  for (std::size_t i = 0; i < count; ++i) out[i] = voice(in[i], *settings[i], taps[i]);
 }
 
 }  // namespace sigwork

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -412,6 +414,91 @@ TEST(DelayUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation)
     ASSERT_TRUE(y.right == 0.0f || std::isnormal(y.right)) << n;
   }
   EXPECT_EQ(allocations.count(), 0u);
+}
+
+
+TEST(DelayUnit, RunsMatchSingleSteps) {
+  // Each case switches the settings at `change` (inside a run unless it falls on a run's
+  // start) and runs in runs of `run` samples, the last one shorter; both units see the same
+  // stereo noise with an impulse now and then.
+  struct Case {
+    const char* name;
+    float rate;
+    DelayType type;
+    float time;
+    float feedback;
+    DelayType next_type;
+    float next_time;
+    float next_high_cut;
+    std::size_t run;
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {"settled BBD", 48000.0f, DelayType::Bbd, 0.3f, 0.35f, DelayType::Bbd, 0.3f, 20000.0f, 32},
+      {"BBD, new high cut", 48000.0f, DelayType::Bbd, 0.3f, 0.9f, DelayType::Bbd, 0.3f, 3000.0f,
+       32},
+      {"shortest BBD", 48000.0f, DelayType::Bbd, 0.001f, 0.95f, DelayType::Bbd, 0.001f, 20000.0f,
+       32},
+      {"BBD shorter than a run", 8000.0f, DelayType::Bbd, 0.002f, 0.5f, DelayType::Bbd, 0.02f,
+       20000.0f, 32},
+      {"BBD gliding", 48000.0f, DelayType::Bbd, 0.2f, 0.5f, DelayType::Bbd, 0.15f, 20000.0f, 29},
+      {"BBD time not finite", 44100.0f, DelayType::Bbd, 0.1f, 0.5f, DelayType::Bbd, nan, 20000.0f,
+       32},
+      {"BBD feedback not finite", 44100.0f, DelayType::Bbd, 0.1f, nan, DelayType::Bbd, 0.1f,
+       20000.0f, 17},
+      {"into BBD", 48000.0f, DelayType::Tape, 0.05f, 0.6f, DelayType::Bbd, 0.05f, 20000.0f, 32},
+      {"out of BBD", 48000.0f, DelayType::Bbd, 0.05f, 0.6f, DelayType::PingPong, 0.05f, 20000.0f,
+       32},
+      {"digital, short runs", 96000.0f, DelayType::Digital, 0.01f, 0.5f, DelayType::Bbd, 0.01f,
+       8000.0f, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelayUnit steps(c.rate, k_max_time);
+    DelayUnit runs(c.rate, k_max_time);
+    const FxSettings first = [&] {
+      FxSettings s = delay_settings(c.type, c.time, c.feedback);
+      s.delay_mix = 0.7f;
+      return s;
+    }();
+    const FxSettings second = [&] {
+      FxSettings s = first;
+      s.delay_type = to_byte(c.next_type);
+      s.delay_time = c.next_time;
+      s.delay_high_cut = c.next_high_cut;
+      return s;
+    }();
+    const auto length = static_cast<std::size_t>(0.8f * c.rate);
+    const std::size_t change = length / 2 + 3;
+    std::vector<StereoSample> in(length);
+    std::vector<const FxSettings*> settings(length);
+    std::uint32_t noise = 7;
+    for (std::size_t n = 0; n < length; ++n) {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      const float x = static_cast<float>(noise) * 0x1p-32f - 0.5f;
+      const float impulse = n % 10007 == 0 ? 1.0f : 0.0f;
+      in[n] = {0.1f * x + impulse, 0.1f * (x * x - 0.25f)};
+      settings[n] = n < change ? &first : &second;
+    }
+    std::vector<StereoSample> expected(length);
+    for (std::size_t n = 0; n < length; ++n) expected[n] = steps.process(in[n], *settings[n]);
+    std::vector<StereoSample> got(length);
+    for (std::size_t n = 0; n < length; n += c.run) {
+      const std::size_t count = std::min(c.run, length - n);
+      runs.process_run(std::span(in).subspan(n, count), std::span(settings).subspan(n, count),
+                       std::span(got).subspan(n, count));
+    }
+    for (std::size_t n = 0; n < length; ++n) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].left),
+                std::bit_cast<std::uint32_t>(expected[n].left))
+          << n;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].right),
+                std::bit_cast<std::uint32_t>(expected[n].right))
+          << n;
+    }
+  }
 }
 
 }  // namespace

@@ -410,12 +410,16 @@ TEST(DistortionUnit, RunGivesWhatSingleSamplesGive) {
   struct Case {
     const char* name;
     std::vector<Piece> pattern;  // repeated to the end of the signal
+    std::size_t hold;            // samples in a row that are given the same settings object
   };
   const Case cases[] = {
-      {"runs of 1, 5, 31, 32", {{1, true}, {5, true}, {31, true}, {32, true}}},
+      {"runs of 1, 5, 31, 32", {{1, true}, {5, true}, {31, true}, {32, true}}, 1},
       {"runs and single samples",
-       {{32, true}, {1, false}, {31, true}, {3, false}, {5, true}, {32, true}}},
-      {"full runs", {{32, true}}},
+       {{32, true}, {1, false}, {31, true}, {3, false}, {5, true}, {32, true}}, 1},
+      {"full runs", {{32, true}}, 1},
+      {"full runs, standing settings", {{32, true}}, 45},
+      {"runs of 1, 5, 31, 32, standing settings", {{1, true}, {5, true}, {31, true}, {32, true}},
+       7},
   };
   const auto in = loud_quiet_silent_loud();
   std::vector<FxSettings> settings;
@@ -425,6 +429,7 @@ TEST(DistortionUnit, RunGivesWhatSingleSamplesGive) {
     SCOPED_TRACE(c.name);
     DistortionUnit single;
     DistortionUnit runs;
+    const auto standing = [&c](std::size_t n) { return n - n % c.hold; };
     std::size_t n = 0;
     for (std::size_t piece = 0; n < in.size(); ++piece) {
       const Piece p = c.pattern[piece % c.pattern.size()];
@@ -432,15 +437,15 @@ TEST(DistortionUnit, RunGivesWhatSingleSamplesGive) {
       std::array<float, DistortionUnit::k_max_run> got{};
       if (p.as_run) {
         std::array<const FxSettings*, DistortionUnit::k_max_run> refs{};
-        for (std::size_t i = 0; i < length; ++i) refs[i] = &settings[n + i];
+        for (std::size_t i = 0; i < length; ++i) refs[i] = &settings[standing(n + i)];
         runs.process_run(std::span(in).subspan(n, length), std::span(refs).first(length), rate,
                          std::span(got).first(length));
       } else {
         for (std::size_t i = 0; i < length; ++i)
-          got[i] = runs.process(in[n + i], settings[n + i], rate);
+          got[i] = runs.process(in[n + i], settings[standing(n + i)], rate);
       }
       for (std::size_t i = 0; i < length; ++i, ++n) {
-        const float want = single.process(in[n], settings[n], rate);
+        const float want = single.process(in[n], settings[standing(n)], rate);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want))
             << "sample " << n << ": " << got[i] << " against " << want;
       }

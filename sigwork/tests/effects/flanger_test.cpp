@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <numbers>
 #include <vector>
 
@@ -214,6 +217,59 @@ TEST(FlangerUnit, RateMovedToZeroHoldsTheTaps) {
       4800 + 400);
   EXPECT_EQ(out.held, 0.0);
   EXPECT_GT(out.running, 1e-3);
+}
+
+
+TEST(FlangerUnit, RunsMatchSingleSteps) {
+  // Every sample's settings move (rate, shape, phase, depth, delay, feedback, damping, mix,
+  // some not finite), at a rate of their own; runs of the lengths in the pattern, repeated.
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<std::size_t> runs;
+  };
+  const Case cases[] = {
+      {"full runs", 48000.0f, {32}},
+      {"runs of 1, 5, 31, 32", 44100.0f, {1, 5, 31, 32}},
+      {"short line", 2000.0f, {32, 7}},
+  };
+  const float nan = std::nanf("");
+  const auto noise = test::noise(24000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<StereoSample> in;
+    std::vector<FxSettings> settings;
+    for (std::size_t n = 0; n < noise.size(); ++n) {
+      in.push_back({noise[n], n % 3000 < 1500 ? -noise[n] : 0.0f});
+      FxSettings s = flanger(0.3f + static_cast<float>(n / 2000 % 4), 2.0f + (n / 700 % 3),
+                             0.5f + (n / 1100 % 5) * 2.0f, (n / 1700 % 5) * 0.45f - 0.9f,
+                             (n / 900 % 4) * 0.4f);
+      s.flanger_shape = static_cast<std::uint8_t>(n / 2500 % 2);
+      s.flanger_phase = (n / 1300 % 3) * 90.0f;
+      s.flanger_damp = n / 3100 % 2 == 0 ? 20000.0f : 300.0f + (n / 500 % 7) * 900.0f;
+      if (n / 4000 % 5 == 4) s.flanger_feedback = nan;
+      if (n / 5000 % 4 == 3) s.flanger_rate = nan;
+      settings.push_back(s);
+    }
+    FlangerUnit steps(c.rate);
+    FlangerUnit runs(c.rate);
+    std::vector<StereoSample> got(in.size());
+    std::vector<const FxSettings*> refs;
+    for (const FxSettings& s : settings) refs.push_back(&s);
+    for (std::size_t n = 0, piece = 0; n < in.size(); n += c.runs[piece++ % c.runs.size()]) {
+      const std::size_t count = std::min(c.runs[piece % c.runs.size()], in.size() - n);
+      runs.process_run(std::span(in).subspan(n, count), std::span(refs).subspan(n, count),
+                       std::span(got).subspan(n, count));
+    }
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      const StereoSample want = steps.process(in[n], settings[n]);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].left), std::bit_cast<std::uint32_t>(want.left))
+          << n;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].right),
+                std::bit_cast<std::uint32_t>(want.right))
+          << n;
+    }
+  }
 }
 
 }  // namespace

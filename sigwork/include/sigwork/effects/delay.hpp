@@ -3,8 +3,10 @@
 // characters and filtered feedback. Audio thread; delay_loop_response also the editor's.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/one_pole.hpp"
@@ -27,12 +29,24 @@ class DelayUnit {
   // One stereo sample, reading the delay_* fields of the settings (a delay_type beyond the
   // DelayType values acts as Digital); the result holds the unit's own dry/wet mix.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+  // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
+  // state after, for the first min(sizes, k_max_run) samples. A run of the BBD alone, settled
+  // (no glide, no crossfade) under the same delay settings throughout, goes to the voices'
+  // run form.
+  void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                   std::span<StereoSample> out) noexcept;
+
+  static constexpr std::size_t k_max_run = BbdVoice::k_max_run;
 
   // The gliding delay time in seconds.
   float time() const noexcept { return time_; }
 
  private:
   StereoSample process_clean(StereoSample in, float feedback) noexcept;
+  // True when every sample of the run would be the BBD voices alone with the state as it
+  // is: not the first sample, the BBD fully in, the time, the Tape and Ping-Pong amounts at
+  // their targets, and the same delay settings in every sample.
+  bool runs_settled_bbd(std::span<const FxSettings* const> settings) const noexcept;
 
   DelayLine line_left_;
   DelayLine line_right_;

@@ -3,8 +3,10 @@
 // bleed follow the delay time, with their own feedback filters and noise. Audio thread.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/numeric.hpp"
@@ -27,6 +29,15 @@ class BbdVoice {
   // (high cut: 1 = pass, low cut: 0 = off). Returns the voice's output.
   StereoSample process(StereoSample x, float time, float feedback, float high_coef,
                        float low_coef) noexcept;
+  // out[i] = process(x[i], time, feedback, high_coef, low_coef) for each i in turn, the same
+  // results and the same state after, for the first min(sizes, k_max_run) samples. When the
+  // line is read further back than the run is long, no read of the run sees its writes: the
+  // run is worked stage by stage (reads and bleed, filters, saturators and writes), so that
+  // the filters' chains of arithmetic and the library calls of different samples overlap.
+  void process_run(std::span<const StereoSample> x, float time, float feedback, float high_coef,
+                   float low_coef, std::span<StereoSample> out) noexcept;
+
+  static constexpr std::size_t k_max_run = 32;
 
  private:
   // Left in lane 0, right in lane 1 (lanes 2 and 3 unused), so that the channels' filters
@@ -45,6 +56,13 @@ class BbdVoice {
   // Everything that follows from the time alone: clock, filter coefficients, noise and
   // bleed depth, bleed phase step and the line's read position.
   void update_coefficients(float time) noexcept;
+  // The steps of `process`: the time kept in range and its coefficients made; the next
+  // sample of the clock bleed; the saturators' inputs once the filters have run; the
+  // saturated values into the lines.
+  void take_time(float time) noexcept;
+  float next_bleed() noexcept;
+  FloatLanes saturator_drive(float feedback) const noexcept;
+  void store(FloatLanes drive) noexcept;
   // The channels' read samples r through the voice's filters and the feedback filters; x
   // into the input filter. Returns the channels' outputs.
   FloatLanes filter_channels(FloatLanes x, FloatLanes r, float bleed, float high_coef,

@@ -105,6 +105,10 @@ class DistortionUnit {
                                   const std::array<float, N>& x, const FxSettings& settings,
                                   float sample_rate) noexcept;
   float split(float x, const Frame& f) noexcept;
+  // The two halves of split: the rate constants and the filters' coefficients for the frame,
+  // then the filter step with them.
+  void tune(const Frame& f) noexcept;
+  float split_tuned(float x, const Frame& f) noexcept;
   Halves upsample(float newest, std::uint32_t slot) const noexcept;
   Halves shape(float a, float b, const Frame& f) noexcept;
   float downsample(std::uint32_t slot) const noexcept;

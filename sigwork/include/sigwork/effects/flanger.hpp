@@ -3,7 +3,9 @@
 // low pass in the feedback path and a right-channel LFO phase offset. Audio thread (built
 // with its delay lines on the thread that builds the chain).
 
+#include <cstddef>
 #include <limits>
+#include <span>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
@@ -22,8 +24,26 @@ class FlangerUnit {
   // One stereo sample with the flanger fields of `settings`. Non-finite settings are
   // ignored (rate) or count as 0 (depth, delay, feedback, mix, phase); mix is kept in 0..1.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+  // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
+  // state after, for the first min(sizes, k_max_run) samples: the LFO of the whole run
+  // first, then the lines sample by sample.
+  void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                   std::span<StereoSample> out) noexcept;
+
+  static constexpr std::size_t k_max_run = 32;
 
  private:
+  // Read delays (samples) of the left and right tap.
+  struct TapDelays {
+    float left = 1.0f;
+    float right = 1.0f;
+  };
+
+  // The first half of `process`: the LFO and settings one sample on, giving the tap delays.
+  // The second: the reads, damping, feedback writes and mix of that sample.
+  TapDelays sweep(const FxSettings& settings) noexcept;
+  StereoSample voice(StereoSample in, const FxSettings& settings, TapDelays taps) noexcept;
+
   DelayLine left_;
   DelayLine right_;
   double phase_ = 0.0;  // turns, 0..1, shared by both LFOs
