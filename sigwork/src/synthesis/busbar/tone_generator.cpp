@@ -477,18 +477,21 @@ void ToneGenerator::advance_phases(float deviation) noexcept {
 
 void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcept {
   // The steps of each master a vector at a time (phase_step lane by lane, the run padded with
-  // deviations of 0), then summed up in order (integer, wrapping).
+  // deviations of 0), summed up in order: integer sums that wrap, so any grouping gives the
+  // same phases.
   static_assert(k_max_run % 4 == 0);
   std::array<float, k_max_run> bend_run{};
   std::copy(deviations.begin(), deviations.end(), bend_run.begin());
-  std::array<std::uint32_t, k_max_run> steps{};
   for (std::size_t j = 0; j < k_semitones; ++j) {
     const std::uint32_t increment = increments_[j];
+    std::uint32_t* run = &phase_run_[j * k_max_run];
 #if defined(__GNUC__)
     using F32x4 = float __attribute__((vector_size(16)));
     using I32x4 = std::int32_t __attribute__((vector_size(16)));
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     const float scale = static_cast<float>(increment);
+    const U32x4 zero{};
+    std::uint32_t phase = phases_[j];
     for (std::size_t i = 0; i < deviations.size(); i += 4) {
       F32x4 deviation;
       std::memcpy(&deviation, &bend_run[i], sizeof deviation);
@@ -503,21 +506,21 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
       const I32x4 delta = (truncated & ~(high | low)) |
                           (high & std::numeric_limits<std::int32_t>::max()) |
                           (low & std::numeric_limits<std::int32_t>::lowest());
-      const U32x4 step = std::bit_cast<U32x4>(delta) + increment;
-      std::memcpy(&steps[i], &step, sizeof step);
+      U32x4 sum = std::bit_cast<U32x4>(delta) + increment;
+      sum += __builtin_shufflevector(zero, sum, 0, 4, 5, 6);
+      sum += __builtin_shufflevector(zero, sum, 0, 0, 4, 5);
+      sum += phase;
+      std::memcpy(&run[i], &sum, sizeof sum);
+      phase = sum[3];
     }
 #else
-    for (std::size_t i = 0; i < deviations.size(); ++i) {
-      steps[i] = phase_step(increment, bend_run[i]);
-    }
-#endif
     std::uint32_t phase = phases_[j];
-    std::uint32_t* run = &phase_run_[j * k_max_run];
     for (std::size_t i = 0; i < deviations.size(); ++i) {
-      phase += steps[i];
+      phase += phase_step(increment, bend_run[i]);
       run[i] = phase;
     }
-    phases_[j] = phase;
+#endif
+    if (!deviations.empty()) phases_[j] = run[deviations.size() - 1];
   }
 }
 
