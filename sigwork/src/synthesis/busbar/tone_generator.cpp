@@ -314,8 +314,9 @@ void ToneGenerator::replay_deferred() noexcept {
   // Back to the phases before the replayed samples: the same steps, subtracted (wrapping).
   for (std::size_t n = 0; n < count; ++n) {
     const float deviation = deferred_[(first + n) % k_max_settle];
-    for (std::size_t j = 0; j < k_semitones; ++j)
+    for (std::size_t j = 0; j < k_semitones; ++j) {
       phases_[j] -= phase_step(increments_[j], deviation);
+    }
   }
   // Every octave is computed while the low pass is on; when more samples were deferred than
   // are replayed, the low pass starts from its last state and settles on the way.

@@ -90,7 +90,7 @@ class ToneGenerator {
   // tick() for each deviation of a run (at most k_max_run; more are ignored), writing output g
   // of sample i to lanes[g * k_max_run + i] for the outputs that tick() computes (all while
   // the low pass is on, none while it defers); the other lanes are not written. Lanes of
-  // samples from deviations.size() up to the next multiple of four may be overwritten.
+  // samples from deviations.size() up to the next multiple of eight may be overwritten.
   void tick_run(std::span<const float> deviations, RunLanes lanes) noexcept;
 
   const Outputs& outputs() const noexcept { return outputs_; }
@@ -123,8 +123,8 @@ class ToneGenerator {
 
   // An octave table laid out for tick(): entry i is the sample that phase >> shift = i reads
   // first, and entry i + 1 the one it interpolates toward (the last entry wraps to the start),
-  // so that one 64-bit load serves one interpolated read. Half the size of a table of
-  // (sample, slope) pairs, which keeps more of the tables in the cache.
+  // so that one 64-bit load serves one interpolated read; the slope is taken from the pair,
+  // which keeps the tables at one float per entry.
   struct StepTable {
     std::vector<float> samples;  // 2^(32 - shift) + 1 entries
     std::uint32_t shift = 31;
