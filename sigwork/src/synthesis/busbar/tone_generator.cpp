@@ -34,6 +34,26 @@ std::uint32_t to_u32_saturated(double x) noexcept {
 
 constexpr float k_empty_table = 0.0f;
 
+#if defined(__GNUC__)
+// The vectors of ToneGenerator::compute_pulses, Width lanes of 32 bits.
+template <std::size_t Width>
+struct PulseLanes;
+template <>
+struct PulseLanes<4> {
+  using U32 = std::uint32_t __attribute__((vector_size(16)));
+  using I32 = std::int32_t __attribute__((vector_size(16)));
+  using F32 = float __attribute__((vector_size(16)));
+  using U64 = std::uint64_t __attribute__((vector_size(16)));
+};
+template <>
+struct PulseLanes<8> {
+  using U32 = std::uint32_t __attribute__((vector_size(32)));
+  using I32 = std::int32_t __attribute__((vector_size(32)));
+  using F32 = float __attribute__((vector_size(32)));
+  using U64 = std::uint64_t __attribute__((vector_size(32)));
+};
+#endif
+
 // One sample's phase step of a master: its increment bent by the vibrato deviation.
 std::uint32_t phase_step(std::uint32_t increment, float deviation) noexcept {
   const float bend = static_cast<float>(increment) * deviation;
@@ -294,8 +314,9 @@ void ToneGenerator::replay_deferred() noexcept {
   // Back to the phases before the replayed samples: the same steps, subtracted (wrapping).
   for (std::size_t n = 0; n < count; ++n) {
     const float deviation = deferred_[(first + n) % k_max_settle];
-    for (std::size_t j = 0; j < k_semitones; ++j)
+    for (std::size_t j = 0; j < k_semitones; ++j) {
       phases_[j] -= phase_step(increments_[j], deviation);
+    }
   }
   // Every octave is computed while the low pass is on; when more samples were deferred than
   // are replayed, the low pass starts from its last state and settles on the way.
@@ -323,9 +344,11 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
   }
 }
 
+template <std::size_t Width>
 void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t threshold,
                                    std::uint32_t octave, const std::uint32_t* phases, float* out,
                                    std::size_t count) noexcept {
+  static_assert(Width == 4 || Width == 8);
   const float* samples = table.samples.data();
   const std::uint32_t shift = table.shift;
   const std::uint32_t frac_mask = table.frac_mask;
@@ -335,14 +358,15 @@ void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t thresho
   // The frac values are below 2^31, so the signed conversion gives the same float as the
   // unsigned one.
 #if defined(__GNUC__)
-  // Four phases per vector operation; the table reads stay scalar (baseline x86-64 has no
-  // gather, and the gathers of AVX2 and AVX-512 are slower than these loads), the same
-  // operations in the same order per lane as the plain loop below.
-  using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-  using I32x4 = std::int32_t __attribute__((vector_size(16)));
+  // The table reads stay scalar (baseline x86-64 has no gather, and the gathers of AVX2 and
+  // AVX-512 are slower than these loads), the same operations in the same order per lane as
+  // the plain loop below.
+  using U32s = typename PulseLanes<Width>::U32;
+  using I32s = typename PulseLanes<Width>::I32;
+  using F32s = typename PulseLanes<Width>::F32;
+  using U64s = typename PulseLanes<Width>::U64;
   using F32x4 = float __attribute__((vector_size(16)));
   using F64x2 = double __attribute__((vector_size(16)));
-  using U64x2 = std::uint64_t __attribute__((vector_size(16)));
   // The sample pairs at the two indices packed in `indices` (low half first) as [a, b, a, b]:
   // two 64-bit loads into one vector. Taking the indices as one 64-bit half of an index
   // vector moves half the lane extraction to integer shifts.
@@ -357,30 +381,41 @@ void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t thresho
     std::memcpy(&both, &pair, sizeof both);
     return both;
   };
-  for (std::size_t k = 0; k < count; k += 4) {
-    U32x4 phase;
+  // Every lane's sample a and the next one b.
+  const auto read = [&two_pairs](const U32s& index, F32s& a, F32s& b) noexcept {
+    U64s pairs;
+    std::memcpy(&pairs, &index, sizeof pairs);
+    if constexpr (Width == 4) {
+      const F32x4 r01 = two_pairs(pairs[0]);
+      const F32x4 r23 = two_pairs(pairs[1]);
+      a = __builtin_shufflevector(r01, r23, 0, 2, 4, 6);
+      b = __builtin_shufflevector(r01, r23, 1, 3, 5, 7);
+    } else {
+      // Lanes 0..3 and 4..7 in the two halves, so that the split stays within each half.
+      const F32s low =
+          __builtin_shufflevector(two_pairs(pairs[0]), two_pairs(pairs[2]), 0, 1, 2, 3, 4, 5, 6, 7);
+      const F32s high =
+          __builtin_shufflevector(two_pairs(pairs[1]), two_pairs(pairs[3]), 0, 1, 2, 3, 4, 5, 6, 7);
+      a = __builtin_shufflevector(low, high, 0, 2, 8, 10, 4, 6, 12, 14);
+      b = __builtin_shufflevector(low, high, 1, 3, 9, 11, 5, 7, 13, 15);
+    }
+  };
+  for (std::size_t k = 0; k < count; k += Width) {
+    U32s phase;
     std::memcpy(&phase, &phases[k], sizeof phase);
-    const U32x4 p = phase << octave;
-    const U32x4 q = p - threshold;
-    const U32x4 ip = p >> shift;
-    const U32x4 iq = q >> shift;
-    const F32x4 fp =
-        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32x4), F32x4) * frac_scale;
-    const F32x4 fq =
-        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32x4), F32x4) * frac_scale;
-    U64x2 ipw;
-    U64x2 iqw;
-    std::memcpy(&ipw, &ip, sizeof ipw);
-    std::memcpy(&iqw, &iq, sizeof iqw);
-    const F32x4 p01 = two_pairs(ipw[0]);
-    const F32x4 p23 = two_pairs(ipw[1]);
-    const F32x4 q01 = two_pairs(iqw[0]);
-    const F32x4 q23 = two_pairs(iqw[1]);
-    const F32x4 pa = __builtin_shufflevector(p01, p23, 0, 2, 4, 6);
-    const F32x4 pb = __builtin_shufflevector(p01, p23, 1, 3, 5, 7);
-    const F32x4 qa = __builtin_shufflevector(q01, q23, 0, 2, 4, 6);
-    const F32x4 qb = __builtin_shufflevector(q01, q23, 1, 3, 5, 7);
-    const F32x4 pulse = (pa + (pb - pa) * fp) - (qa + (qb - qa) * fq);
+    const U32s p = phase << octave;
+    const U32s q = p - threshold;
+    const F32s fp =
+        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32s), F32s) * frac_scale;
+    const F32s fq =
+        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32s), F32s) * frac_scale;
+    F32s pa;
+    F32s pb;
+    F32s qa;
+    F32s qb;
+    read(p >> shift, pa, pb);
+    read(q >> shift, qa, qb);
+    const F32s pulse = (pa + (pb - pa) * fp) - (qa + (qb - qa) * fq);
     std::memcpy(&out[k], &pulse, sizeof pulse);
   }
 #else
@@ -401,8 +436,8 @@ void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
     if ((octave_bits >> o & 1u) == 0) continue;
-    compute_pulses(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
-                   phases_.data(), &outputs_[1 + 12 * o], k_semitones);
+    compute_pulses<4>(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
+                      phases_.data(), &outputs_[1 + 12 * o], k_semitones);
   }
 }
 
@@ -411,22 +446,26 @@ SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_bits_avx2(
   compute_octave_bits(octave_bits);
 }
 
-void ToneGenerator::compute_octave_run(std::uint32_t octave_bits, std::size_t count,
+template <std::size_t Width>
+void ToneGenerator::compute_octave_run(std::uint32_t octave_bits, std::size_t frames,
                                        float* lanes) noexcept {
+  static_assert(k_max_run % Width == 0);
+  const std::size_t count = (frames + Width - 1) / Width * Width;
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
     if ((octave_bits >> o & 1u) == 0) continue;
     for (std::size_t j = 0; j < k_semitones; ++j) {
-      compute_pulses(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
-                     &phase_run_[j * k_max_run], &lanes[(1 + 12 * o + j) * k_max_run], count);
+      compute_pulses<Width>(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
+                            &phase_run_[j * k_max_run], &lanes[(1 + 12 * o + j) * k_max_run],
+                            count);
     }
   }
 }
 
 SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_run_avx2(std::uint32_t octave_bits,
-                                                               std::size_t count,
+                                                               std::size_t frames,
                                                                float* lanes) noexcept {
-  compute_octave_run(octave_bits, count, lanes);
+  compute_octave_run<8>(octave_bits, frames, lanes);
 }
 
 void ToneGenerator::advance_phases(float deviation) noexcept {
@@ -439,18 +478,21 @@ void ToneGenerator::advance_phases(float deviation) noexcept {
 
 void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcept {
   // The steps of each master a vector at a time (phase_step lane by lane, the run padded with
-  // deviations of 0), then summed up in order (integer, wrapping).
+  // deviations of 0), summed up in order: integer sums that wrap, so any grouping gives the
+  // same phases.
   static_assert(k_max_run % 4 == 0);
   std::array<float, k_max_run> bend_run{};
   std::copy(deviations.begin(), deviations.end(), bend_run.begin());
-  std::array<std::uint32_t, k_max_run> steps{};
   for (std::size_t j = 0; j < k_semitones; ++j) {
     const std::uint32_t increment = increments_[j];
+    std::uint32_t* run = &phase_run_[j * k_max_run];
 #if defined(__GNUC__)
     using F32x4 = float __attribute__((vector_size(16)));
     using I32x4 = std::int32_t __attribute__((vector_size(16)));
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     const float scale = static_cast<float>(increment);
+    const U32x4 zero{};
+    std::uint32_t phase = phases_[j];
     for (std::size_t i = 0; i < deviations.size(); i += 4) {
       F32x4 deviation;
       std::memcpy(&deviation, &bend_run[i], sizeof deviation);
@@ -465,21 +507,21 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
       const I32x4 delta = (truncated & ~(high | low)) |
                           (high & std::numeric_limits<std::int32_t>::max()) |
                           (low & std::numeric_limits<std::int32_t>::lowest());
-      const U32x4 step = std::bit_cast<U32x4>(delta) + increment;
-      std::memcpy(&steps[i], &step, sizeof step);
+      U32x4 sum = std::bit_cast<U32x4>(delta) + increment;
+      sum += __builtin_shufflevector(zero, sum, 0, 4, 5, 6);
+      sum += __builtin_shufflevector(zero, sum, 0, 0, 4, 5);
+      sum += phase;
+      std::memcpy(&run[i], &sum, sizeof sum);
+      phase = sum[3];
     }
 #else
-    for (std::size_t i = 0; i < deviations.size(); ++i) {
-      steps[i] = phase_step(increment, bend_run[i]);
-    }
-#endif
     std::uint32_t phase = phases_[j];
-    std::uint32_t* run = &phase_run_[j * k_max_run];
     for (std::size_t i = 0; i < deviations.size(); ++i) {
-      phase += steps[i];
+      phase += phase_step(increment, bend_run[i]);
       run[i] = phase;
     }
-    phases_[j] = phase;
+#endif
+    if (!deviations.empty()) phases_[j] = run[deviations.size() - 1];
   }
 }
 
@@ -585,11 +627,10 @@ void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) 
   }
   advance_phase_run(run);
   const std::uint32_t bits = octave_bits(true);
-  const std::size_t count = (run.size() + 3) / 4 * 4;
   if (avx2_) {
-    compute_octave_run_avx2(bits, count, lanes.data());
+    compute_octave_run_avx2(bits, run.size(), lanes.data());
   } else {
-    compute_octave_run(bits, count, lanes.data());
+    compute_octave_run<4>(bits, run.size(), lanes.data());
   }
   if (tracking_on_ && avx2_) {
     track_run_avx2(run.size(), lanes.data());

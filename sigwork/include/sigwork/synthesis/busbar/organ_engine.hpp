@@ -154,7 +154,7 @@ class OrganEngine {
   // A lane run's vibrato deviations and tone outputs: generator-major for
   // VoiceBank::busbar_sums_run, and by sample for what reads single samples (the manual bass).
   std::array<float, k_max_block> deviation_run_{};
-  alignas(64) std::array<float, VoiceBank::k_generators * VoiceBank::k_max_run> tone_lanes_{};
+  alignas(16) std::array<float, VoiceBank::k_generators * VoiceBank::k_max_run> tone_lanes_{};
   std::array<ToneGenerator::Outputs, k_max_block> tone_run_{};
   std::array<VoiceBank::BusbarSums, k_max_block> manual_sums_run_{};
   std::array<FxSettings, k_max_block> fx_run_{};

@@ -90,7 +90,7 @@ class ToneGenerator {
   // tick() for each deviation of a run (at most k_max_run; more are ignored), writing output g
   // of sample i to lanes[g * k_max_run + i] for the outputs that tick() computes (all while
   // the low pass is on, none while it defers); the other lanes are not written. Lanes of
-  // samples from deviations.size() up to the next multiple of four may be overwritten.
+  // samples from deviations.size() up to the next multiple of eight may be overwritten.
   void tick_run(std::span<const float> deviations, RunLanes lanes) noexcept;
 
   const Outputs& outputs() const noexcept { return outputs_; }
@@ -123,8 +123,8 @@ class ToneGenerator {
 
   // An octave table laid out for tick(): entry i is the sample that phase >> shift = i reads
   // first, and entry i + 1 the one it interpolates toward (the last entry wraps to the start),
-  // so that one 64-bit load serves one interpolated read. Half the size of a table of
-  // (sample, slope) pairs, which keeps more of the tables in the cache.
+  // so that one 64-bit load serves one interpolated read; the slope is taken from the pair,
+  // which keeps the tables at one float per entry.
   struct StepTable {
     std::vector<float> samples;  // 2^(32 - shift) + 1 entries
     std::uint32_t shift = 31;
@@ -135,7 +135,9 @@ class ToneGenerator {
   bool computes_octave(std::size_t octave) const noexcept;
   // The bits of the octaves whose computes_octave() is `computed`.
   std::uint32_t octave_bits(bool computed) const noexcept;
-  // Pulse outputs out[k] for phases[k] shifted into one octave, k < count (a multiple of four).
+  // Pulse outputs out[k] for phases[k] shifted into one octave, k < count (a multiple of
+  // Width), Width (4 or 8) phases per vector operation.
+  template <std::size_t Width>
   static void compute_pulses(const StepTable& table, std::uint32_t threshold, std::uint32_t octave,
                              const std::uint32_t* phases, float* out, std::size_t count) noexcept;
   // The untracked outputs from the current phases of the octaves that computes_octave() says
@@ -152,11 +154,13 @@ class ToneGenerator {
   void advance_phases(float deviation) noexcept;
   // The phases of a run into phase_run_, phases_ to the last sample's.
   void advance_phase_run(std::span<const float> deviations) noexcept;
-  // The lanes of the octaves whose bit is set, `count` samples (a multiple of four) of
-  // phase_run_.
-  void compute_octave_run(std::uint32_t octave_bits, std::size_t count, float* lanes) noexcept;
-  // compute_octave_run() built for AVX2; taken when the CPU has it.
-  void compute_octave_run_avx2(std::uint32_t octave_bits, std::size_t count, float* lanes) noexcept;
+  // The lanes of the octaves whose bit is set, the first `frames` samples of phase_run_ (and
+  // on to a multiple of Width).
+  template <std::size_t Width>
+  void compute_octave_run(std::uint32_t octave_bits, std::size_t frames, float* lanes) noexcept;
+  // compute_octave_run() eight phases wide, built for AVX2; taken when the CPU has it.
+  void compute_octave_run_avx2(std::uint32_t octave_bits, std::size_t frames,
+                               float* lanes) noexcept;
   void track_outputs() noexcept;
   // track_outputs() through the first `frames` samples of a run: the computed octaves' rows
   // of `lanes` in place, the other outputs as their ticks would leave them.
