@@ -1,6 +1,7 @@
 #include "sigwork/synthesis/busbar/organ_engine.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -179,7 +180,15 @@ void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVo
     continental_.render_run(std::get<ContinentalVoicing>(voicing), tone_run_, manual_sums_run_,
                             first_stands, organ);
   }
-  for (float& sample : organ) sample = swelled(sample, swell_input);
+  std::size_t i = 0;
+  for (; i < organ.size(); ++i) {
+    const auto before = std::bit_cast<std::uint32_t>(swell_level_);
+    organ[i] = swelled(organ[i], swell_input);
+    // A step that left the swell as it was leaves it so for the rest of the run (same
+    // input, same target).
+    if (std::bit_cast<std::uint32_t>(swell_level_) == before) break;
+  }
+  for (++i; i < organ.size(); ++i) organ[i] *= swell_level_;
 }
 
 float OrganEngine::swell_target(float swell_input) noexcept {

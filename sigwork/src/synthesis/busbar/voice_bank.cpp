@@ -421,10 +421,7 @@ template <std::size_t Vectors>
 void VoiceBank::sum_run(const float* tone, std::span<BusbarSums> out) const noexcept {
   constexpr std::size_t lanes = 4;
   for (std::size_t b = 0; b < layout_.busbars; ++b) {
-    if ((unread_busbars_ >> b) & 1u) {
-      for (BusbarSums& sums : out) sums[b] = -0.0f;
-      continue;
-    }
+    if ((unread_busbars_ >> b) & 1u) continue;
     float acc[Vectors * lanes] = {};
     for (std::size_t c = run_cell_first_[b]; c < run_cell_first_[b + 1]; ++c) {
       const RunCell cell = run_cells_[c];
@@ -439,7 +436,12 @@ void VoiceBank::busbar_sums_run(std::span<const float, k_generators * k_max_run>
                                 std::span<BusbarSums> out) const noexcept {
   if (active_len_ != 0) return;
   const std::span<BusbarSums> run = out.first(std::min(out.size(), k_max_run));
-  for (BusbarSums& sums : run) sums.fill(0.0f);
+  // Every sample starts as 0 on every busbar, -0 on an unread one; sum_run writes the others.
+  BusbarSums blank{};
+  for (std::size_t b = 0; b < layout_.busbars; ++b) {
+    if ((unread_busbars_ >> b) & 1u) blank[b] = -0.0f;
+  }
+  for (BusbarSums& sums : run) sums = blank;
   if (held_count_ == 0 || run.empty()) return;
   if (avx2_) {
     sum_run_avx2(tone.data(), run);
