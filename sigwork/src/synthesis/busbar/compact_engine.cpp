@@ -217,7 +217,7 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
 }
 
 float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
-                           const StageFilterBank::Samples& ladder_out) noexcept {
+                           const StageFilterBank::Samples& ladder_out, bool reeds_tuned) noexcept {
   float flute_sum = 0.0f;
   for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
 
@@ -233,8 +233,9 @@ float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
   float reeds = 0.0f;
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
-    const float out = reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
-                                               v.c_sharp_shift, sample_rate_);
+    const float out = reeds_tuned ? reed_filters_[r].process_tuned(in.reed[r])
+                                  : reed_filters_[r].process(in.reed[r], band.frequency_hz,
+                                                             band.q, v.c_sharp_shift, sample_rate_);
     reeds += out * reed_gains_[r];
   }
 
@@ -258,7 +259,7 @@ float CompactEngine::render(const CompactVoicing& v,
   const Feeds in = feed(v, tone, voicing_stands, manual_sums, ladder_in);
   StageFilterBank::Samples ladder_out;
   ladders_.process(ladder_in, ladder_out);
-  const float result = voice(v, in, ladder_out);
+  const float result = voice(v, in, ladder_out, false);
   // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
   // hold what this voicing gives, so an unchanged voicing leaves them too.
   resting_ = may_rest && filters_at_rest() && glides() == before;
@@ -274,13 +275,20 @@ void CompactEngine::render_run(const CompactVoicing& v,
                                std::span<const VoiceBank::BusbarSums> manual_sums,
                                bool first_stands, std::span<float> out) noexcept {
   const std::size_t n = std::min({tone.size(), manual_sums.size(), out.size(), k_max_run});
+  if (n == 0) return;
   // What feeds the ladders touches nothing that voicing them reads, and the voicing stands
   // after the first sample: so the feeds of the whole run first, then the ladders through it.
   for (std::size_t i = 0; i < n; ++i) {
     feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i], ladder_in_run_[i]);
   }
   ladders_.process_run(std::span(ladder_in_run_).first(n), ladder_out_run_);
-  for (std::size_t i = 0; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i]);
+  out[0] = voice(v, feeds_run_[0], ladder_out_run_[0], false);
+  // The reed settings stand through the run too (the rate is finite).
+  for (std::size_t r = 0; r < 3; ++r) {
+    const ReedBand& band = v.reed_bands[r];
+    reed_filters_[r].tune(band.frequency_hz, band.q, v.c_sharp_shift, sample_rate_);
+  }
+  for (std::size_t i = 1; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
   // A manual key is down (it reads the tone), so no sample came to rest.
   resting_ = false;
 }

@@ -111,8 +111,9 @@ class CompactEngine {
              bool voicing_stands, const VoiceBank::BusbarSums* manual_sums,
              StageFilterBank::Samples& ladder_in) noexcept;
   // The rest of the sample from its feeds and ladder outputs: flute, reeds, output.
-  float voice(const CompactVoicing& v, const Feeds& in,
-              const StageFilterBank::Samples& ladder_out) noexcept;
+  // reeds_tuned: the reed bands were tuned to this voicing's settings.
+  float voice(const CompactVoicing& v, const Feeds& in, const StageFilterBank::Samples& ladder_out,
+              bool reeds_tuned) noexcept;
 
   VoiceBank manual_;
   ManualBass bass_;
