@@ -171,6 +171,10 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
   constexpr std::size_t width = sizeof(Pack) / sizeof(double);
   constexpr std::size_t packs = (StageFilterBank::k_lanes + width - 1) / width;
   static_assert(packs * width <= StageFilterBank::k_stored_lanes);
+  // The bank's lanes in pack p; the last pack may end in padding lanes.
+  const auto lanes_of = [](std::size_t p) -> std::size_t {
+    return (p + 1) * width <= StageFilterBank::k_lanes ? width : StageFilterBank::k_lanes - p * width;
+  };
   std::array<StageLadder<Pack>, packs> s;
   for (std::size_t p = 0; p < packs; ++p) {
     for_each_value(s[p], stored, [p](Pack& pack, const LaneValues& lanes) {
@@ -179,13 +183,11 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
   }
   const std::size_t n = std::min(in.size(), out.size());
   for (std::size_t i = 0; i < n; ++i) {
-    LaneValues x_lanes{};
-    std::memcpy(x_lanes.data(), in[i].data(), sizeof(Samples));
-    std::array<Pack, packs> x;
+    std::array<Pack, packs> x{};
     // Sign bits aside, every value of a bank at rest fed silence is 0.
     typename LaneBits<sizeof(Pack)>::type stirred{};
     for (std::size_t p = 0; p < packs; ++p) {
-      std::memcpy(&x[p], &x_lanes[p * width], sizeof x[p]);
+      std::memcpy(&x[p], &in[i][p * width], lanes_of(p) * sizeof(double));
       x[p] = finite(x[p]) ? x[p] : Pack{};
       stirred |= bits(x[p]);
       for (std::size_t k = 0; k < 3; ++k) stirred |= bits(s[p].history[k]) | bits(s[p].node_v[k]);
@@ -209,11 +211,9 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
         }
       }
     }
-    LaneValues y_lanes;
     for (std::size_t p = 0; p < packs; ++p) {
-      std::memcpy(&y_lanes[p * width], &s[p].node_v[2], sizeof(Pack));
+      std::memcpy(&out[i][p * width], &s[p].node_v[2], lanes_of(p) * sizeof(double));
     }
-    std::memcpy(out[i].data(), y_lanes.data(), sizeof(Samples));
   }
   for (std::size_t p = 0; p < packs; ++p) {
     for_each_value(s[p], stored, [p](const Pack& pack, LaneValues& lanes) {
