@@ -234,13 +234,13 @@ float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
     const float out = reeds_tuned ? reed_filters_[r].process_tuned(in.reed[r])
-                                  : reed_filters_[r].process(in.reed[r], band.frequency_hz,
-                                                             band.q, v.c_sharp_shift, sample_rate_);
+                                  : reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
+                                                             v.c_sharp_shift, sample_rate_);
     reeds += out * reed_gains_[r];
   }
 
   glide_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
-                smoothing_);
+               smoothing_);
   const float level = k_output_scale * gains_.output;
   return level * (key_load_gain_ * (flute + reeds) + in.bass);
 }
