@@ -1,9 +1,6 @@
 #include "sigwork/synthesis/busbar/compact_engine.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -62,24 +59,6 @@ float unit_or_zero(float x) noexcept {
 float bounded_ladder_out(double y) noexcept {
   constexpr double k_max = std::numeric_limits<float>::max();
   return flush_below(static_cast<float>(std::clamp(y, -k_max, k_max)), 1e-30f);
-}
-
-// smooth_toward, skipped while the glide sits on its finite target: the step would give the
-// target, bit for bit.
-void glide_toward(float& value, float target, float coef) noexcept {
-  if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(target) ||
-      !std::isfinite(target)) {
-    smooth_toward(value, target, coef);
-  }
-}
-
-// smooth_all_toward, skipped the same way; the targets are finite.
-template <std::size_t N>
-void glide_all_toward(std::array<float, N>& values, const std::array<float, N>& targets,
-                      float coef) noexcept {
-  if (std::memcmp(values.data(), targets.data(), sizeof values) != 0) {
-    smooth_all_toward(values, targets, coef);
-  }
 }
 
 // The six voicing ladders at c_round 1.
@@ -199,7 +178,8 @@ void CompactEngine::update_targets(const CompactVoicing& v) noexcept {
 CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
                                          std::span<const float, VoiceBank::k_generators> tone,
                                          bool voicing_stands,
-                                         const VoiceBank::BusbarSums* manual_sums) noexcept {
+                                         const VoiceBank::BusbarSums* manual_sums,
+                                         StageFilterBank::Samples& ladder_in) noexcept {
   // A standing voicing set the ladders and gains at an earlier full render (a resting sample
   // repeats the voicing of the render that came to rest).
   if (!voicing_stands) {
@@ -222,7 +202,7 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
       x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
     }
     x *= gains_.filter[band];
-    out.ladder[band] = std::isfinite(x) ? x : 0.0f;
+    ladder_in[band] = std::isfinite(x) ? x : 0.0f;
   }
 
   // Reed family: the raw footage sums.
@@ -237,7 +217,7 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
 }
 
 float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
-                           const StageFilterBank::Samples& ladder_out) noexcept {
+                           const StageFilterBank::Samples& ladder_out, bool reeds_tuned) noexcept {
   float flute_sum = 0.0f;
   for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
 
@@ -253,13 +233,14 @@ float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
   float reeds = 0.0f;
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
-    const float out = reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
-                                               v.c_sharp_shift, sample_rate_);
+    const float out = reeds_tuned ? reed_filters_[r].process_tuned(in.reed[r])
+                                  : reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
+                                                             v.c_sharp_shift, sample_rate_);
     reeds += out * reed_gains_[r];
   }
 
   glide_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
-                smoothing_);
+               smoothing_);
   const float level = k_output_scale * gains_.output;
   return level * (key_load_gain_ * (flute + reeds) + in.bass);
 }
@@ -274,10 +255,11 @@ float CompactEngine::render(const CompactVoicing& v,
   if (resting_ && may_rest && (voicing_stands || v == rest_voicing_)) return rest_output_;
   // Only a sample that starts without a key down or moving can find the state unchanged.
   const Glides before = may_rest ? glides() : Glides{};
-  const Feeds in = feed(v, tone, voicing_stands, manual_sums);
+  StageFilterBank::Samples ladder_in;
+  const Feeds in = feed(v, tone, voicing_stands, manual_sums, ladder_in);
   StageFilterBank::Samples ladder_out;
-  ladders_.process(in.ladder, ladder_out);
-  const float result = voice(v, in, ladder_out);
+  ladders_.process(ladder_in, ladder_out);
+  const float result = voice(v, in, ladder_out, false);
   // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
   // hold what this voicing gives, so an unchanged voicing leaves them too.
   resting_ = may_rest && filters_at_rest() && glides() == before;
@@ -293,14 +275,20 @@ void CompactEngine::render_run(const CompactVoicing& v,
                                std::span<const VoiceBank::BusbarSums> manual_sums,
                                bool first_stands, std::span<float> out) noexcept {
   const std::size_t n = std::min({tone.size(), manual_sums.size(), out.size(), k_max_run});
+  if (n == 0) return;
   // What feeds the ladders touches nothing that voicing them reads, and the voicing stands
   // after the first sample: so the feeds of the whole run first, then the ladders through it.
   for (std::size_t i = 0; i < n; ++i) {
-    feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i]);
-    ladder_in_run_[i] = feeds_run_[i].ladder;
+    feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i], ladder_in_run_[i]);
   }
   ladders_.process_run(std::span(ladder_in_run_).first(n), ladder_out_run_);
-  for (std::size_t i = 0; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i]);
+  out[0] = voice(v, feeds_run_[0], ladder_out_run_[0], false);
+  // The reed settings stand through the run too (the rate is finite).
+  for (std::size_t r = 0; r < 3; ++r) {
+    const ReedBand& band = v.reed_bands[r];
+    reed_filters_[r].tune(band.frequency_hz, band.q, v.c_sharp_shift, sample_rate_);
+  }
+  for (std::size_t i = 1; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
   // A manual key is down (it reads the tone), so no sample came to rest.
   resting_ = false;
 }

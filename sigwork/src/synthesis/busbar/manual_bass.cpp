@@ -34,8 +34,12 @@ void ManualBass::silence() noexcept {
 float ManualBass::render(const CompactVoicing& v,
                          std::span<const float, VoiceBank::k_generators> tone, float dt,
                          float smoothing, float sample_rate) noexcept {
-  bank_.advance_contacts(dt);
-  const float sum = bank_.busbar_sums(tone)[0];
+  // Without a key down or moving the contacts stand and the busbar carries exact 0.
+  float sum = 0.0f;
+  if (bank_.reads_tone()) {
+    bank_.advance_contacts(dt);
+    sum = bank_.busbar_sums(tone)[0];
+  }
 
   const auto level = static_cast<std::size_t>(v.bass_level);
   const float db = level < v.bass_gain_db.size() ? v.bass_gain_db[level] : v.bass_gain_db[0];
@@ -44,7 +48,7 @@ float ManualBass::render(const CompactVoicing& v,
     gain_target_ =
         std::isfinite(db) ? std::pow(10.0f, std::clamp(db, -60.0f, 24.0f) / 20.0f) : 1.0f;
   }
-  smooth_toward(gain_, gain_target_, smoothing);
+  glide_toward(gain_, gain_target_, smoothing);
 
   float fc =
       std::isfinite(v.bass_lowpass_hz) ? std::clamp(v.bass_lowpass_hz, 100.0f, 4000.0f) : 600.0f;

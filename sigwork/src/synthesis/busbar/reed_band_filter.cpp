@@ -20,6 +20,11 @@ float ReedBandFilter::process(float input, float centre_hz, float q, float shift
   if (input == 0.0f && state1_ == 0.0f && state2_ == 0.0f && !std::isnan(sample_rate)) {
     return 0.0f;
   }
+  tune(centre_hz, q, shift, sample_rate);
+  return step(input);
+}
+
+void ReedBandFilter::tune(float centre_hz, float q, float shift, float sample_rate) noexcept {
   const float qq = std::isfinite(q) ? std::clamp(q, 0.5f, 10.0f) : 1.0f;
   const float rate = std::max(sample_rate, 1.0f);
   float f = 1000.0f;
@@ -42,23 +47,6 @@ float ReedBandFilter::process(float input, float centre_hz, float q, float shift
     a3_ = g_ * a2_;
   }
   cached_ = true;
-  if (!std::isfinite(state1_) || !std::isfinite(state2_)) {
-    state1_ = 0.0f;
-    state2_ = 0.0f;
-  }
-  const float a1 = a1_;
-  const float a2 = a2_;
-  const float a3 = a3_;
-  const float d = input - state2_;
-  const float band = a1 * state1_ + a2 * d;
-  const float low = state2_ + a2 * state1_ + a3 * d;
-  state1_ = 2.0f * band - state1_;
-  state2_ = 2.0f * low - state2_;
-  if (std::fabs(state1_) < 1e-24f && std::fabs(state2_) < 1e-24f) {
-    state1_ = 0.0f;
-    state2_ = 0.0f;
-  }
-  return band / qq;
 }
 
 }  // namespace sigwork

@@ -2,8 +2,11 @@
 // The one-pole glide that every smoothed gain of the organ voicing uses. Audio thread.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace sigwork {
 
@@ -29,6 +32,24 @@ template <std::size_t N>
 void smooth_all_toward(std::array<float, N>& values, const std::array<float, N>& targets,
                        float coef) noexcept {
   for (std::size_t k = 0; k < N; ++k) values[k] = smoothed_step(values[k], targets[k], coef);
+}
+
+// smooth_toward, skipped while the glide sits on its finite target: the step would give the
+// target, bit for bit.
+inline void glide_toward(float& value, float target, float coef) noexcept {
+  if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(target) ||
+      !std::isfinite(target)) {
+    smooth_toward(value, target, coef);
+  }
+}
+
+// smooth_all_toward, skipped the same way; every target must be finite.
+template <std::size_t N>
+void glide_all_toward(std::array<float, N>& values, const std::array<float, N>& targets,
+                      float coef) noexcept {
+  if (std::memcmp(values.data(), targets.data(), sizeof values) != 0) {
+    smooth_all_toward(values, targets, coef);
+  }
 }
 
 }  // namespace sigwork

@@ -1,8 +1,8 @@
 #include "sigwork/synthesis/busbar/stage_filter.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -43,6 +43,7 @@ double kept_or(double wanted, double current) noexcept {
 // The lane tests and selections below read the same for one double (the masks are then
 // integers) and for a vector of doubles (integer vectors). Each is a single comparison, which
 // the AVX-512 clone keeps in a mask register (GCC splits a combination of two into lanes).
+
 // The bit patterns of a double's or a vector's lanes.
 template <std::size_t Bytes>
 struct LaneBits {
@@ -73,14 +74,15 @@ T magnitude(T v) noexcept {
   return std::bit_cast<T>(bits(v) & (~std::uint64_t{0} >> 1));
 }
 
+// v - v is NaN for an infinity or a NaN, else 0.
 template <typename T>
 auto finite(T v) noexcept {
   return v - v == T{};
 }
 
 bool rest(const StageLadder<double>& s) noexcept {
-  return s.history[0] == 0.0 && s.history[1] == 0.0 && s.history[2] == 0.0 &&
-         s.node_v[0] == 0.0 && s.node_v[1] == 0.0 && s.node_v[2] == 0.0;
+  return s.history[0] == 0.0 && s.history[1] == 0.0 && s.history[2] == 0.0 && s.node_v[0] == 0.0 &&
+         s.node_v[1] == 0.0 && s.node_v[2] == 0.0;
 }
 
 // The lanes of a vector folded into one value by f; one value is its own fold.
@@ -171,6 +173,11 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
   constexpr std::size_t width = sizeof(Pack) / sizeof(double);
   constexpr std::size_t packs = (StageFilterBank::k_lanes + width - 1) / width;
   static_assert(packs * width <= StageFilterBank::k_stored_lanes);
+  // The bank's lanes in pack p; the last pack may end in padding lanes.
+  const auto lanes_of = [](std::size_t p) -> std::size_t {
+    return (p + 1) * width <= StageFilterBank::k_lanes ? width
+                                                       : StageFilterBank::k_lanes - p * width;
+  };
   std::array<StageLadder<Pack>, packs> s;
   for (std::size_t p = 0; p < packs; ++p) {
     for_each_value(s[p], stored, [p](Pack& pack, const LaneValues& lanes) {
@@ -179,13 +186,11 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
   }
   const std::size_t n = std::min(in.size(), out.size());
   for (std::size_t i = 0; i < n; ++i) {
-    LaneValues x_lanes{};
-    std::memcpy(x_lanes.data(), in[i].data(), sizeof(Samples));
-    std::array<Pack, packs> x;
+    std::array<Pack, packs> x{};
     // Sign bits aside, every value of a bank at rest fed silence is 0.
     typename LaneBits<sizeof(Pack)>::type stirred{};
     for (std::size_t p = 0; p < packs; ++p) {
-      std::memcpy(&x[p], &x_lanes[p * width], sizeof x[p]);
+      std::memcpy(&x[p], &in[i][p * width], lanes_of(p) * sizeof(double));
       x[p] = finite(x[p]) ? x[p] : Pack{};
       stirred |= bits(x[p]);
       for (std::size_t k = 0; k < 3; ++k) stirred |= bits(s[p].history[k]) | bits(s[p].node_v[k]);
@@ -209,11 +214,9 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
         }
       }
     }
-    LaneValues y_lanes;
     for (std::size_t p = 0; p < packs; ++p) {
-      std::memcpy(&y_lanes[p * width], &s[p].node_v[2], sizeof(Pack));
+      std::memcpy(&out[i][p * width], &s[p].node_v[2], lanes_of(p) * sizeof(double));
     }
-    std::memcpy(out[i].data(), y_lanes.data(), sizeof(Samples));
   }
   for (std::size_t p = 0; p < packs; ++p) {
     for_each_value(s[p], stored, [p](const Pack& pack, LaneValues& lanes) {
@@ -351,10 +354,7 @@ bool StageFilter::at_rest() const noexcept {
 StageFilterBank::StageFilterBank(const std::array<StageFilter, k_lanes>& ladders,
                                  Width widest) noexcept
     : filters_(ladders) {
-  for (std::size_t k = 0; k < k_lanes; ++k) {
-    for_each_value(filters_[k].ladder_, ladders_,
-                   [k](const double& one, LaneValues& lanes) { lanes[k] = one; });
-  }
+  for (std::size_t k = 0; k < k_lanes; ++k) store_lane(k, filters_[k].ladder_);
   if (widest == Width::avx512 && cpu_has_avx512()) {
     width_ = Width::avx512;
   } else if (widest != Width::sse2 && cpu_has_avx2()) {
@@ -364,8 +364,13 @@ StageFilterBank::StageFilterBank(const std::array<StageFilter, k_lanes>& ladders
 
 StageFilter StageFilterBank::lane(std::size_t k) const noexcept {
   StageFilter f = filters_[k];
-  for_each_value(f.ladder_, ladders_, [k](double& one, const LaneValues& lanes) { one = lanes[k]; });
+  for_each_value(f.ladder_, ladders_,
+                 [k](double& one, const LaneValues& lanes) { one = lanes[k]; });
   return f;
+}
+
+void StageFilterBank::store_lane(std::size_t k, const StageLadder<double>& ladder) noexcept {
+  for_each_value(ladder, ladders_, [k](const double& one, LaneValues& lanes) { lanes[k] = one; });
 }
 
 void StageFilterBank::set_params(std::size_t lane_index, float source_r,
@@ -373,8 +378,7 @@ void StageFilterBank::set_params(std::size_t lane_index, float source_r,
                                  const std::array<float, 3>& shunt_c, float load_r) noexcept {
   StageFilter f = lane(lane_index);
   f.set_params(source_r, series_r, shunt_c, load_r);
-  for_each_value(f.ladder_, ladders_,
-                 [lane_index](const double& one, LaneValues& lanes) { lanes[lane_index] = one; });
+  store_lane(lane_index, f.ladder_);
   filters_[lane_index] = f;
 }
 

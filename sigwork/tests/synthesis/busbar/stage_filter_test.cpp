@@ -225,8 +225,8 @@ TEST(StageFilterBank, EveryLaneGivesWhatItsStageFilterGives) {
     Width width;
     std::size_t run;
   };
-  const Case cases[] = {{Width::sse2, 1},   {Width::sse2, 32},  {Width::avx2, 1},
-                        {Width::avx2, 7},   {Width::avx512, 1}, {Width::avx512, 32},
+  const Case cases[] = {{Width::sse2, 1},  {Width::sse2, 32},  {Width::avx2, 1},
+                        {Width::avx2, 7},  {Width::avx512, 1}, {Width::avx512, 32},
                         {Width::avx512, 5}};
   const std::array<float, 6> caps{33e-9f, 15e-9f, 6.8e-9f, 2.2e-9f, 1e-9f, 470e-12f};
   const double nan = std::nan("");
@@ -249,13 +249,11 @@ TEST(StageFilterBank, EveryLaneGivesWhatItsStageFilterGives) {
     float load;
     float r_scale = 1.0f;
   };
-  const Change changes[] = {{1000, 0, 4.0f * caps[0], 15000.0f},
-                            {2000, 3, 0.25f * caps[3], 15000.0f},
-                            {3000, 5, std::nanf(""), k_inf},
-                            {20000, 4, 50e-9f, 15000.0f},
-                            {24990, 3, caps[3], 15000.0f, 1e-7f},
-                            {25010, 3, caps[3], 15000.0f},
-                            {30500, 2, 3.0f * caps[2], 15000.0f}};
+  const Change changes[] = {
+      {1000, 0, 4.0f * caps[0], 15000.0f},  {2000, 3, 0.25f * caps[3], 15000.0f},
+      {3000, 5, std::nanf(""), k_inf},      {20000, 4, 50e-9f, 15000.0f},
+      {24990, 3, caps[3], 15000.0f, 1e-7f}, {25010, 3, caps[3], 15000.0f},
+      {30500, 2, 3.0f * caps[2], 15000.0f}};
   constexpr int k_samples = 400000;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(c.width) << " run " << c.run);

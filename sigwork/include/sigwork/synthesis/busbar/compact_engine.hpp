@@ -90,9 +90,8 @@ class CompactEngine {
     float output = 1.0f;
   };
 
-  // A sample's inputs of the ladders and the reed bands, and the bass sample.
+  // A sample's inputs of the reed bands, and the bass sample.
   struct Feeds {
-    StageFilterBank::Samples ladder{};
     std::array<float, 3> reed{};
     float bass = 0.0f;
   };
@@ -107,12 +106,14 @@ class CompactEngine {
   // The busbar and sharpness targets of the voicing.
   void update_targets(const CompactVoicing& v) noexcept;
   // The first part of a sample: voicing updates (unless standing), contacts, the bass, the
-  // busbar glides and the feeds.
+  // busbar glides and the feeds, the ladders' in ladder_in.
   Feeds feed(const CompactVoicing& v, std::span<const float, VoiceBank::k_generators> tone,
-             bool voicing_stands, const VoiceBank::BusbarSums* manual_sums) noexcept;
+             bool voicing_stands, const VoiceBank::BusbarSums* manual_sums,
+             StageFilterBank::Samples& ladder_in) noexcept;
   // The rest of the sample from its feeds and ladder outputs: flute, reeds, output.
-  float voice(const CompactVoicing& v, const Feeds& in,
-              const StageFilterBank::Samples& ladder_out) noexcept;
+  // reeds_tuned: the reed bands were tuned to this voicing's settings.
+  float voice(const CompactVoicing& v, const Feeds& in, const StageFilterBank::Samples& ladder_out,
+              bool reeds_tuned) noexcept;
 
   VoiceBank manual_;
   ManualBass bass_;

@@ -126,6 +126,7 @@ class StageFilterBank {
   using LaneValues = std::array<double, k_stored_lanes>;
 
  private:
+  void store_lane(std::size_t k, const StageLadder<double>& ladder) noexcept;
   void run_avx2(std::span<const Samples> in, std::span<Samples> out) noexcept;
   void run_avx512(std::span<const Samples> in, std::span<Samples> out) noexcept;
 
