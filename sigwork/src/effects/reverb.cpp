@@ -109,6 +109,11 @@ float ReverbUnit::read_predelay(const DelayLine& line, std::uint32_t delay) cons
   return line.read(std::min<std::uint64_t>(delay, line.length() - 1));
 }
 
+void ReverbUnit::smooth(const FxSettings& s) noexcept {
+  size_ += smoothing_ * (unit_setting(s.reverb_size, size_) - size_);
+  damp_ += smoothing_ * (unit_setting(s.reverb_damp, damp_) - damp_);
+}
+
 void ReverbUnit::begin_sample(const FxSettings& s, std::size_t selected) noexcept {
   if (first_run_) {
     first_run_ = false;
@@ -127,8 +132,7 @@ void ReverbUnit::begin_sample(const FxSettings& s, std::size_t selected) noexcep
     applied_damp_ = damp_;
     update_counter_ = 0;
   } else {
-    size_ += smoothing_ * (unit_setting(s.reverb_size, size_) - size_);
-    damp_ += smoothing_ * (unit_setting(s.reverb_damp, damp_) - damp_);
+    smooth(s);
   }
 
   for (std::size_t i = 0; i < k_types; ++i) {
@@ -256,7 +260,8 @@ void ReverbUnit::process_run(std::span<const StereoSample> in,
   std::array<StereoSample, k_max_run> engine_out;
   std::size_t waiting = 0;  // the first sample whose engine input the Hall has not taken
   for (std::size_t j = 0; j < n; ++j) {
-    begin_sample(*settings[j], hall);
+    // begin_sample less what stands: the weights at 1 and 0 stay, no engine starts.
+    smooth(*settings[j]);
     if (settings_moved()) {
       hall_.process_run(std::span(engine_in).subspan(waiting, j - waiting),
                         std::span(engine_out).subspan(waiting, j - waiting));
