@@ -268,7 +268,8 @@ TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
 
 TEST(EqUnit, RunGivesWhatSingleSamplesGive) {
   // A run must give every sample bit for bit as process() does and leave the same state. The
-  // input is mono at first (the right sections follow the left ones), then stereo; bands are
+  // input is mono at first (the right sections follow the left ones), then stereo, with a
+  // stretch of alike channels later (the right sections still run on their own); bands are
   // switched on and off inside runs (fading in, fading out and clearing) and the mix moves.
   struct Case {
     const char* name;
@@ -284,7 +285,8 @@ TEST(EqUnit, RunGivesWhatSingleSamplesGive) {
   std::vector<StereoSample> in;
   std::vector<FxSettings> settings;
   for (std::size_t n = 0; n < left.size(); ++n) {
-    in.push_back({left[n], n < 700 ? left[n] : right[n]});
+    const bool alike = n < 700 || (n >= 2000 && n < 2600);
+    in.push_back({left[n], alike ? left[n] : right[n]});
     FxSettings s = neutral_eq();
     s.eq_mid_gain = n < 3000 || n >= 5003 ? 6.0f : 0.0f;
     s.eq_low_gain = n < 4000 ? 3.0f : 0.0f;
