@@ -135,7 +135,8 @@ StereoSample HallReverb::process(float left, float right) noexcept {
   return out;
 }
 
-void HallReverb::process_run(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept {
+void HallReverb::process_run(std::span<const StereoSample> in,
+                             std::span<StereoSample> out) noexcept {
   const std::size_t n = std::min({in.size(), out.size(), k_max_run});
   // The silence skip may start only once quiet_ is beyond longest_, one step later at most.
   if (n > allpass_run_ || quiet_ + n > longest_ + 1) {

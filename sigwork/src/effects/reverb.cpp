@@ -109,7 +109,8 @@ float ReverbUnit::read_predelay(const DelayLine& line, std::uint32_t delay) cons
   return line.read(std::min<std::uint64_t>(delay, line.length() - 1));
 }
 
-void ReverbUnit::smooth(const FxSettings& s) noexcept {
+// The per-sample steps are inline: a run steps them for each of its samples.
+inline void ReverbUnit::smooth(const FxSettings& s) noexcept {
   size_ += smoothing_ * (unit_setting(s.reverb_size, size_) - size_);
   damp_ += smoothing_ * (unit_setting(s.reverb_damp, damp_) - damp_);
 }
@@ -147,7 +148,7 @@ void ReverbUnit::begin_sample(const FxSettings& s, std::size_t selected) noexcep
   }
 }
 
-bool ReverbUnit::settings_moved() noexcept {
+inline bool ReverbUnit::settings_moved() noexcept {
   update_counter_ += 1;
   if (update_counter_ < k_update_period) return false;
   update_counter_ = 0;
@@ -166,7 +167,7 @@ void ReverbUnit::update_active() noexcept {
   }
 }
 
-StereoSample ReverbUnit::predelayed(StereoSample stored, bool zeros_in) noexcept {
+inline StereoSample ReverbUnit::predelayed(StereoSample stored, bool zeros_in) noexcept {
   if (!zeros_in || predelay_quiet_ <= predelay_left_.length()) {
     predelay_left_.write(stored.left);
     predelay_right_.write(stored.right);
@@ -191,7 +192,8 @@ StereoSample ReverbUnit::predelayed(StereoSample stored, bool zeros_in) noexcept
   return pre;
 }
 
-StereoSample ReverbUnit::wet_mix(StereoSample in, StereoSample sum, const FxSettings& s) noexcept {
+inline StereoSample ReverbUnit::wet_mix(StereoSample in, StereoSample sum,
+                                        const FxSettings& s) noexcept {
   const float width = std::isfinite(s.reverb_width) ? std::clamp(s.reverb_width, 0.0f, 1.0f) : 1.0f;
   const float mid = (sum.left + sum.right) * 0.5f;
   const float side = (sum.left - sum.right) * 0.5f * width;

@@ -63,8 +63,8 @@ class HallReverb {
   // The network's steps over a run whose reads all lie beyond its writes: oscillators and
   // read positions sample by sample, each line's reads across the run, then the rest sample
   // by sample. out[j] from the halved, diffused input (l[j], r[j]).
-  void network_run(std::span<const float> l, std::span<const float> r,
-                   std::span<StereoSample> out, std::span<bool> stored_any) noexcept;
+  void network_run(std::span<const float> l, std::span<const float> r, std::span<StereoSample> out,
+                   std::span<bool> stored_any) noexcept;
   // quiet_ after a step that stored anything but zeros (anywhere) or not.
   void count_quiet(bool stored_any) noexcept {
     quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
@@ -83,7 +83,7 @@ class HallReverb {
   float depth_ = 0.0f;
   float pole_ = 0.0f;
   float gain_ = 0.0f;
-  std::uint32_t longest_ = 1;  // longest line, in samples
+  std::uint32_t longest_ = 1;    // longest line, in samples
   std::size_t allpass_run_ = 0;  // longest run the allpasses take in one pass
   std::size_t network_run_ = 0;  // longest run whose line reads all lie beyond its writes
   // Steps in a row that stored only zeros (in every line and damping state), up to

@@ -76,7 +76,8 @@ class ReverbUnit {
   bool settings_moved() noexcept;
   void update_active() noexcept;
   StereoSample predelayed(StereoSample stored, bool zeros_in) noexcept;
-  static StereoSample wet_mix(StereoSample in, StereoSample sum, const FxSettings& settings) noexcept;
+  static StereoSample wet_mix(StereoSample in, StereoSample sum,
+                              const FxSettings& settings) noexcept;
   // Whether the Hall runs alone at full weight and every sample of `settings` selects it.
   bool hall_alone(std::span<const FxSettings* const> settings) const noexcept;
   bool resting_room(std::size_t selected) const noexcept;
