@@ -191,10 +191,12 @@ void EqUnit::process_run(std::span<const StereoSample> in,
   const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
   const bool mono = right_follows_ && std::all_of(in.begin(), in.begin() + n,
                                                   [](StereoSample x) { return x.is_mono(); });
-  const bool standing =
-      settings_seen_ && (mono || !right_follows_) &&
-      std::all_of(settings.begin(), settings.begin() + n,
-                  [&](const FxSettings* s) { return EqValues::from(*s) == last_settings_; });
+  bool standing = settings_seen_ && (mono || !right_follows_);
+  // A sample that shares its settings with the one before compares as that one did.
+  for (std::size_t j = 0; standing && j < n; ++j) {
+    standing =
+        (j > 0 && settings[j] == settings[j - 1]) || EqValues::from(*settings[j]) == last_settings_;
+  }
   if (!standing) {
     for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j], *settings[j]);
     return;
