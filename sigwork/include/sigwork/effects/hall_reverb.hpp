@@ -40,7 +40,8 @@ class HallReverb {
   // out[i] = process(in[i].left, in[i].right) for each i in turn, the same results and the
   // same state after. A run no longer than any input allpass (and that the silence skip
   // cannot start in) goes through each allpass in one pass, its samples side by side, and then
-  // through the network sample by sample. Takes the first min(sizes, k_max_run) samples.
+  // through the network (network_run where its reads lie beyond its writes). Takes the first
+  // min(sizes, k_max_run) samples.
   void process_run(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept;
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
