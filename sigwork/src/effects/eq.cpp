@@ -164,31 +164,8 @@ StereoSample EqUnit::process(StereoSample in, const FxSettings& settings) noexce
   return {left, static_cast<float>(dry_r + (r - dry_r) * mix)};
 }
 
-void EqUnit::process_run(std::span<const StereoSample> in,
-                         std::span<const FxSettings* const> settings,
-                         std::span<StereoSample> out) noexcept {
-  const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
-  const bool standing =
-      settings_seen_ && !right_follows_ &&
-      std::all_of(settings.begin(), settings.begin() + n,
-                  [&](const FxSettings* s) { return EqValues::from(*s) == last_settings_; });
-  if (!standing) {
-    for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j], *settings[j]);
-    return;
-  }
-  // The same band settings throughout and both channels running: each band takes the whole
-  // run before the next (its steps depend on its own state and input only), its state and
-  // coefficients held at hand.
-  std::array<double, k_max_run> dry_l;
-  std::array<double, k_max_run> dry_r;
-  std::array<double, k_max_run> l;
-  std::array<double, k_max_run> r;
-  for (std::size_t j = 0; j < n; ++j) {
-    dry_l[j] = limited(in[j].left);
-    dry_r[j] = limited(in[j].right);
-    l[j] = dry_l[j];
-    r[j] = dry_r[j];
-  }
+template <bool stereo>
+void EqUnit::run_bands(std::size_t n, RunValues& l, RunValues& r) noexcept {
   for (Band& band : bands_) {
     if (!band.design) continue;
     const BiquadCoefficients c = band.coefficients;
@@ -198,16 +175,54 @@ void EqUnit::process_run(std::span<const StereoSample> in,
     for (; j < n && move_fade(band); ++j) {
       const double yl = run_section(c, state_l, l[j]);
       l[j] += (yl - l[j]) * band.fade;
-      const double yr = run_section(c, state_r, r[j]);
-      r[j] += (yr - r[j]) * band.fade;
+      if constexpr (stereo) {
+        const double yr = run_section(c, state_r, r[j]);
+        r[j] += (yr - r[j]) * band.fade;
+      }
     }
     // A band that faded out within the run was cleared, states and all.
     if (j == n) band.state = {state_l, state_r};
   }
+}
+
+void EqUnit::process_run(std::span<const StereoSample> in,
+                         std::span<const FxSettings* const> settings,
+                         std::span<StereoSample> out) noexcept {
+  const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  const bool mono = right_follows_ && std::all_of(in.begin(), in.begin() + n,
+                                                  [](StereoSample x) { return x.is_mono(); });
+  bool standing = settings_seen_ && (mono || !right_follows_);
+  // A sample that shares its settings with the one before compares as that one did.
+  for (std::size_t j = 0; standing && j < n; ++j) {
+    standing =
+        (j > 0 && settings[j] == settings[j - 1]) || EqValues::from(*settings[j]) == last_settings_;
+  }
+  if (!standing) {
+    for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j], *settings[j]);
+    return;
+  }
+  // The same band settings throughout, and the right channel following the left one
+  // throughout or running on its own: each band takes the whole run before the next (its
+  // steps depend on its own state and input only), its state and coefficients held at hand.
+  RunValues dry_l;
+  RunValues dry_r;
+  RunValues l;
+  RunValues r;
+  for (std::size_t j = 0; j < n; ++j) {
+    dry_l[j] = limited(in[j].left);
+    dry_r[j] = limited(in[j].right);
+    l[j] = dry_l[j];
+    r[j] = dry_r[j];
+  }
+  if (mono) {
+    run_bands<false>(n, l, r);
+  } else {
+    run_bands<true>(n, l, r);
+  }
   for (std::size_t j = 0; j < n; ++j) {
     const double mix = mix_of(*settings[j]);
-    out[j] = {static_cast<float>(dry_l[j] + (l[j] - dry_l[j]) * mix),
-              static_cast<float>(dry_r[j] + (r[j] - dry_r[j]) * mix)};
+    const auto left = static_cast<float>(dry_l[j] + (l[j] - dry_l[j]) * mix);
+    out[j] = {left, mono ? left : static_cast<float>(dry_r[j] + (r[j] - dry_r[j]) * mix)};
   }
 }
 

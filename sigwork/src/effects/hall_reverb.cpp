@@ -6,6 +6,7 @@
 
 #include "reverb_energy.hpp"
 #include "reverb_lines.hpp"
+#include "sigwork/dsp/numeric.hpp"
 #include "time_fx_numeric.hpp"
 
 namespace sigwork {
@@ -66,6 +67,13 @@ HallReverb::HallReverb(float sample_rate) : depth_(sample_rate / k_inverse_depth
   }
   oscillators_ = ReverbOscillators<k_lines>(start_phases, k_modulation_hz, sample_rate);
   allpass_run_ = k_max_run;
+  // The shortest read (two samples spare for an oscillator a rounding beyond 1) reaches back
+  // its whole part less one.
+  network_run_ = k_max_run;
+  for (const std::uint32_t delay : delays_) {
+    const float shortest = static_cast<float>(delay - 1) - std::ceil(depth_) - 2.0f;
+    network_run_ = std::min(network_run_, saturating_trunc<std::size_t>(shortest - 1.0f));
+  }
   for (const ReverbAllpass& allpass : allpasses_) {
     longest_ = std::max(longest_, allpass.delay());
     allpass_run_ = std::min<std::size_t>(allpass_run_, allpass.delay());
@@ -127,7 +135,8 @@ StereoSample HallReverb::process(float left, float right) noexcept {
   return out;
 }
 
-void HallReverb::process_run(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept {
+void HallReverb::process_run(std::span<const StereoSample> in,
+                             std::span<StereoSample> out) noexcept {
   const std::size_t n = std::min({in.size(), out.size(), k_max_run});
   // The silence skip may start only once quiet_ is beyond longest_, one step later at most.
   if (n > allpass_run_ || quiet_ + n > longest_ + 1) {
@@ -144,15 +153,52 @@ void HallReverb::process_run(std::span<const StereoSample> in, std::span<StereoS
     allpasses_[i].process_run(std::span(left).first(n));
     allpasses_[i + 4].process_run(std::span(right).first(n));
   }
+  std::array<bool, k_max_run> stored_any{};
   for (std::size_t j = 0; j < n; ++j) {
-    bool stored_any = false;
-    out[j] = network(0.5f * left[j], 0.5f * right[j], stored_any);
+    left[j] *= 0.5f;
+    right[j] *= 0.5f;
+  }
+  if (n <= network_run_) {
+    network_run(std::span(left).first(n), std::span(right).first(n), out.first(n),
+                std::span(stored_any).first(n));
+  } else {
+    for (std::size_t j = 0; j < n; ++j) {
+      bool stored = false;
+      out[j] = network(left[j], right[j], stored);
+      stored_any[j] = stored;
+    }
+  }
+  for (std::size_t j = 0; j < n; ++j) {
     // What each allpass stored at this sample, n - 1 - j steps before its last.
     const auto back = static_cast<std::uint32_t>(n - 1 - j);
+    bool stored = stored_any[j];
     for (const ReverbAllpass& allpass : allpasses_) {
-      stored_any = stored_any || allpass.newest(back) != 0.0f;
+      stored = stored || allpass.newest(back) != 0.0f;
     }
-    count_quiet(stored_any);
+    count_quiet(stored);
+  }
+}
+
+void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
+                             std::span<StereoSample> out, std::span<bool> stored_any) noexcept {
+  const std::size_t n = l.size();
+  std::array<std::array<float, k_max_run>, k_lines> position;
+  const float depth = depth_;
+  for (std::size_t j = 0; j < n; ++j) {
+    oscillators_.advance();
+    const LineValues& sines = oscillators_.sin();
+    for (std::size_t k = 0; k < k_lines; ++k) position[k][j] = sines[k] * depth + read_offset_[k];
+  }
+  std::array<std::array<float, k_max_run>, k_lines> read;
+  for (std::size_t k = 0; k < k_lines; ++k) {
+    lines_[k].read_cubic_run(std::span(position[k]).first(n), std::span(read[k]).first(n));
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    LineValues y;
+    for (std::size_t k = 0; k < k_lines; ++k) y[k] = read[k][j];
+    bool stored = false;
+    out[j] = damp_mix_store(y, l[j], r[j], stored);
+    stored_any[j] = stored;
   }
 }
 
@@ -172,8 +218,12 @@ StereoSample HallReverb::network(float l, float r, bool& stored_any) noexcept {
   }
   const FloatLanes low = low_reads.interpolate();
   const FloatLanes high = high_reads.interpolate();
-  const LineValues y{low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]};
+  return damp_mix_store({low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]}, l, r,
+                        stored_any);
+}
 
+StereoSample HallReverb::damp_mix_store(const LineValues& y, float l, float r,
+                                        bool& stored_any) noexcept {
   const float pole = pole_;
   const float through = 1.0f - pole;
   LineValues state = state_;

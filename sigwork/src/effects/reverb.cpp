@@ -109,6 +109,12 @@ float ReverbUnit::read_predelay(const DelayLine& line, std::uint32_t delay) cons
   return line.read(std::min<std::uint64_t>(delay, line.length() - 1));
 }
 
+// The per-sample steps are inline: a run steps them for each of its samples.
+inline void ReverbUnit::smooth(const FxSettings& s) noexcept {
+  size_ += smoothing_ * (unit_setting(s.reverb_size, size_) - size_);
+  damp_ += smoothing_ * (unit_setting(s.reverb_damp, damp_) - damp_);
+}
+
 void ReverbUnit::begin_sample(const FxSettings& s, std::size_t selected) noexcept {
   if (first_run_) {
     first_run_ = false;
@@ -127,8 +133,7 @@ void ReverbUnit::begin_sample(const FxSettings& s, std::size_t selected) noexcep
     applied_damp_ = damp_;
     update_counter_ = 0;
   } else {
-    size_ += smoothing_ * (unit_setting(s.reverb_size, size_) - size_);
-    damp_ += smoothing_ * (unit_setting(s.reverb_damp, damp_) - damp_);
+    smooth(s);
   }
 
   for (std::size_t i = 0; i < k_types; ++i) {
@@ -143,7 +148,7 @@ void ReverbUnit::begin_sample(const FxSettings& s, std::size_t selected) noexcep
   }
 }
 
-bool ReverbUnit::settings_moved() noexcept {
+inline bool ReverbUnit::settings_moved() noexcept {
   update_counter_ += 1;
   if (update_counter_ < k_update_period) return false;
   update_counter_ = 0;
@@ -162,7 +167,7 @@ void ReverbUnit::update_active() noexcept {
   }
 }
 
-StereoSample ReverbUnit::predelayed(StereoSample stored, bool zeros_in) noexcept {
+inline StereoSample ReverbUnit::predelayed(StereoSample stored, bool zeros_in) noexcept {
   if (!zeros_in || predelay_quiet_ <= predelay_left_.length()) {
     predelay_left_.write(stored.left);
     predelay_right_.write(stored.right);
@@ -187,7 +192,8 @@ StereoSample ReverbUnit::predelayed(StereoSample stored, bool zeros_in) noexcept
   return pre;
 }
 
-StereoSample ReverbUnit::wet_mix(StereoSample in, StereoSample sum, const FxSettings& s) noexcept {
+inline StereoSample ReverbUnit::wet_mix(StereoSample in, StereoSample sum,
+                                        const FxSettings& s) noexcept {
   const float width = std::isfinite(s.reverb_width) ? std::clamp(s.reverb_width, 0.0f, 1.0f) : 1.0f;
   const float mid = (sum.left + sum.right) * 0.5f;
   const float side = (sum.left - sum.right) * 0.5f * width;
@@ -256,7 +262,8 @@ void ReverbUnit::process_run(std::span<const StereoSample> in,
   std::array<StereoSample, k_max_run> engine_out;
   std::size_t waiting = 0;  // the first sample whose engine input the Hall has not taken
   for (std::size_t j = 0; j < n; ++j) {
-    begin_sample(*settings[j], hall);
+    // begin_sample less what stands: the weights at 1 and 0 stay, no engine starts.
+    smooth(*settings[j]);
     if (settings_moved()) {
       hall_.process_run(std::span(engine_in).subspan(waiting, j - waiting),
                         std::span(engine_out).subspan(waiting, j - waiting));

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace sigwork {
@@ -125,6 +130,43 @@ TEST(DelayLine, GatheredReadsMatchSingleReads) {
         EXPECT_EQ(got[k], expected[expected.size() - 4 + static_cast<std::size_t>(k)]);
       }
       lane = 0;
+    }
+  }
+}
+
+TEST(DelayLine, RunReadsMatchReadsBetweenTheWrites) {
+  // A run's reads made before its writes give what each read gives in its turn, the writes
+  // before it done, wherever the write position lies (the reads and the taps crossing the
+  // wrap and the mirror). Delays from the shortest allowed (the run's length + 1) up to the
+  // clamp at length - 3, with fractions.
+  struct Case {
+    std::size_t length;
+    std::size_t run;
+  };
+  const Case cases[] = {{40, 1}, {40, 7}, {45, 32}, {64, 32}, {301, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    SCOPED_TRACE(c.run);
+    DelayLine line(c.length);
+    int v = 1;
+    for (std::size_t start = 0; start < 3 * c.length; ++start) {
+      for (std::size_t i = 0; i < start % c.length; ++i, ++v) {
+        line.write(std::sin(0.7f * static_cast<float>(v)));
+      }
+      std::array<float, DelayLine::k_max_run_reads> delays{};
+      for (std::size_t j = 0; j < c.run; ++j) {
+        const float shortest = static_cast<float>(c.run + 1);
+        const float span = static_cast<float>(c.length) - shortest;
+        delays[j] = shortest + std::fmod(0.37f * static_cast<float>(j + start) * span, span + 2.0f);
+      }
+      std::array<float, DelayLine::k_max_run_reads> got{};
+      line.read_cubic_run(std::span(delays).first(c.run), std::span(got).first(c.run));
+      for (std::size_t j = 0; j < c.run; ++j, ++v) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got[j]),
+                  std::bit_cast<std::uint32_t>(line.read_cubic(delays[j])))
+            << "start " << start << " read " << j << " at " << delays[j];
+        line.write(std::sin(0.7f * static_cast<float>(v)));
+      }
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -268,29 +269,34 @@ TEST(EqUnit, SweptAndNonFiniteSettingsStayClean) {
 
 TEST(EqUnit, RunGivesWhatSingleSamplesGive) {
   // A run must give every sample bit for bit as process() does and leave the same state. The
-  // input is mono at first (the right sections follow the left ones), then stereo; bands are
-  // switched on and off inside runs (fading in, fading out and clearing) and the mix moves.
+  // input is mono at first (the right sections follow the left ones), then stereo, with a
+  // stretch of alike channels later (the right sections still run on their own); bands are
+  // switched on and off inside runs (fading in, fading out and clearing) and the mix moves;
+  // runs whose samples share their settings are told so by the pointers.
   struct Case {
     const char* name;
     std::vector<std::size_t> pattern;  // run lengths (1: a process() call), repeated
+    bool share;  // a sample whose settings equal the one's before gets that one's pointer
   };
   const Case cases[] = {
-      {"runs of 1, 5, 31, 32", {1, 5, 31, 32}},
-      {"full runs", {32}},
-      {"runs of 7, 32 and 3", {7, 32, 3}},
+      {"runs of 1, 5, 31, 32", {1, 5, 31, 32}, false},
+      {"full runs", {32}, false},
+      {"runs of 7, 32 and 3", {7, 32, 3}, false},
+      {"full runs sharing settings", {32}, true},
   };
   const auto left = test::noise(7000, 1.5f, 5);
   const auto right = test::noise(7000, 1.5f, 8);
   std::vector<StereoSample> in;
   std::vector<FxSettings> settings;
   for (std::size_t n = 0; n < left.size(); ++n) {
-    in.push_back({left[n], n < 700 ? left[n] : right[n]});
+    const bool alike = n < 700 || (n >= 2000 && n < 2600);
+    in.push_back({left[n], alike ? left[n] : right[n]});
     FxSettings s = neutral_eq();
     s.eq_mid_gain = n < 3000 || n >= 5003 ? 6.0f : 0.0f;
     s.eq_low_gain = n < 4000 ? 3.0f : 0.0f;
     s.eq_high_gain = n >= 3001 ? -4.0f : 0.0f;
     s.eq_low_cut = n >= 5000 ? 80.0f : 20.0f;
-    s.eq_mix = static_cast<float>(n % 400) / 399.0f;
+    s.eq_mix = static_cast<float>(n / 50 % 8) / 7.0f;
     settings.push_back(s);
   }
   for (const Case& c : cases) {
@@ -298,10 +304,16 @@ TEST(EqUnit, RunGivesWhatSingleSamplesGive) {
     EqUnit single(48000.0f);
     EqUnit runs(48000.0f);
     std::size_t n = 0;
+    std::size_t shared = 0;
     for (std::size_t piece = 0; n < in.size(); ++piece) {
       const std::size_t length = std::min(c.pattern[piece % c.pattern.size()], in.size() - n);
       std::array<const FxSettings*, EqUnit::k_max_run> refs{};
-      for (std::size_t i = 0; i < length; ++i) refs[i] = &settings[n + i];
+      for (std::size_t i = 0; i < length; ++i) {
+        const bool same =
+            i > 0 && std::memcmp(&settings[n + i], &settings[n + i - 1], sizeof(FxSettings)) == 0;
+        refs[i] = c.share && same ? refs[i - 1] : &settings[n + i];
+        shared += refs[i] != &settings[n + i] ? 1 : 0;
+      }
       std::array<StereoSample, EqUnit::k_max_run> got{};
       runs.process_run(std::span(in).subspan(n, length), std::span(refs).first(length),
                        std::span(got).first(length));
@@ -311,6 +323,7 @@ TEST(EqUnit, RunGivesWhatSingleSamplesGive) {
             << "sample " << n;
       }
     }
+    EXPECT_EQ(shared > 0, c.share);
   }
 }
 

@@ -2,9 +2,11 @@
 // Circular delay line of f32 samples with integer, linear and 4-point Lagrange reads.
 // Made (allocated) on the thread that builds a unit; written and read on the audio thread.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "sigwork/dsp/numeric.hpp"
@@ -88,6 +90,38 @@ class DelayLine {
     reads.y0[lane] = t.y0;
     reads.y1[lane] = t.y1;
     reads.y2[lane] = t.y2;
+  }
+
+  // Most reads one read_cubic_run call takes.
+  static constexpr std::size_t k_max_run_reads = 32;
+
+  // The reads of a run made before its writes: out[j] = read_cubic(delays[j]) as the line
+  // reads it after j more writes, for the first min(sizes, k_max_run_reads) values. Each read
+  // must reach only samples written before the run (its delay, once clamped, at least the
+  // run's length + 1) and the line hold 4 samples or more. The fractions and taps are gathered
+  // first, so that the interpolations run across the reads as vectors.
+  void read_cubic_run(std::span<const float> delays, std::span<float> out) const noexcept {
+    const std::size_t n = std::min({delays.size(), out.size(), k_max_run_reads});
+    std::array<float, k_max_run_reads> x;
+    std::array<float, k_max_run_reads> ym1;
+    std::array<float, k_max_run_reads> y0;
+    std::array<float, k_max_run_reads> y1;
+    std::array<float, k_max_run_reads> y2;
+    for (std::size_t j = 0; j < n; ++j) {
+      const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
+      const auto whole = static_cast<std::int64_t>(d);
+      const auto i = static_cast<std::uint64_t>(whole);
+      // cubic_taps after j writes; the read lying beyond them, one wrap suffices.
+      std::uint64_t first = position_ + j + length_ - k_mirror - i;
+      if (first >= length_) first -= length_;
+      const float* taps = buffer_.data() + first;
+      x[j] = d - static_cast<float>(whole);
+      ym1[j] = taps[3];
+      y0[j] = taps[2];
+      y1[j] = taps[1];
+      y2[j] = taps[0];
+    }
+    for (std::size_t j = 0; j < n; ++j) out[j] = lagrange(x[j], ym1[j], y0[j], y1[j], y2[j]);
   }
 
   // Linear interpolation between integer delays at a fractional delay in samples, clamped to

@@ -59,8 +59,9 @@ class EqUnit {
   // Most samples one process_run call takes.
   static constexpr std::size_t k_max_run = 32;
   // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
-  // state after; a run whose band settings stand, with both channels running, goes band by
-  // band. Takes the first min(sizes, k_max_run) samples.
+  // state after; a run whose band settings stand, its channels alike throughout or the
+  // right one running on its own, goes band by band. Takes the first min(sizes, k_max_run)
+  // samples.
   void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
                    std::span<StereoSample> out) noexcept;
 
@@ -74,6 +75,10 @@ class EqUnit {
   };
 
   void take_settings(const EqValues& values) noexcept;
+  using RunValues = std::array<double, k_max_run>;
+  // Each band in turn over the first n samples of a run (the right channel too when stereo).
+  template <bool stereo>
+  void run_bands(std::size_t n, RunValues& l, RunValues& r) noexcept;
   // A band's fade one sample on; false (and the band cleared) once it has faded out.
   bool move_fade(Band& band) const noexcept;
   // The input limited to +-100 (non-finite: 0) and the mix kept in 0..1 (non-finite: 0).

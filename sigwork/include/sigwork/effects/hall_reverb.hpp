@@ -40,7 +40,8 @@ class HallReverb {
   // out[i] = process(in[i].left, in[i].right) for each i in turn, the same results and the
   // same state after. A run no longer than any input allpass (and that the silence skip
   // cannot start in) goes through each allpass in one pass, its samples side by side, and then
-  // through the network sample by sample. Takes the first min(sizes, k_max_run) samples.
+  // through the network (network_run where its reads lie beyond its writes). Takes the first
+  // min(sizes, k_max_run) samples.
   void process_run(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept;
 
   // Decay time (60 dB, at low frequencies) in seconds for a size 0..1.
@@ -58,6 +59,13 @@ class HallReverb {
   // The network's step for the halved, diffused input (l, r): reads, damping, mix and writes.
   // Sets stored_any when it stored anything but zeros (in a line or a damping state).
   StereoSample network(float l, float r, bool& stored_any) noexcept;
+  // The part of `network` after the reads, from the lines' values y.
+  StereoSample damp_mix_store(const LineValues& y, float l, float r, bool& stored_any) noexcept;
+  // The network's steps over a run whose reads all lie beyond its writes: oscillators and
+  // read positions sample by sample, each line's reads across the run, then the rest sample
+  // by sample. out[j] from the halved, diffused input (l[j], r[j]).
+  void network_run(std::span<const float> l, std::span<const float> r, std::span<StereoSample> out,
+                   std::span<bool> stored_any) noexcept;
   // quiet_ after a step that stored anything but zeros (anywhere) or not.
   void count_quiet(bool stored_any) noexcept {
     quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
@@ -76,8 +84,9 @@ class HallReverb {
   float depth_ = 0.0f;
   float pole_ = 0.0f;
   float gain_ = 0.0f;
-  std::uint32_t longest_ = 1;  // longest line, in samples
+  std::uint32_t longest_ = 1;    // longest line, in samples
   std::size_t allpass_run_ = 0;  // longest run the allpasses take in one pass
+  std::size_t network_run_ = 0;  // longest run whose line reads all lie beyond its writes
   // Steps in a row that stored only zeros (in every line and damping state), up to
   // longest_ + 1: beyond the longest line every slot holds a zero.
   std::uint32_t quiet_ = 0;

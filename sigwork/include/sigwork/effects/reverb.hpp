@@ -71,10 +71,13 @@ class ReverbUnit {
   // (settings_moved), then update_active; the pre-delay; the engines; the width and the mix
   // (wet_mix, from the engines' sum).
   void begin_sample(const FxSettings& settings, std::size_t selected) noexcept;
+  // The size and damping one step toward their settings.
+  void smooth(const FxSettings& settings) noexcept;
   bool settings_moved() noexcept;
   void update_active() noexcept;
   StereoSample predelayed(StereoSample stored, bool zeros_in) noexcept;
-  static StereoSample wet_mix(StereoSample in, StereoSample sum, const FxSettings& settings) noexcept;
+  static StereoSample wet_mix(StereoSample in, StereoSample sum,
+                              const FxSettings& settings) noexcept;
   // Whether the Hall runs alone at full weight and every sample of `settings` selects it.
   bool hall_alone(std::span<const FxSettings* const> settings) const noexcept;
   bool resting_room(std::size_t selected) const noexcept;

@@ -128,7 +128,8 @@ class RotaryUnit {
            std::size_t n, RunAims& aims) const noexcept;
   // aim of both rotors (the horn has the wall reflection, sources 2 and 3; the drum none),
   // and the same built for AVX2.
-  void aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn, RunAims& drum) const noexcept;
+  void aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn,
+                  RunAims& drum) const noexcept;
   void aim_rotors_avx2(const RunSteps& steps, std::size_t n, RunAims& horn,
                        RunAims& drum) const noexcept;
   // The microphone pair's signals of one rotor at sample j of a run, once its line holds that
