@@ -186,17 +186,15 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
     if (run_distortion_mono(settings, signal)) return;
   }
   if constexpr (Kind == EffectKind::Flanger || Kind == EffectKind::Delay) {
-    auto& unit = [this]() -> auto& {
-      if constexpr (Kind == EffectKind::Flanger) {
-        return flanger_;
-      } else {
-        return delay_;
-      }
-    }();
-    static_assert(k_max_block <= std::remove_reference_t<decltype(unit)>::k_max_run);
+    // Units with a run form give the whole run's outputs in one call.
+    static_assert(k_max_block <= FlangerUnit::k_max_run && k_max_block <= DelayUnit::k_max_run);
     std::array<StereoSample, k_max_block> wet;
     const std::span<StereoSample> run = std::span(wet).first(signal.size());
-    unit.process_run(signal, settings, run);
+    if constexpr (Kind == EffectKind::Flanger) {
+      flanger_.process_run(signal, settings, run);
+    } else {
+      delay_.process_run(signal, settings, run);
+    }
     for (std::size_t i = 0; i < signal.size(); ++i) add_at_full_level(signal[i], run[i]);
     return;
   }
