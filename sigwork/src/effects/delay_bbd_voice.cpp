@@ -61,6 +61,14 @@ float BbdVoice::next_bleed() noexcept {
   return 0.001f * depth_ * std::sin(k_two_pi * bleed_phase_);
 }
 
+FloatLanes BbdVoice::read_lines(float delay) const noexcept {
+  // Both reads interpolated as one vector; lanes 2 and 3 read 0.
+  CubicReads reads;
+  lines_[0].gather_cubic(delay, reads, 0);
+  lines_[1].gather_cubic(delay, reads, 1);
+  return reads.interpolate();
+}
+
 FloatLanes BbdVoice::saturator_drive(float feedback) const noexcept {
   return 1.5f * (feedback * (state_.high_state - state_.low_state) + state_.in_state);
 }
@@ -78,7 +86,7 @@ StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float
   take_time(time);
   const float bleed = next_bleed();
   const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
-  const FloatLanes r{lines_[0].read_cubic(read_delay_), lines_[1].read_cubic(read_delay_)};
+  const FloatLanes r = read_lines(read_delay_);
   const FloatLanes y = filter_channels(FloatLanes{x.left, x.right}, r, bleed, high_coef, low_coef);
   store(saturator_drive(fb));
   return {y[0], y[1]};
@@ -104,8 +112,7 @@ void BbdVoice::process_run(std::span<const StereoSample> x, float time, float fe
   std::array<FloatLanes, k_max_run> reads;
   for (std::size_t i = 0; i < count; ++i) {
     bleed[i] = next_bleed();
-    const float delay = read_delay_ - static_cast<float>(i);
-    reads[i] = FloatLanes{lines_[0].read_cubic(delay), lines_[1].read_cubic(delay)};
+    reads[i] = read_lines(read_delay_ - static_cast<float>(i));
   }
   std::array<FloatLanes, k_max_run> drive;
   for (std::size_t i = 0; i < count; ++i) {

@@ -416,7 +416,6 @@ TEST(DelayUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation)
   EXPECT_EQ(allocations.count(), 0u);
 }
 
-
 TEST(DelayUnit, RunsMatchSingleSteps) {
   // Each case switches the settings at `change` (inside a run unless it falls on a run's
   // start) and runs in runs of `run` samples, the last one shorter; both units see the same

@@ -415,10 +415,12 @@ TEST(DistortionUnit, RunGivesWhatSingleSamplesGive) {
   const Case cases[] = {
       {"runs of 1, 5, 31, 32", {{1, true}, {5, true}, {31, true}, {32, true}}, 1},
       {"runs and single samples",
-       {{32, true}, {1, false}, {31, true}, {3, false}, {5, true}, {32, true}}, 1},
+       {{32, true}, {1, false}, {31, true}, {3, false}, {5, true}, {32, true}},
+       1},
       {"full runs", {{32, true}}, 1},
       {"full runs, standing settings", {{32, true}}, 45},
-      {"runs of 1, 5, 31, 32, standing settings", {{1, true}, {5, true}, {31, true}, {32, true}},
+      {"runs of 1, 5, 31, 32, standing settings",
+       {{1, true}, {5, true}, {31, true}, {32, true}},
        7},
   };
   const auto in = loud_quiet_silent_loud();

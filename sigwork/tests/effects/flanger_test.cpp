@@ -6,8 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <span>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "moved_settings.hpp"
@@ -218,7 +218,6 @@ TEST(FlangerUnit, RateMovedToZeroHoldsTheTaps) {
   EXPECT_EQ(out.held, 0.0);
   EXPECT_GT(out.running, 1e-3);
 }
-
 
 TEST(FlangerUnit, RunsMatchSingleSteps) {
   // Every sample's settings move (rate, shape, phase, depth, delay, feedback, damping, mix,

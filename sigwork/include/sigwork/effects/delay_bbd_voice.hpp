@@ -57,10 +57,11 @@ class BbdVoice {
   // bleed depth, bleed phase step and the line's read position.
   void update_coefficients(float time) noexcept;
   // The steps of `process`: the time kept in range and its coefficients made; the next
-  // sample of the clock bleed; the saturators' inputs once the filters have run; the
-  // saturated values into the lines.
+  // sample of the clock bleed; both lines' cubic reads at `delay` (lanes 0 and 1); the
+  // saturators' inputs once the filters have run; the saturated values into the lines.
   void take_time(float time) noexcept;
   float next_bleed() noexcept;
+  FloatLanes read_lines(float delay) const noexcept;
   FloatLanes saturator_drive(float feedback) const noexcept;
   void store(FloatLanes drive) noexcept;
   // The channels' read samples r through the voice's filters and the feedback filters; x
