@@ -23,6 +23,15 @@ float wrap_phase(float phase) noexcept {
   return phase - std::floor(phase);
 }
 
+// The wet signal (the clean lines crossfaded into the BBD voices by bbd_amount) mixed into the
+// dry one.
+StereoSample delay_output(StereoSample in, StereoSample clean, StereoSample voiced,
+                          float bbd_amount, float mix) noexcept {
+  const float wet_left = clean.left + (voiced.left - clean.left) * bbd_amount;
+  const float wet_right = clean.right + (voiced.right - clean.right) * bbd_amount;
+  return {in.left + (wet_left - in.left) * mix, in.right + (wet_right - in.right) * mix};
+}
+
 // One-pole low pass k / (1 - (1 - k) e^-jw); a coefficient of 0 is no path at all.
 std::complex<float> one_pole(float k, float w) noexcept {
   if (k == 0.0f) return {0.0f, 0.0f};
@@ -56,6 +65,16 @@ void DelayUnit::reset() noexcept {
   first_sample_ = true;
 }
 
+float DelayUnit::follow_loop_settings(const FxSettings& s) noexcept {
+  if (std::isfinite(s.delay_low_cut) && std::isfinite(s.delay_high_cut) &&
+      (s.delay_low_cut != cut_low_input_ || s.delay_high_cut != cut_high_input_)) {
+    cut_low_input_ = s.delay_low_cut;
+    cut_high_input_ = s.delay_high_cut;
+    cut_ = delay_cut_coefficients(s.delay_low_cut, s.delay_high_cut, sample_rate_);
+  }
+  return std::isfinite(s.delay_feedback) ? clamp_or_low(s.delay_feedback, 0.0f, 0.95f) : 0.0f;
+}
+
 StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
   const auto type = static_cast<DelayType>(s.delay_type);
   const float target =
@@ -69,15 +88,7 @@ StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
   }
   if (type != DelayType::Bbd) last_plain_type_ = type;
 
-  const float feedback =
-      std::isfinite(s.delay_feedback) ? clamp_or_low(s.delay_feedback, 0.0f, 0.95f) : 0.0f;
-
-  if (std::isfinite(s.delay_low_cut) && std::isfinite(s.delay_high_cut) &&
-      (s.delay_low_cut != cut_low_input_ || s.delay_high_cut != cut_high_input_)) {
-    cut_low_input_ = s.delay_low_cut;
-    cut_high_input_ = s.delay_high_cut;
-    cut_ = delay_cut_coefficients(s.delay_low_cut, s.delay_high_cut, sample_rate_);
-  }
+  const float feedback = follow_loop_settings(s);
 
   time_ += clamp_or_low(target - time_, -glide_step_, glide_step_);
 
@@ -102,10 +113,7 @@ StereoSample DelayUnit::process(StereoSample in, const FxSettings& s) noexcept {
   StereoSample voiced{};
   if (voices_active) voiced = voices_.process(in, time_, feedback, cut_.high_cut, cut_.low_cut);
 
-  const float wet_left = clean.left + (voiced.left - clean.left) * bbd_amount_;
-  const float wet_right = clean.right + (voiced.right - clean.right) * bbd_amount_;
-  return {in.left + (wet_left - in.left) * s.delay_mix,
-          in.right + (wet_right - in.right) * s.delay_mix};
+  return delay_output(in, clean, voiced, bbd_amount_, s.delay_mix);
 }
 
 bool DelayUnit::runs_settled_bbd(std::span<const FxSettings* const> settings) const noexcept {
@@ -138,24 +146,13 @@ void DelayUnit::process_run(std::span<const StereoSample> in,
   // What process does at each sample of such a run, the settled steps left out: the cut
   // coefficients follow the first sample's settings, and the clean lines rest.
   const FxSettings& s = *settings[0];
-  const float feedback =
-      std::isfinite(s.delay_feedback) ? clamp_or_low(s.delay_feedback, 0.0f, 0.95f) : 0.0f;
-  if (std::isfinite(s.delay_low_cut) && std::isfinite(s.delay_high_cut) &&
-      (s.delay_low_cut != cut_low_input_ || s.delay_high_cut != cut_high_input_)) {
-    cut_low_input_ = s.delay_low_cut;
-    cut_high_input_ = s.delay_high_cut;
-    cut_ = delay_cut_coefficients(s.delay_low_cut, s.delay_high_cut, sample_rate_);
-  }
+  const float feedback = follow_loop_settings(s);
   clean_running_ = false;
   std::array<StereoSample, k_max_run> voiced;
   voices_.process_run(in.first(count), time_, feedback, cut_.high_cut, cut_.low_cut,
                       std::span(voiced).first(count));
-  const StereoSample clean{};
   for (std::size_t i = 0; i < count; ++i) {
-    const float wet_left = clean.left + (voiced[i].left - clean.left) * bbd_amount_;
-    const float wet_right = clean.right + (voiced[i].right - clean.right) * bbd_amount_;
-    out[i] = {in[i].left + (wet_left - in[i].left) * s.delay_mix,
-              in[i].right + (wet_right - in[i].right) * s.delay_mix};
+    out[i] = delay_output(in[i], {}, voiced[i], bbd_amount_, s.delay_mix);
   }
 }
 

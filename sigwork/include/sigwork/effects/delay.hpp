@@ -43,6 +43,9 @@ class DelayUnit {
 
  private:
   StereoSample process_clean(StereoSample in, float feedback) noexcept;
+  // The loop's feedback amount for these settings, after retuning the cut filters when their
+  // (finite) corners moved.
+  float follow_loop_settings(const FxSettings& s) noexcept;
   // True when every sample of the run would be the BBD voices alone with the state as it
   // is: not the first sample, the BBD fully in, the time, the Tape and Ping-Pong amounts at
   // their targets, and the same delay settings in every sample.
