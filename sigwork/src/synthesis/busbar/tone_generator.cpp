@@ -557,8 +557,16 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
   // deviations of 0), summed up in order: integer sums that wrap, so any grouping gives the
   // same phases.
   static_assert(k_max_run % 4 == 0);
-  std::array<float, k_max_run> bend_run{};
+  std::array<float, k_max_run> bend_run;
+  const std::size_t padded = (deviations.size() + 3) / 4 * 4;
   std::copy(deviations.begin(), deviations.end(), bend_run.begin());
+  std::fill(bend_run.begin() + deviations.size(), bend_run.begin() + padded, 0.0f);
+#if defined(__GNUC__)
+  // An increment is below 2^32, so with every deviation within +-1/4 (and none NaN) each
+  // bend lies within +-2^30, where saturating_trunc is the plain truncation.
+  const bool plain = std::all_of(deviations.begin(), deviations.end(),
+                                 [](float d) noexcept { return std::fabs(d) <= 0.25f; });
+#endif
   for (std::size_t j = 0; j < k_semitones; ++j) {
     const std::uint32_t increment = increments_[j];
     std::uint32_t* run = &phase_run_[j * k_max_run];
@@ -573,16 +581,21 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
       F32x4 deviation;
       std::memcpy(&deviation, &bend_run[i], sizeof deviation);
       const F32x4 bend = scale * deviation;
-      // saturating_trunc<std::int32_t>: NaN to 0, the limits beyond them, the rest truncated
-      // (converted from 0 where it would overflow).
-      const I32x4 high = bend >= 0x1p31f;
-      const I32x4 low = bend <= -0x1p31f;
-      const I32x4 special = high | low | (bend != bend);
-      const I32x4 truncated = __builtin_convertvector(
-          std::bit_cast<F32x4>(std::bit_cast<I32x4>(bend) & ~special), I32x4);
-      const I32x4 delta = (truncated & ~(high | low)) |
-                          (high & std::numeric_limits<std::int32_t>::max()) |
-                          (low & std::numeric_limits<std::int32_t>::lowest());
+      I32x4 delta;
+      if (plain) {
+        delta = __builtin_convertvector(bend, I32x4);
+      } else {
+        // saturating_trunc<std::int32_t>: NaN to 0, the limits beyond them, the rest
+        // truncated (converted from 0 where it would overflow).
+        const I32x4 high = bend >= 0x1p31f;
+        const I32x4 low = bend <= -0x1p31f;
+        const I32x4 special = high | low | (bend != bend);
+        const I32x4 truncated = __builtin_convertvector(
+            std::bit_cast<F32x4>(std::bit_cast<I32x4>(bend) & ~special), I32x4);
+        delta = (truncated & ~(high | low)) |
+                (high & std::numeric_limits<std::int32_t>::max()) |
+                (low & std::numeric_limits<std::int32_t>::lowest());
+      }
       U32x4 sum = std::bit_cast<U32x4>(delta) + increment;
       sum += __builtin_shufflevector(zero, sum, 0, 4, 5, 6);
       sum += __builtin_shufflevector(zero, sum, 0, 0, 4, 5);
