@@ -576,7 +576,9 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     const float scale = static_cast<float>(increment);
     const U32x4 zero{};
-    std::uint32_t phase = phases_[j];
+    // The phase before each vector's samples, in every lane (kept in a vector, so that the
+    // chain from one vector to the next is one shuffle and one addition).
+    U32x4 phase = zero + phases_[j];
     for (std::size_t i = 0; i < deviations.size(); i += 4) {
       F32x4 deviation;
       std::memcpy(&deviation, &bend_run[i], sizeof deviation);
@@ -601,7 +603,7 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
       sum += __builtin_shufflevector(zero, sum, 0, 0, 4, 5);
       sum += phase;
       std::memcpy(&run[i], &sum, sizeof sum);
-      phase = sum[3];
+      phase = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
     }
 #else
     std::uint32_t phase = phases_[j];
