@@ -54,6 +54,82 @@ struct PulseLanes<8> {
 };
 #endif
 
+#if defined(__GNUC__)
+// Rows r[k] become the columns: r[k][i] swaps with r[i][k].
+void transpose(PulseLanes<4>::F32 (&r)[4]) noexcept {
+  using F32x4 = PulseLanes<4>::F32;
+  const F32x4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+  const F32x4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+  const F32x4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+  const F32x4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+  r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+void transpose(PulseLanes<8>::F32 (&r)[8]) noexcept {
+  using F32x8 = PulseLanes<8>::F32;
+  // Pairs of rows interleaved, then pairs of pairs, each within the 128-bit halves; the
+  // halves swapped last.
+  const F32x8 t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const F32x8 t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const F32x8 t2 = __builtin_shufflevector(r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
+  const F32x8 t3 = __builtin_shufflevector(r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
+  const F32x8 t4 = __builtin_shufflevector(r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
+  const F32x8 t5 = __builtin_shufflevector(r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
+  const F32x8 t6 = __builtin_shufflevector(r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
+  const F32x8 t7 = __builtin_shufflevector(r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
+  const F32x8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+  const F32x8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+  const F32x8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+  const F32x8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+  const F32x8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+  const F32x8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+  const F32x8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+  const F32x8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+  r[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// One block of the key-tracked low pass: the rows at lanes, lanes + k_max_run, ... (one per
+// output, as many as a Rows vector has lanes) through the same number of samples, each
+// output's state += (x - state) * coef in place. All the steps are taken (the lanes past a
+// run hold pulses too); the states are left at sample `samples` - 1.
+template <typename Rows>
+void track_block(float* lanes, float* state_at, const float* coef_at,
+                 std::size_t samples) noexcept {
+  constexpr std::size_t n = sizeof(Rows) / sizeof(float);
+  // Unrolled, so that the rows stay in registers.
+  Rows r[n];
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < n; ++k) {
+    std::memcpy(&r[k], &lanes[k * ToneGenerator::k_max_run], sizeof r[k]);
+  }
+  transpose(r);
+  Rows state;
+  Rows coef;
+  std::memcpy(&state, state_at, sizeof state);
+  std::memcpy(&coef, coef_at, sizeof coef);
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < n; ++k) {
+    state += (r[k] - state) * coef;
+    r[k] = state;
+    if (k + 1 == samples) std::memcpy(state_at, &state, sizeof state);
+  }
+  transpose(r);
+#pragma GCC unroll 8
+  for (std::size_t k = 0; k < n; ++k) {
+    std::memcpy(&lanes[k * ToneGenerator::k_max_run], &r[k], sizeof r[k]);
+  }
+}
+#endif
+
 // One sample's phase step of a master: its increment bent by the vibrato deviation.
 std::uint32_t phase_step(std::uint32_t increment, float deviation) noexcept {
   const float bend = static_cast<float>(increment) * deviation;
@@ -481,8 +557,16 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
   // deviations of 0), summed up in order: integer sums that wrap, so any grouping gives the
   // same phases.
   static_assert(k_max_run % 4 == 0);
-  std::array<float, k_max_run> bend_run{};
+  std::array<float, k_max_run> bend_run;
+  const std::size_t padded = (deviations.size() + 3) / 4 * 4;
   std::copy(deviations.begin(), deviations.end(), bend_run.begin());
+  std::fill(bend_run.begin() + deviations.size(), bend_run.begin() + padded, 0.0f);
+#if defined(__GNUC__)
+  // An increment is below 2^32, so with every deviation within +-1/4 (and none NaN) each
+  // bend lies within +-2^30, where saturating_trunc is the plain truncation.
+  const bool plain = std::all_of(deviations.begin(), deviations.end(),
+                                 [](float d) noexcept { return std::fabs(d) <= 0.25f; });
+#endif
   for (std::size_t j = 0; j < k_semitones; ++j) {
     const std::uint32_t increment = increments_[j];
     std::uint32_t* run = &phase_run_[j * k_max_run];
@@ -492,27 +576,34 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
     using U32x4 = std::uint32_t __attribute__((vector_size(16)));
     const float scale = static_cast<float>(increment);
     const U32x4 zero{};
-    std::uint32_t phase = phases_[j];
+    // The phase before each vector's samples, in every lane (kept in a vector, so that the
+    // chain from one vector to the next is one shuffle and one addition).
+    U32x4 phase = zero + phases_[j];
     for (std::size_t i = 0; i < deviations.size(); i += 4) {
       F32x4 deviation;
       std::memcpy(&deviation, &bend_run[i], sizeof deviation);
       const F32x4 bend = scale * deviation;
-      // saturating_trunc<std::int32_t>: NaN to 0, the limits beyond them, the rest truncated
-      // (converted from 0 where it would overflow).
-      const I32x4 high = bend >= 0x1p31f;
-      const I32x4 low = bend <= -0x1p31f;
-      const I32x4 special = high | low | (bend != bend);
-      const I32x4 truncated = __builtin_convertvector(
-          std::bit_cast<F32x4>(std::bit_cast<I32x4>(bend) & ~special), I32x4);
-      const I32x4 delta = (truncated & ~(high | low)) |
-                          (high & std::numeric_limits<std::int32_t>::max()) |
-                          (low & std::numeric_limits<std::int32_t>::lowest());
+      I32x4 delta;
+      if (plain) {
+        delta = __builtin_convertvector(bend, I32x4);
+      } else {
+        // saturating_trunc<std::int32_t>: NaN to 0, the limits beyond them, the rest
+        // truncated (converted from 0 where it would overflow).
+        const I32x4 high = bend >= 0x1p31f;
+        const I32x4 low = bend <= -0x1p31f;
+        const I32x4 special = high | low | (bend != bend);
+        const I32x4 truncated = __builtin_convertvector(
+            std::bit_cast<F32x4>(std::bit_cast<I32x4>(bend) & ~special), I32x4);
+        delta = (truncated & ~(high | low)) |
+                (high & std::numeric_limits<std::int32_t>::max()) |
+                (low & std::numeric_limits<std::int32_t>::lowest());
+      }
       U32x4 sum = std::bit_cast<U32x4>(delta) + increment;
       sum += __builtin_shufflevector(zero, sum, 0, 4, 5, 6);
       sum += __builtin_shufflevector(zero, sum, 0, 0, 4, 5);
       sum += phase;
       std::memcpy(&run[i], &sum, sizeof sum);
-      phase = sum[3];
+      phase = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
     }
 #else
     std::uint32_t phase = phases_[j];
@@ -547,6 +638,7 @@ void ToneGenerator::tick(float deviation) noexcept {
   if (tracking_on_) track_outputs();
 }
 
+template <std::size_t Width>
 void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
   // Rows 1 .. computed_end - 1 hold this run's pulses; every other output tracks the value
   // it holds, as a tick without its octave does. From a track state's second step on, its
@@ -565,42 +657,23 @@ void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
   }
   static_assert(k_semitones % 4 == 0);
 #if defined(__GNUC__)
-  // Four outputs by four samples at a time: transposed, each sample steps the four outputs'
-  // low passes as one vector, and back. The samples outside, the blocks inside, so that the
-  // blocks' low passes are independent steps.
-  using F32x4 = float __attribute__((vector_size(16)));
-  const auto transpose = [](F32x4(&r)[4]) noexcept {
-    const F32x4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
-    const F32x4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
-    const F32x4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
-    const F32x4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
-    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-    r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-    r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-  };
-  for (std::size_t i = 0; i < frames; i += 4) {
-    const std::size_t samples = std::min<std::size_t>(4, frames - i);
-    for (std::size_t g = 1; g < computed_end; g += 4) {
-      F32x4 r[4];
-      for (std::size_t k = 0; k < 4; ++k)
-        std::memcpy(&r[k], &lanes[(g + k) * k_max_run + i], sizeof r[k]);
-      transpose(r);
-      F32x4 state;
-      F32x4 coef;
-      std::memcpy(&state, &track_state_[g], sizeof state);
-      std::memcpy(&coef, &track_coef_[g], sizeof coef);
-      // All four steps (the lanes past the run hold pulses too); the state stays at the last
-      // sample of the run.
-      for (F32x4& x : r) {
-        state += (x - state) * coef;
-        x = state;
+  // Width outputs by Width samples at a time (and a last block of four outputs where the
+  // count is not a multiple of Width): transposed, each sample steps the block's low passes
+  // as one vector, and back. The samples outside, the blocks inside, so that the blocks' low
+  // passes are independent steps.
+  using Rows = typename PulseLanes<Width>::F32;
+  using F32x4 = typename PulseLanes<4>::F32;
+  const std::size_t wide_end = 1 + (computed_end - 1) / Width * Width;
+  for (std::size_t i = 0; i < frames; i += Width) {
+    const std::size_t samples = std::min(Width, frames - i);
+    for (std::size_t g = 1; g < wide_end; g += Width) {
+      track_block<Rows>(&lanes[g * k_max_run + i], &track_state_[g], &track_coef_[g], samples);
+    }
+    for (std::size_t g = wide_end; g < computed_end; g += 4) {
+      for (std::size_t h = 0; h < samples; h += 4) {
+        track_block<F32x4>(&lanes[g * k_max_run + i + h], &track_state_[g], &track_coef_[g],
+                           std::min<std::size_t>(4, samples - h));
       }
-      state = samples == 4 ? r[3] : samples == 3 ? r[2] : samples == 2 ? r[1] : r[0];
-      std::memcpy(&track_state_[g], &state, sizeof state);
-      transpose(r);
-      for (std::size_t k = 0; k < 4; ++k)
-        std::memcpy(&lanes[(g + k) * k_max_run + i], &r[k], sizeof r[k]);
     }
   }
 #else
@@ -615,7 +688,7 @@ void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
 }
 
 SIGWORK_AVX2_CLONE void ToneGenerator::track_run_avx2(std::size_t frames, float* lanes) noexcept {
-  track_run(frames, lanes);
+  track_run<8>(frames, lanes);
 }
 
 void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) noexcept {
@@ -635,7 +708,7 @@ void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) 
   if (tracking_on_ && avx2_) {
     track_run_avx2(run.size(), lanes.data());
   } else if (tracking_on_) {
-    track_run(run.size(), lanes.data());
+    track_run<4>(run.size(), lanes.data());
   }
   // As the run's last tick() leaves them.
   for (std::size_t g = 1; g < 1 + k_semitones * step_tables_.size(); ++g) {

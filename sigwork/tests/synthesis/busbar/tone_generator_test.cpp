@@ -378,7 +378,12 @@ TEST(ToneGenerator, RunRendersWhatItsTicksRender) {
       {"empty range", 9, 0, 0, 0.0f, 7, {0.01f}},
       {"fewer octaves", 5, 0, 9, 0.0f, 30, {0.04f}},
       {"hostile bends", 9, 0, 9, 0.0f, 9, {std::nanf(""), inf, -inf, 1e30f, -1e30f, 3.0f, -3.0f}},
+      {"quarter bends", 9, 0, 9, 0.0f, 11, {0.25f, -0.25f, 0.0f}},
+      {"wide bends, none NaN", 9, 0, 9, 0.0f, 12, {0.9f, -0.6f, 1e30f, 0.01f}},
       {"low pass", 9, 0, 9, 2.7f, 21, {0.01f, -0.02f}},
+      {"low pass, whole run", 9, 0, 9, 2.7f, 32, {0.02f, -0.01f}},
+      {"low pass, fewer octaves", 5, 0, 9, 2.7f, 27, {0.01f}},
+      {"low pass, one sample", 7, 0, 9, 2.7f, 1, {-0.03f}},
       {"low pass deferred", 9, 0, 0, 2.7f, 6, {0.01f}},
   };
   for (const Case& c : cases) {

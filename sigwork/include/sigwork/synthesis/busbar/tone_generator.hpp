@@ -163,9 +163,12 @@ class ToneGenerator {
                                float* lanes) noexcept;
   void track_outputs() noexcept;
   // track_outputs() through the first `frames` samples of a run: the computed octaves' rows
-  // of `lanes` in place, the other outputs as their ticks would leave them.
+  // of `lanes` in place, the other outputs as their ticks would leave them. Width (4 or 8)
+  // outputs per vector operation; the lanes up to the next multiple of Width samples may be
+  // overwritten.
+  template <std::size_t Width>
   void track_run(std::size_t frames, float* lanes) noexcept;
-  // track_run() built for AVX2; taken when the CPU has it.
+  // track_run() eight outputs wide, built for AVX2; taken when the CPU has it.
   void track_run_avx2(std::size_t frames, float* lanes) noexcept;
   bool defers() const noexcept;
   // Replays the deviations recorded while deferring (see set_octave_range).
