@@ -185,12 +185,16 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
   if constexpr (Kind == EffectKind::Distortion) {
     if (run_distortion_mono(settings, signal)) return;
   }
-  if constexpr (Kind == EffectKind::Flanger || Kind == EffectKind::Delay) {
+  if constexpr (Kind == EffectKind::Chorus || Kind == EffectKind::Flanger ||
+                Kind == EffectKind::Delay) {
     // Units with a run form give the whole run's outputs in one call.
-    static_assert(k_max_block <= FlangerUnit::k_max_run && k_max_block <= DelayUnit::k_max_run);
+    static_assert(k_max_block <= ChorusUnit::k_max_run && k_max_block <= FlangerUnit::k_max_run &&
+                  k_max_block <= DelayUnit::k_max_run);
     std::array<StereoSample, k_max_block> wet;
     const std::span<StereoSample> run = std::span(wet).first(signal.size());
-    if constexpr (Kind == EffectKind::Flanger) {
+    if constexpr (Kind == EffectKind::Chorus) {
+      chorus_.process_run(signal, settings, run);
+    } else if constexpr (Kind == EffectKind::Flanger) {
       flanger_.process_run(signal, settings, run);
     } else {
       delay_.process_run(signal, settings, run);

@@ -143,10 +143,7 @@ ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) con
   return sines;
 }
 
-StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains& gains,
-                                       const Taps& taps) const noexcept {
-  // Every tap position first: the sines are independent of the reads.
-  const int count = std::clamp<int>(voices, 1, k_max_voices);
+ChorusUnit::VoiceValues ChorusUnit::voice_swings(int count, const Taps& taps) const noexcept {
   VoiceValues sines{};
   if (shape_ < 1.0f) sines = voice_sines(count, taps.phase_step);
   VoiceValues swing{};
@@ -157,6 +154,14 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
                             : lfo(static_cast<double>(k) * taps.phase_step + lfo_phase_, sines[v]);
     swing[v] = value * taps.depth + taps.delay;
   }
+  return swing;
+}
+
+StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains& gains,
+                                       const Taps& taps) const noexcept {
+  // Every tap position first: the sines are independent of the reads.
+  const int count = std::clamp<int>(voices, 1, k_max_voices);
+  const VoiceValues swing = voice_swings(count, taps);
   if (voices <= 1) {
     return {line_left_.read_cubic(swing[0] + taps.drift_left),
             line_right_.read_cubic(swing[0] + taps.drift_right)};
@@ -181,7 +186,7 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
   return sum;
 }
 
-StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept {
+ChorusUnit::Taps ChorusUnit::advance(StereoSample in, const FxSettings& s) noexcept {
   if (input_ramp_ < 1.0f) input_ramp_ = min_or_ceiling(input_ramp_ + step_10ms_, 1.0f);
   line_left_.write(finite_or(in.left * input_ramp_, 0.0f));
   line_right_.write(finite_or(in.right * input_ramp_, 0.0f));
@@ -233,15 +238,10 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
   }
 
   if (shape_ < 1.0f) advance_turn();
-  StereoSample wet = render_voices(voices_, pan_, taps);
-  if (crossfade_ < 1.0f) {
-    crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);
-    const StereoSample before =
-        render_voices(previous_voices_, chorus_voice_pan(previous_voices_, spread), taps);
-    wet.left = before.left + (wet.left - before.left) * crossfade_;
-    wet.right = before.right + (wet.right - before.right) * crossfade_;
-  }
+  return taps;
+}
 
+StereoSample ChorusUnit::finish(StereoSample in, StereoSample wet, const FxSettings& s) noexcept {
   if (s.chorus_tone < k_tone_off_hz) {
     if (s.chorus_tone != tone_cutoff_ || sample_rate_ != tone_rate_) {
       tone_cutoff_ = s.chorus_tone;
@@ -262,6 +262,86 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
 
   return {in.left + (wet.left - in.left) * s.chorus_mix,
           in.right + (wet.right - in.right) * s.chorus_mix};
+}
+
+StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  const Taps taps = advance(in, s);
+  StereoSample wet = render_voices(voices_, pan_, taps);
+  if (crossfade_ < 1.0f) {
+    crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);
+    const StereoSample before =
+        render_voices(previous_voices_, chorus_voice_pan(previous_voices_, pan_spread_), taps);
+    wet.left = before.left + (wet.left - before.left) * crossfade_;
+    wet.right = before.right + (wet.right - before.right) * crossfade_;
+  }
+  return finish(in, wet, s);
+}
+
+bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const noexcept {
+  if (settings.empty() || crossfade_ < 1.0f) return false;
+  const auto voices_of = [](const FxSettings& s) {
+    return std::clamp<std::uint8_t>(s.chorus_voices, 1, k_max_voices);
+  };
+  // The first sample of a run after a reset takes its voice count as it is.
+  const std::uint8_t voices = voices_ != 0 ? voices_ : voices_of(*settings[0]);
+  const float spread = finite_or(settings[0]->chorus_spread, 0.0f);
+  return std::all_of(settings.begin(), settings.end(), [&](const FxSettings* s) {
+    return voices_of(*s) == voices && finite_or(s->chorus_spread, 0.0f) == spread;
+  });
+}
+
+void ChorusUnit::process_run(std::span<const StereoSample> in,
+                             std::span<const FxSettings* const> settings,
+                             std::span<StereoSample> out) noexcept {
+  const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  if (!voices_stand(settings.first(count))) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
+    return;
+  }
+  // render_voices's reads, each gathered into lane i % 4 of its voice's group i / 4.
+  std::uint8_t voices = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Taps taps = advance(in[i], *settings[i]);
+    voices = voices_;
+    const VoiceValues swing = voice_swings(voices, taps);
+    const std::size_t group = i / 4;
+    const int lane = static_cast<int>(i % 4);
+    if (voices <= 1) {
+      line_left_.gather_cubic(swing[0] + taps.drift_left, run_reads_[0][group], lane);
+      line_right_.gather_cubic(swing[0] + taps.drift_right, run_reads_[1][group], lane);
+      continue;
+    }
+    for (int k = 0; k < voices; ++k) {
+      const auto v = static_cast<std::size_t>(k);
+      if (k % 2 == 0) {
+        line_left_.gather_cubic(swing[v] + taps.drift_left, run_reads_[v][group], lane);
+      } else {
+        line_right_.gather_cubic(swing[v] + taps.drift_right, run_reads_[v][group], lane);
+      }
+    }
+  }
+  // render_voices's sums, four samples at once, in the same order of voices.
+  std::array<float, k_max_run> left;
+  std::array<float, k_max_run> right;
+  for (std::size_t group = 0; group * 4 < count; ++group) {
+    FloatLanes sum_left{};
+    FloatLanes sum_right{};
+    if (voices <= 1) {
+      sum_left = run_reads_[0][group].interpolate();
+      sum_right = run_reads_[1][group].interpolate();
+    } else {
+      for (std::size_t v = 0; v < voices; ++v) {
+        const FloatLanes tap = run_reads_[v][group].interpolate();
+        sum_left += tap * pan_[v].left;
+        sum_right += tap * pan_[v].right;
+      }
+    }
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      left[group * 4 + lane] = sum_left[lane];
+      right[group * 4 + lane] = sum_right[lane];
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = finish(in[i], {left[i], right[i]}, *settings[i]);
 }
 
 ChorusPanGains chorus_voice_pan(std::uint8_t voices, float spread) noexcept {
