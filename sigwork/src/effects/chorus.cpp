@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -123,8 +124,26 @@ void ChorusUnit::advance_turn() noexcept {
 }
 
 ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) const noexcept {
-  VoiceValues sines{};
   const bool offsets_apply = std::fabs(phase_step) <= k_max_summed_step;
+#if defined(__GNUC__)
+  // The angle sums of all four voices as one vector, lane 0 the turn's sine itself.
+  using DoubleLanes = double __attribute__((vector_size(32)));
+  DoubleLanes offset_cos;
+  DoubleLanes offset_sin;
+  std::memcpy(&offset_cos, offset_cos_.data(), sizeof offset_cos);
+  std::memcpy(&offset_sin, offset_sin_.data(), sizeof offset_sin);
+  DoubleLanes sum = turn_sin_ * offset_cos + turn_cos_ * offset_sin;
+  sum[0] = turn_sin_;
+  VoiceValues sines = __builtin_convertvector(sum, FloatLanes);
+  const MaskLanes sure = (__builtin_convertvector(sum - k_sum_margin, FloatLanes) == sines) &
+                         (__builtin_convertvector(sum + k_sum_margin, FloatLanes) == sines);
+  for (int k = 0; k < count; ++k) {
+    if (sure[k] != 0 && (k == 0 || offsets_apply)) continue;
+    const double phase = static_cast<double>(k) * phase_step + lfo_phase_;
+    sines[k] = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+  }
+#else
+  VoiceValues sines{};
   for (int k = 0; k < count; ++k) {
     const auto v = static_cast<std::size_t>(k);
     if (k == 0 || offsets_apply) {
@@ -133,26 +152,25 @@ ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) con
       const auto rounded = static_cast<float>(sum);
       if (static_cast<float>(sum - k_sum_margin) == rounded &&
           static_cast<float>(sum + k_sum_margin) == rounded) {
-        sines[v] = rounded;
+        sines[k] = rounded;
         continue;
       }
     }
     const double phase = static_cast<double>(k) * phase_step + lfo_phase_;
-    sines[v] = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+    sines[k] = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
   }
+#endif
   return sines;
 }
 
 ChorusUnit::VoiceValues ChorusUnit::voice_swings(int count, const Taps& taps) const noexcept {
+  if (shape_ <= 0.0f) return voice_sines(count, taps.phase_step) * taps.depth + taps.delay;
   VoiceValues sines{};
   if (shape_ < 1.0f) sines = voice_sines(count, taps.phase_step);
   VoiceValues swing{};
   for (int k = 0; k < count; ++k) {
-    const auto v = static_cast<std::size_t>(k);
-    const float value = shape_ <= 0.0f
-                            ? sines[v]
-                            : lfo(static_cast<double>(k) * taps.phase_step + lfo_phase_, sines[v]);
-    swing[v] = value * taps.depth + taps.delay;
+    const float value = lfo(static_cast<double>(k) * taps.phase_step + lfo_phase_, sines[k]);
+    swing[k] = value * taps.depth + taps.delay;
   }
   return swing;
 }

@@ -381,7 +381,8 @@ TEST(ChorusUnit, EveryVoiceSweepsByTheSineOfItsOwnPhase) {
     float rate;
     float phase;
   };
-  const Case cases[] = {{0.8f, 90.0f}, {9.0f, 37.0f}, {3.3f, 180.0f}};
+  // Past a turn between voices (500 degrees) each voice takes the sine of its own phase.
+  const Case cases[] = {{0.8f, 90.0f}, {9.0f, 37.0f}, {3.3f, 180.0f}, {2.0f, 500.0f}};
   const float sr = 48000.0f;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.phase << " degrees");

@@ -64,7 +64,8 @@ class ChorusUnit {
     std::uint32_t counter = 0;
   };
 
-  using VoiceValues = std::array<float, k_max_voices>;
+  // One value a voice, voice k in lane k.
+  using VoiceValues = FloatLanes;
   // One voice's cubic reads through a run, four samples a lane group.
   using RunReads = std::array<CubicReads, k_max_run / 4>;
 
