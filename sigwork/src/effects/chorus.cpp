@@ -308,9 +308,11 @@ bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const
   });
 }
 
-void ChorusUnit::process_run(std::span<const StereoSample> in,
-                             std::span<const FxSettings* const> settings,
-                             std::span<StereoSample> out) noexcept {
+// Flattened, so that the steps of each sample (advance, the sines, the gathers) run inline in
+// the loop with their values in registers; compilers without the attribute ignore it.
+[[gnu::flatten]] void ChorusUnit::process_run(std::span<const StereoSample> in,
+                                              std::span<const FxSettings* const> settings,
+                                              std::span<StereoSample> out) noexcept {
   const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
   if (!voices_stand(settings.first(count))) {
     for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
