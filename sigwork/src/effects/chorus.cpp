@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -126,17 +125,26 @@ void ChorusUnit::advance_turn() noexcept {
 ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) const noexcept {
   const bool offsets_apply = std::fabs(phase_step) <= k_max_summed_step;
 #if defined(__GNUC__)
-  // The angle sums of all four voices as one vector, lane 0 the turn's sine itself.
-  using DoubleLanes = double __attribute__((vector_size(32)));
-  DoubleLanes offset_cos;
-  DoubleLanes offset_sin;
-  std::memcpy(&offset_cos, offset_cos_.data(), sizeof offset_cos);
-  std::memcpy(&offset_sin, offset_sin_.data(), sizeof offset_sin);
-  DoubleLanes sum = turn_sin_ * offset_cos + turn_cos_ * offset_sin;
-  sum[0] = turn_sin_;
-  VoiceValues sines = __builtin_convertvector(sum, FloatLanes);
-  const MaskLanes sure = (__builtin_convertvector(sum - k_sum_margin, FloatLanes) == sines) &
-                         (__builtin_convertvector(sum + k_sum_margin, FloatLanes) == sines);
+  // The angle sums of voices 0, 1 and 2, 3 as two pairs, lane 0 the turn's sine itself; their
+  // roundings and margin checks as one vector.
+  using DoublePair = double __attribute__((vector_size(16)));
+  using FloatPair = float __attribute__((vector_size(8)));
+  const DoublePair turn_sin = {turn_sin_, turn_sin_};
+  const DoublePair turn_cos = {turn_cos_, turn_cos_};
+  const DoublePair low =
+      __builtin_shufflevector(turn_sin,
+                              turn_sin * DoublePair{offset_cos_[0], offset_cos_[1]} +
+                                  turn_cos * DoublePair{offset_sin_[0], offset_sin_[1]},
+                              0, 3);
+  const DoublePair high = turn_sin * DoublePair{offset_cos_[2], offset_cos_[3]} +
+                          turn_cos * DoublePair{offset_sin_[2], offset_sin_[3]};
+  const auto rounded = [](DoublePair a, DoublePair b) {
+    return __builtin_shufflevector(__builtin_convertvector(a, FloatPair),
+                                   __builtin_convertvector(b, FloatPair), 0, 1, 2, 3);
+  };
+  VoiceValues sines = rounded(low, high);
+  const MaskLanes sure = (rounded(low - k_sum_margin, high - k_sum_margin) == sines) &
+                         (rounded(low + k_sum_margin, high + k_sum_margin) == sines);
   for (int k = 0; k < count; ++k) {
     if (sure[k] != 0 && (k == 0 || offsets_apply)) continue;
     const double phase = static_cast<double>(k) * phase_step + lfo_phase_;
