@@ -311,9 +311,13 @@ bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const
   // The first sample of a run after a reset takes its voice count as it is.
   const std::uint8_t voices = voices_ != 0 ? voices_ : voices_of(*settings[0]);
   const float spread = finite_or(settings[0]->chorus_spread, 0.0f);
-  return std::all_of(settings.begin(), settings.end(), [&](const FxSettings* s) {
-    return voices_of(*s) == voices && finite_or(s->chorus_spread, 0.0f) == spread;
-  });
+  const auto stands = [&](const FxSettings& s) {
+    return voices_of(s) == voices && finite_or(s.chorus_spread, 0.0f) == spread;
+  };
+  // The samples of a run mostly share the first one's settings.
+  return stands(*settings[0]) &&
+         std::all_of(settings.begin() + 1, settings.end(),
+                     [&](const FxSettings* s) { return s == settings[0] || stands(*s); });
 }
 
 // Flattened, so that the steps of each sample (advance, the sines, the gathers) run inline in

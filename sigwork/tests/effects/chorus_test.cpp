@@ -484,6 +484,7 @@ TEST(ChorusUnit, RunsMatchSingleSteps) {
     FxSettings base;
     bool moving;
     bool non_finite;
+    bool shared;
     std::vector<std::size_t> runs;
   };
   FxSettings one_voice = chorus_settings(1);
@@ -497,12 +498,13 @@ TEST(ChorusUnit, RunsMatchSingleSteps) {
   short_line.chorus_depth = 15.0f;
   short_line.chorus_drift = 1.0f;
   const Case cases[] = {
-      {"settled, four voices", 48000.0f, chorus_settings(4), false, false, {32}},
-      {"settled, one voice with tone and drift", 44100.0f, one_voice, false, false, {32, 7}},
-      {"settled, three voices on a triangle", 48000.0f, triangle, false, false, {5, 32, 1}},
-      {"moving settings", 48000.0f, chorus_settings(4), true, false, {1, 5, 31, 32}},
-      {"short line at a low rate", 2000.0f, short_line, true, false, {32, 7}},
-      {"non-finite settings", 44100.0f, chorus_settings(4), true, true, {32, 3}},
+      {"settled, four voices", 48000.0f, chorus_settings(4), false, false, true, {32}},
+      {"settled, one voice with tone and drift", 44100.0f, one_voice, false, false, false, {32, 7}},
+      {"settled, three voices on a triangle", 48000.0f, triangle, false, false, false, {5, 32, 1}},
+      {"moving settings", 48000.0f, chorus_settings(4), true, false, false, {1, 5, 31, 32}},
+      {"moving settings, shared", 48000.0f, chorus_settings(4), true, false, true, {25}},
+      {"short line at a low rate", 2000.0f, short_line, true, false, false, {32, 7}},
+      {"non-finite settings", 44100.0f, chorus_settings(4), true, true, true, {32, 3}},
   };
   const auto noise = test::noise(24000);
   for (const Case& c : cases) {
@@ -513,8 +515,12 @@ TEST(ChorusUnit, RunsMatchSingleSteps) {
       in.push_back({noise[n], n % 5000 < 4000 ? -noise[n] : 0.0f});
       settings.push_back(run_case_settings(c.base, c.moving, c.non_finite, n));
     }
+    // Every sample's own settings, or those of the first of its piece of 50 samples, as the
+    // engine shares standing settings.
     std::vector<const FxSettings*> refs;
-    for (const FxSettings& s : settings) refs.push_back(&s);
+    for (std::size_t n = 0; n < settings.size(); ++n) {
+      refs.push_back(&settings[c.shared ? n / 50 * 50 : n]);
+    }
     ChorusUnit steps(c.rate);
     ChorusUnit runs(c.rate);
     std::vector<StereoSample> got(in.size());
@@ -530,7 +536,7 @@ TEST(ChorusUnit, RunsMatchSingleSteps) {
     }
     for (std::size_t n = 0; n < in.size(); ++n) {
       if (std::find(resets.begin(), resets.end(), n) != resets.end()) steps.reset();
-      const StereoSample want = steps.process(in[n], settings[n]);
+      const StereoSample want = steps.process(in[n], *refs[n]);
       ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].left), std::bit_cast<std::uint32_t>(want.left))
           << n;
       ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].right),
