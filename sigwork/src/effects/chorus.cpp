@@ -1,6 +1,7 @@
 #include "sigwork/effects/chorus.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -145,6 +146,9 @@ ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) con
   VoiceValues sines = rounded(low, high);
   const MaskLanes sure = (rounded(low - k_sum_margin, high - k_sum_margin) == sines) &
                          (rounded(low + k_sum_margin, high + k_sum_margin) == sines);
+  // Mostly every lane is sure, and the loop would take no sine.
+  const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(sure);
+  if (offsets_apply && (halves[0] & halves[1]) == ~std::uint64_t{0}) return sines;
   for (int k = 0; k < count; ++k) {
     if (sure[k] != 0 && (k == 0 || offsets_apply)) continue;
     const double phase = static_cast<double>(k) * phase_step + lfo_phase_;
