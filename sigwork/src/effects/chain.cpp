@@ -195,6 +195,9 @@ void FxChain::run_steady_kind(std::span<StereoSample> signal,
   if constexpr (Kind == EffectKind::Distortion) {
     if (run_distortion_mono(settings, signal)) return;
   }
+  if constexpr (Kind == EffectKind::Chorus) {
+    return run_whole(chorus_, signal, settings);
+  }
   if constexpr (Kind == EffectKind::Reverb) {
     return run_whole(reverb_, signal, settings);
   }

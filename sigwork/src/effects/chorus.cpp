@@ -1,6 +1,7 @@
 #include "sigwork/effects/chorus.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -123,8 +124,38 @@ void ChorusUnit::advance_turn() noexcept {
 }
 
 ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) const noexcept {
-  VoiceValues sines{};
   const bool offsets_apply = std::fabs(phase_step) <= k_max_summed_step;
+#if defined(__GNUC__)
+  // The angle sums of voices 0, 1 and 2, 3 as two pairs, lane 0 the turn's sine itself; their
+  // roundings and margin checks as one vector.
+  using DoublePair = double __attribute__((vector_size(16)));
+  using FloatPair = float __attribute__((vector_size(8)));
+  const DoublePair turn_sin = {turn_sin_, turn_sin_};
+  const DoublePair turn_cos = {turn_cos_, turn_cos_};
+  const DoublePair low =
+      __builtin_shufflevector(turn_sin,
+                              turn_sin * DoublePair{offset_cos_[0], offset_cos_[1]} +
+                                  turn_cos * DoublePair{offset_sin_[0], offset_sin_[1]},
+                              0, 3);
+  const DoublePair high = turn_sin * DoublePair{offset_cos_[2], offset_cos_[3]} +
+                          turn_cos * DoublePair{offset_sin_[2], offset_sin_[3]};
+  const auto rounded = [](DoublePair a, DoublePair b) {
+    return __builtin_shufflevector(__builtin_convertvector(a, FloatPair),
+                                   __builtin_convertvector(b, FloatPair), 0, 1, 2, 3);
+  };
+  VoiceValues sines = rounded(low, high);
+  const MaskLanes sure = (rounded(low - k_sum_margin, high - k_sum_margin) == sines) &
+                         (rounded(low + k_sum_margin, high + k_sum_margin) == sines);
+  // Mostly every lane is sure, and the loop would take no sine.
+  const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(sure);
+  if (offsets_apply && (halves[0] & halves[1]) == ~std::uint64_t{0}) return sines;
+  for (int k = 0; k < count; ++k) {
+    if (sure[k] != 0 && (k == 0 || offsets_apply)) continue;
+    const double phase = static_cast<double>(k) * phase_step + lfo_phase_;
+    sines[k] = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+  }
+#else
+  VoiceValues sines{};
   for (int k = 0; k < count; ++k) {
     const auto v = static_cast<std::size_t>(k);
     if (k == 0 || offsets_apply) {
@@ -133,30 +164,34 @@ ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) con
       const auto rounded = static_cast<float>(sum);
       if (static_cast<float>(sum - k_sum_margin) == rounded &&
           static_cast<float>(sum + k_sum_margin) == rounded) {
-        sines[v] = rounded;
+        sines[k] = rounded;
         continue;
       }
     }
     const double phase = static_cast<double>(k) * phase_step + lfo_phase_;
-    sines[v] = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+    sines[k] = static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
   }
+#endif
   return sines;
+}
+
+ChorusUnit::VoiceValues ChorusUnit::voice_swings(int count, const Taps& taps) const noexcept {
+  if (shape_ <= 0.0f) return voice_sines(count, taps.phase_step) * taps.depth + taps.delay;
+  VoiceValues sines{};
+  if (shape_ < 1.0f) sines = voice_sines(count, taps.phase_step);
+  VoiceValues swing{};
+  for (int k = 0; k < count; ++k) {
+    const float value = lfo(static_cast<double>(k) * taps.phase_step + lfo_phase_, sines[k]);
+    swing[k] = value * taps.depth + taps.delay;
+  }
+  return swing;
 }
 
 StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains& gains,
                                        const Taps& taps) const noexcept {
   // Every tap position first: the sines are independent of the reads.
   const int count = std::clamp<int>(voices, 1, k_max_voices);
-  VoiceValues sines{};
-  if (shape_ < 1.0f) sines = voice_sines(count, taps.phase_step);
-  VoiceValues swing{};
-  for (int k = 0; k < count; ++k) {
-    const auto v = static_cast<std::size_t>(k);
-    const float value = shape_ <= 0.0f
-                            ? sines[v]
-                            : lfo(static_cast<double>(k) * taps.phase_step + lfo_phase_, sines[v]);
-    swing[v] = value * taps.depth + taps.delay;
-  }
+  const VoiceValues swing = voice_swings(count, taps);
   if (voices <= 1) {
     return {line_left_.read_cubic(swing[0] + taps.drift_left),
             line_right_.read_cubic(swing[0] + taps.drift_right)};
@@ -181,7 +216,7 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
   return sum;
 }
 
-StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept {
+ChorusUnit::Taps ChorusUnit::advance(StereoSample in, const FxSettings& s) noexcept {
   if (input_ramp_ < 1.0f) input_ramp_ = min_or_ceiling(input_ramp_ + step_10ms_, 1.0f);
   line_left_.write(finite_or(in.left * input_ramp_, 0.0f));
   line_right_.write(finite_or(in.right * input_ramp_, 0.0f));
@@ -233,15 +268,10 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
   }
 
   if (shape_ < 1.0f) advance_turn();
-  StereoSample wet = render_voices(voices_, pan_, taps);
-  if (crossfade_ < 1.0f) {
-    crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);
-    const StereoSample before =
-        render_voices(previous_voices_, chorus_voice_pan(previous_voices_, spread), taps);
-    wet.left = before.left + (wet.left - before.left) * crossfade_;
-    wet.right = before.right + (wet.right - before.right) * crossfade_;
-  }
+  return taps;
+}
 
+StereoSample ChorusUnit::finish(StereoSample in, StereoSample wet, const FxSettings& s) noexcept {
   if (s.chorus_tone < k_tone_off_hz) {
     if (s.chorus_tone != tone_cutoff_ || sample_rate_ != tone_rate_) {
       tone_cutoff_ = s.chorus_tone;
@@ -262,6 +292,92 @@ StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept 
 
   return {in.left + (wet.left - in.left) * s.chorus_mix,
           in.right + (wet.right - in.right) * s.chorus_mix};
+}
+
+StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept {
+  const Taps taps = advance(in, s);
+  StereoSample wet = render_voices(voices_, pan_, taps);
+  if (crossfade_ < 1.0f) {
+    crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);
+    const StereoSample before =
+        render_voices(previous_voices_, chorus_voice_pan(previous_voices_, pan_spread_), taps);
+    wet.left = before.left + (wet.left - before.left) * crossfade_;
+    wet.right = before.right + (wet.right - before.right) * crossfade_;
+  }
+  return finish(in, wet, s);
+}
+
+bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const noexcept {
+  if (settings.empty() || crossfade_ < 1.0f) return false;
+  const auto voices_of = [](const FxSettings& s) {
+    return std::clamp<std::uint8_t>(s.chorus_voices, 1, k_max_voices);
+  };
+  // The first sample of a run after a reset takes its voice count as it is.
+  const std::uint8_t voices = voices_ != 0 ? voices_ : voices_of(*settings[0]);
+  const float spread = finite_or(settings[0]->chorus_spread, 0.0f);
+  const auto stands = [&](const FxSettings& s) {
+    return voices_of(s) == voices && finite_or(s.chorus_spread, 0.0f) == spread;
+  };
+  // The samples of a run mostly share the first one's settings.
+  return stands(*settings[0]) &&
+         std::all_of(settings.begin() + 1, settings.end(),
+                     [&](const FxSettings* s) { return s == settings[0] || stands(*s); });
+}
+
+// Flattened, so that the steps of each sample (advance, the sines, the gathers) run inline in
+// the loop with their values in registers; compilers without the attribute ignore it.
+[[gnu::flatten]] void ChorusUnit::process_run(std::span<const StereoSample> in,
+                                              std::span<const FxSettings* const> settings,
+                                              std::span<StereoSample> out) noexcept {
+  const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  if (!voices_stand(settings.first(count))) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
+    return;
+  }
+  // render_voices's reads, each gathered into lane i % 4 of its voice's group i / 4.
+  std::uint8_t voices = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Taps taps = advance(in[i], *settings[i]);
+    voices = voices_;
+    const VoiceValues swing = voice_swings(voices, taps);
+    const std::size_t group = i / 4;
+    const int lane = static_cast<int>(i % 4);
+    if (voices <= 1) {
+      line_left_.gather_cubic(swing[0] + taps.drift_left, run_reads_[0][group], lane);
+      line_right_.gather_cubic(swing[0] + taps.drift_right, run_reads_[1][group], lane);
+      continue;
+    }
+    for (int k = 0; k < voices; ++k) {
+      const auto v = static_cast<std::size_t>(k);
+      if (k % 2 == 0) {
+        line_left_.gather_cubic(swing[v] + taps.drift_left, run_reads_[v][group], lane);
+      } else {
+        line_right_.gather_cubic(swing[v] + taps.drift_right, run_reads_[v][group], lane);
+      }
+    }
+  }
+  // render_voices's sums, four samples at once, in the same order of voices.
+  std::array<float, k_max_run> left;
+  std::array<float, k_max_run> right;
+  for (std::size_t group = 0; group * 4 < count; ++group) {
+    FloatLanes sum_left{};
+    FloatLanes sum_right{};
+    if (voices <= 1) {
+      sum_left = run_reads_[0][group].interpolate();
+      sum_right = run_reads_[1][group].interpolate();
+    } else {
+      for (std::size_t v = 0; v < voices; ++v) {
+        const FloatLanes tap = run_reads_[v][group].interpolate();
+        sum_left += tap * pan_[v].left;
+        sum_right += tap * pan_[v].right;
+      }
+    }
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      left[group * 4 + lane] = sum_left[lane];
+      right[group * 4 + lane] = sum_right[lane];
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = finish(in[i], {left[i], right[i]}, *settings[i]);
 }
 
 ChorusPanGains chorus_voice_pan(std::uint8_t voices, float spread) noexcept {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "moved_settings.hpp"
+#include "signal_probe.hpp"
 #include "sigwork/dsp/one_pole.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/flush_to_zero_mode.hpp"
@@ -379,7 +381,8 @@ TEST(ChorusUnit, EveryVoiceSweepsByTheSineOfItsOwnPhase) {
     float rate;
     float phase;
   };
-  const Case cases[] = {{0.8f, 90.0f}, {9.0f, 37.0f}, {3.3f, 180.0f}};
+  // Past a turn between voices (500 degrees) each voice takes the sine of its own phase.
+  const Case cases[] = {{0.8f, 90.0f}, {9.0f, 37.0f}, {3.3f, 180.0f}, {2.0f, 500.0f}};
   const float sr = 48000.0f;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.phase << " degrees");
@@ -414,6 +417,131 @@ TEST(ChorusUnit, EveryVoiceSweepsByTheSineOfItsOwnPhase) {
       const StereoSample expected{in.left + (wet.left - in.left) * s.chorus_mix,
                                   in.right + (wet.right - in.right) * s.chorus_mix};
       ASSERT_EQ(y, expected) << n;
+    }
+  }
+}
+
+// Settings of sample n for RunsMatchSingleSteps: `base`, or with every field moving at a rate
+// of its own (voice count and spread too, so that some runs cannot stand), some not finite.
+FxSettings run_case_settings(const FxSettings& base, bool moving, bool non_finite, std::size_t n) {
+  FxSettings s = base;
+  if (moving) {
+    s.chorus_rate = 0.2f + static_cast<float>(n / 1900 % 5) * 2.3f;
+    s.chorus_depth = static_cast<float>(n / 1300 % 4) * 4.0f;
+    s.chorus_delay = 1.0f + static_cast<float>(n / 1700 % 5) * 6.0f;
+    s.chorus_phase = static_cast<float>(n / 1100 % 4) * 75.0f;
+    s.chorus_shape = static_cast<std::uint8_t>(n / 2300 % 2);
+    s.chorus_drift = static_cast<float>(n / 2900 % 3) * 0.5f;
+    s.chorus_tone =
+        n / 3100 % 2 == 0 ? 20000.0f : 400.0f + static_cast<float>(n / 700 % 5) * 1500.0f;
+    s.chorus_mix = static_cast<float>(n / 900 % 5) * 0.25f;
+    s.chorus_spread = static_cast<float>(n / 2700 % 3) * 0.5f;
+    s.chorus_voices = static_cast<std::uint8_t>(n / 3700 % 6);
+  }
+  if (non_finite) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const float odd[] = {nan, inf, -inf};
+    const float x = odd[n / 500 % 3];
+    switch (n / 1500 % 9) {
+      case 0:
+        s.chorus_rate = x;
+        break;
+      case 1:
+        s.chorus_depth = x;
+        break;
+      case 2:
+        s.chorus_delay = x;
+        break;
+      case 3:
+        s.chorus_phase = x;
+        break;
+      case 4:
+        s.chorus_spread = x;
+        break;
+      case 5:
+        s.chorus_drift = x;
+        break;
+      case 6:
+        s.chorus_tone = x;
+        break;
+      case 7:
+        s.chorus_mix = x;
+        break;
+      default:
+        break;
+    }
+  }
+  return s;
+}
+
+TEST(ChorusUnit, RunsMatchSingleSteps) {
+  // Runs of the lengths in the pattern, repeated, against `process` sample by sample; both
+  // units are reset together now and then, as the chain does when the slot restarts.
+  struct Case {
+    const char* name;
+    float rate;
+    FxSettings base;
+    bool moving;
+    bool non_finite;
+    bool shared;
+    std::vector<std::size_t> runs;
+  };
+  FxSettings one_voice = chorus_settings(1);
+  one_voice.chorus_tone = 3000.0f;
+  one_voice.chorus_drift = 0.7f;
+  FxSettings triangle = chorus_settings(3);
+  triangle.chorus_shape = to_byte(LfoShape::Triangle);
+  triangle.chorus_mix = 0.5f;
+  FxSettings short_line = chorus_settings(2);
+  short_line.chorus_delay = 25.0f;
+  short_line.chorus_depth = 15.0f;
+  short_line.chorus_drift = 1.0f;
+  const Case cases[] = {
+      {"settled, four voices", 48000.0f, chorus_settings(4), false, false, true, {32}},
+      {"settled, one voice with tone and drift", 44100.0f, one_voice, false, false, false, {32, 7}},
+      {"settled, three voices on a triangle", 48000.0f, triangle, false, false, false, {5, 32, 1}},
+      {"moving settings", 48000.0f, chorus_settings(4), true, false, false, {1, 5, 31, 32}},
+      {"moving settings, shared", 48000.0f, chorus_settings(4), true, false, true, {25}},
+      {"short line at a low rate", 2000.0f, short_line, true, false, false, {32, 7}},
+      {"non-finite settings", 44100.0f, chorus_settings(4), true, true, true, {32, 3}},
+  };
+  const auto noise = test::noise(24000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<StereoSample> in;
+    std::vector<FxSettings> settings;
+    for (std::size_t n = 0; n < noise.size(); ++n) {
+      in.push_back({noise[n], n % 5000 < 4000 ? -noise[n] : 0.0f});
+      settings.push_back(run_case_settings(c.base, c.moving, c.non_finite, n));
+    }
+    // Every sample's own settings, or those of the first of its piece of 50 samples, as the
+    // engine shares standing settings.
+    std::vector<const FxSettings*> refs;
+    for (std::size_t n = 0; n < settings.size(); ++n) {
+      refs.push_back(&settings[c.shared ? n / 50 * 50 : n]);
+    }
+    ChorusUnit steps(c.rate);
+    ChorusUnit runs(c.rate);
+    std::vector<StereoSample> got(in.size());
+    std::vector<std::size_t> resets;
+    for (std::size_t n = 0, piece = 0; n < in.size(); n += c.runs[piece++ % c.runs.size()]) {
+      if (piece % 200 == 199) {
+        runs.reset();
+        resets.push_back(n);
+      }
+      const std::size_t count = std::min(c.runs[piece % c.runs.size()], in.size() - n);
+      runs.process_run(std::span(in).subspan(n, count), std::span(refs).subspan(n, count),
+                       std::span(got).subspan(n, count));
+    }
+    for (std::size_t n = 0; n < in.size(); ++n) {
+      if (std::find(resets.begin(), resets.end(), n) != resets.end()) steps.reset();
+      const StereoSample want = steps.process(in[n], *refs[n]);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].left), std::bit_cast<std::uint32_t>(want.left))
+          << n;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n].right),
+                std::bit_cast<std::uint32_t>(want.right))
+          << n;
     }
   }
 }

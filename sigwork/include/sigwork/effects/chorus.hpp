@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "sigwork/dsp/delay_line.hpp"
 #include "sigwork/dsp/stereo_sample.hpp"
@@ -35,6 +36,14 @@ class ChorusUnit {
   // One stereo sample, reading the chorus_* fields of the settings; the result holds the
   // unit's own dry/wet mix.
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
+  // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
+  // state after, for the first min(sizes, k_max_run) samples. While the voice count and the
+  // spread stand, the lines' reads of the run are gathered sample by sample and interpolated
+  // and panned afterwards, voice by voice, four samples at once.
+  void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                   std::span<StereoSample> out) noexcept;
+
+  static constexpr std::size_t k_max_run = 32;
 
  private:
   // Per-sample tap parameters shared by every voice, in samples and cycles.
@@ -55,8 +64,19 @@ class ChorusUnit {
     std::uint32_t counter = 0;
   };
 
-  using VoiceValues = std::array<float, k_max_voices>;
+  // One value a voice, voice k in lane k.
+  using VoiceValues = FloatLanes;
+  // One voice's cubic reads through a run, four samples a lane group.
+  using RunReads = std::array<CubicReads, k_max_run / 4>;
 
+  // The first part of `process`: the input written to the lines, then the LFO, settings,
+  // drift, shape, voice count and pans one sample on; the tap parameters of that sample.
+  Taps advance(StereoSample in, const FxSettings& settings) noexcept;
+  // The last part: the tone low pass and the dry/wet mix of the voices' sum `wet`.
+  StereoSample finish(StereoSample in, StereoSample wet, const FxSettings& settings) noexcept;
+  // Whether the voice count and the spread (and so the pans) stay as they are through the
+  // run, with no crossfade between voice counts: process_run may then gather its reads.
+  bool voices_stand(std::span<const FxSettings* const> settings) const noexcept;
   float drift_offset(Drift& drift, float amount, float headroom) noexcept;
   // The LFO at a phase (turns) whose sine, sin(2 pi phase) as a float, is `sine`, for a shape
   // with some triangle in it (shape_ above 0; at 0 the LFO is the sine itself).
@@ -70,10 +90,15 @@ class ChorusUnit {
   // voices 1 .. 3 from the angle sum with their offset; a value too close to a float rounding
   // boundary for its error to be sure of the float is taken from the voice's own phase.
   VoiceValues voice_sines(int count, float phase_step) const noexcept;
+  // Tap delays (samples, drift excluded) of voices 0 .. count - 1 at the present LFO phase.
+  VoiceValues voice_swings(int count, const Taps& taps) const noexcept;
   StereoSample render_voices(std::uint8_t voices, const ChorusPanGains& gains,
                              const Taps& taps) const noexcept;
   void restart_drift() noexcept;
 
+  // process_run's reads: voice k's at k, from the left line for even k; a single voice's
+  // right-line read at 1.
+  std::array<RunReads, k_max_voices> run_reads_{};
   DelayLine line_left_;
   DelayLine line_right_;
   double lfo_phase_ = 0.0;
