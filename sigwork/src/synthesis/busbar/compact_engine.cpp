@@ -190,10 +190,15 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
 
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
-  Feeds out;
-  out.bass = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
+  const float bass = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
   glide_all_toward(busbar_gains_, busbar_targets_, smoothing_);
+  Feeds out = busbar_feeds(bus, ladder_in);
+  out.bass = bass;
+  return out;
+}
 
+CompactEngine::Feeds CompactEngine::busbar_feeds(const VoiceBank::BusbarSums& bus,
+                                                 StageFilterBank::Samples& ladder_in) const noexcept {
   // Flute family: each octave band into its ladder.
   for (std::size_t band = 0; band < k_bands; ++band) {
     float x = 0.0f;
@@ -206,6 +211,7 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
   }
 
   // Reed family: the raw footage sums.
+  Feeds out;
   const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
   const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
   const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
@@ -216,12 +222,26 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
   return out;
 }
 
+bool CompactEngine::feeds_settled() const noexcept {
+  return manual_.active_count() == 0 && glides_settled(busbar_gains_, busbar_targets_) &&
+         bass_.idle();
+}
+
+void CompactEngine::glide_voice(float key_load_target) noexcept {
+  glide_toward(sharpness_, sharp_target_, smoothing_);
+  glide_all_toward(reed_gains_, gains_.reed, smoothing_);
+  glide_toward(key_load_gain_, key_load_target, smoothing_);
+}
+
+bool CompactEngine::voice_settled(float key_load_target) const noexcept {
+  return glide_settled(sharpness_, sharp_target_) && glides_settled(reed_gains_, gains_.reed) &&
+         glide_settled(key_load_gain_, key_load_target);
+}
+
 float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
                            const StageFilterBank::Samples& ladder_out, bool reeds_tuned) noexcept {
   float flute_sum = 0.0f;
   for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
-
-  glide_toward(sharpness_, sharp_target_, smoothing_);
 
   float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
   if (!std::isfinite(fp)) fp = 0.0f;
@@ -229,7 +249,6 @@ float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
       flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
   const float flute = (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * gains_.flute_trim;
 
-  glide_all_toward(reed_gains_, gains_.reed, smoothing_);
   float reeds = 0.0f;
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
@@ -239,8 +258,6 @@ float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
     reeds += out * reed_gains_[r];
   }
 
-  glide_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
-               smoothing_);
   const float level = k_output_scale * gains_.output;
   return level * (key_load_gain_ * (flute + reeds) + in.bass);
 }
@@ -259,6 +276,7 @@ float CompactEngine::render(const CompactVoicing& v,
   const Feeds in = feed(v, tone, voicing_stands, manual_sums, ladder_in);
   StageFilterBank::Samples ladder_out;
   ladders_.process(ladder_in, ladder_out);
+  glide_voice(key_load_target_(manual_.held_count(), v.key_load_amount));
   const float result = voice(v, in, ladder_out, false);
   // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
   // hold what this voicing gives, so an unchanged voicing leaves them too.
@@ -278,17 +296,31 @@ void CompactEngine::render_run(const CompactVoicing& v,
   if (n == 0) return;
   // What feeds the ladders touches nothing that voicing them reads, and the voicing stands
   // after the first sample: so the feeds of the whole run first, then the ladders through it.
-  for (std::size_t i = 0; i < n; ++i) {
+  // Once the busbar glides settle with the bass idle, the feeds only mix each sample's sums.
+  std::size_t i = 0;
+  for (; i < n && (i == 0 || !feeds_settled()); ++i) {
     feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i], ladder_in_run_[i]);
   }
+  const float bass = bass_.idle_output();
+  for (; i < n; ++i) {
+    feeds_run_[i] = busbar_feeds(manual_sums[i], ladder_in_run_[i]);
+    feeds_run_[i].bass = bass;
+  }
   ladders_.process_run(std::span(ladder_in_run_).first(n), ladder_out_run_);
+  // The keys held and the key-load amount stand through the run.
+  const float load = key_load_target_(manual_.held_count(), v.key_load_amount);
+  glide_voice(load);
   out[0] = voice(v, feeds_run_[0], ladder_out_run_[0], false);
   // The reed settings stand through the run too (the rate is finite).
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
     reed_filters_[r].tune(band.frequency_hz, band.q, v.c_sharp_shift, sample_rate_);
   }
-  for (std::size_t i = 1; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
+  for (i = 1; i < n && !voice_settled(load); ++i) {
+    glide_voice(load);
+    out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
+  }
+  for (; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
   // A manual key is down (it reads the tone), so no sample came to rest.
   resting_ = false;
 }

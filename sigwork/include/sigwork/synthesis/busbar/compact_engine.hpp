@@ -110,8 +110,17 @@ class CompactEngine {
   Feeds feed(const CompactVoicing& v, std::span<const float, VoiceBank::k_generators> tone,
              bool voicing_stands, const VoiceBank::BusbarSums* manual_sums,
              StageFilterBank::Samples& ladder_in) noexcept;
-  // The rest of the sample from its feeds and ladder outputs: flute, reeds, output.
-  // reeds_tuned: the reed bands were tuned to this voicing's settings.
+  // The flute and reed feeds of a sample's busbar sums at the current busbar gains.
+  Feeds busbar_feeds(const VoiceBank::BusbarSums& bus,
+                     StageFilterBank::Samples& ladder_in) const noexcept;
+  // No contact moves, the busbar glides are settled and the bass is idle: a feed with the
+  // standing voicing changes no state, and its bass sample is the bass's idle output.
+  bool feeds_settled() const noexcept;
+  // The glides of the voice part: sharpness, reed gains, key load.
+  void glide_voice(float key_load_target) noexcept;
+  bool voice_settled(float key_load_target) const noexcept;
+  // The rest of the sample, after glide_voice, from its feeds and ladder outputs: flute,
+  // reeds, output. reeds_tuned: the reed bands were tuned to this voicing's settings.
   float voice(const CompactVoicing& v, const Feeds& in, const StageFilterBank::Samples& ladder_out,
               bool reeds_tuned) noexcept;
 
