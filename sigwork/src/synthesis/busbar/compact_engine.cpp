@@ -192,34 +192,39 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
   const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
   const float bass = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
   glide_all_toward(busbar_gains_, busbar_targets_, smoothing_);
-  Feeds out = busbar_feeds(bus, ladder_in);
+  Feeds out;
+  busbar_feeds(std::span(&bus, 1), std::span(&out, 1), std::span(&ladder_in, 1));
   out.bass = bass;
   return out;
 }
 
-CompactEngine::Feeds CompactEngine::busbar_feeds(const VoiceBank::BusbarSums& bus,
-                                                 StageFilterBank::Samples& ladder_in) const noexcept {
-  // Flute family: each octave band into its ladder.
-  for (std::size_t band = 0; band < k_bands; ++band) {
-    float x = 0.0f;
-    for (std::size_t f = 0; f < k_footages; ++f) {
-      if (band < f || band - f >= k_key_groups) continue;
-      x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
+void CompactEngine::busbar_feeds(std::span<const VoiceBank::BusbarSums> sums,
+                                 std::span<Feeds> feeds,
+                                 std::span<StageFilterBank::Samples> ladder_in) const noexcept {
+  // Copies, so that the feeds written never look like changes to them.
+  const std::array<float, k_busbars> g = busbar_gains_;
+  const std::array<float, k_bands> filter = gains_.filter;
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    const VoiceBank::BusbarSums& bus = sums[i];
+    // Flute family: each octave band into its ladder.
+    for (std::size_t band = 0; band < k_bands; ++band) {
+      float x = 0.0f;
+      for (std::size_t f = 0; f < k_footages; ++f) {
+        if (band < f || band - f >= k_key_groups) continue;
+        x += g[f] * bus[k_key_groups * f + (band - f)];
+      }
+      x *= filter[band];
+      ladder_in[i][band] = std::isfinite(x) ? x : 0.0f;
     }
-    x *= gains_.filter[band];
-    ladder_in[band] = std::isfinite(x) ? x : 0.0f;
-  }
 
-  // Reed family: the raw footage sums.
-  Feeds out;
-  const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
-  const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
-  const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
-  for (std::size_t r = 0; r < 3; ++r) {
-    out.reed[r] = busbar_gains_[3 + 3 * r] * s16 + busbar_gains_[4 + 3 * r] * s8 +
-                  busbar_gains_[5 + 3 * r] * s4;
+    // Reed family: the raw footage sums.
+    const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
+    const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
+    const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
+    for (std::size_t r = 0; r < 3; ++r) {
+      feeds[i].reed[r] = g[3 + 3 * r] * s16 + g[4 + 3 * r] * s8 + g[5 + 3 * r] * s4;
+    }
   }
-  return out;
 }
 
 bool CompactEngine::feeds_settled() const noexcept {
@@ -301,10 +306,10 @@ void CompactEngine::render_run(const CompactVoicing& v,
   for (; i < n && (i == 0 || !feeds_settled()); ++i) {
     feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i], ladder_in_run_[i]);
   }
-  const float bass = bass_.idle_output();
-  for (; i < n; ++i) {
-    feeds_run_[i] = busbar_feeds(manual_sums[i], ladder_in_run_[i]);
-    feeds_run_[i].bass = bass;
+  if (i < n) {
+    busbar_feeds(manual_sums.subspan(i, n - i), std::span(feeds_run_).subspan(i, n - i),
+                 std::span(ladder_in_run_).subspan(i, n - i));
+    for (; i < n; ++i) feeds_run_[i].bass = bass_.idle_output();
   }
   ladders_.process_run(std::span(ladder_in_run_).first(n), ladder_out_run_);
   // The keys held and the key-load amount stand through the run.

@@ -110,9 +110,11 @@ class CompactEngine {
   Feeds feed(const CompactVoicing& v, std::span<const float, VoiceBank::k_generators> tone,
              bool voicing_stands, const VoiceBank::BusbarSums* manual_sums,
              StageFilterBank::Samples& ladder_in) noexcept;
-  // The flute and reed feeds of a sample's busbar sums at the current busbar gains.
-  Feeds busbar_feeds(const VoiceBank::BusbarSums& bus,
-                     StageFilterBank::Samples& ladder_in) const noexcept;
+  // The flute and reed feeds of samples' busbar sums at the current busbar gains: the reed
+  // inputs into feeds[i] (the bass sample is left as it is) and the ladders' into ladder_in[i],
+  // i < sums.size().
+  void busbar_feeds(std::span<const VoiceBank::BusbarSums> sums, std::span<Feeds> feeds,
+                    std::span<StageFilterBank::Samples> ladder_in) const noexcept;
   // No contact moves, the busbar glides are settled and the bass is idle: a feed with the
   // standing voicing changes no state, and its bass sample is the bass's idle output.
   bool feeds_settled() const noexcept;
