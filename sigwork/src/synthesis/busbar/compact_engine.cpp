@@ -243,28 +243,40 @@ bool CompactEngine::voice_settled(float key_load_target) const noexcept {
          glide_settled(key_load_gain_, key_load_target);
 }
 
-float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
-                           const StageFilterBank::Samples& ladder_out, bool reeds_tuned) noexcept {
-  float flute_sum = 0.0f;
-  for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
-
-  float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
-  if (!std::isfinite(fp)) fp = 0.0f;
-  flute_lowpass_ =
-      flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
-  const float flute = (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * gains_.flute_trim;
-
-  float reeds = 0.0f;
-  for (std::size_t r = 0; r < 3; ++r) {
-    const ReedBand& band = v.reed_bands[r];
-    const float out = reeds_tuned ? reed_filters_[r].process_tuned(in.reed[r])
-                                  : reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
-                                                             v.c_sharp_shift, sample_rate_);
-    reeds += out * reed_gains_[r];
-  }
-
+void CompactEngine::voice(const CompactVoicing& v, std::span<const Feeds> in,
+                          std::span<const StageFilterBank::Samples> ladder_out, bool reeds_tuned,
+                          std::span<float> out) noexcept {
+  // Locals, so that the samples written never look like changes to the state or the gains.
+  float flute_lowpass = flute_lowpass_;
+  std::array<ReedBandFilter, 3> reed_filters = reed_filters_;
+  const float coef = flute_lowpass_coef_;
+  const float sharpness = sharpness_;
+  const float trim = gains_.flute_trim;
+  const std::array<float, 3> reed_gains = reed_gains_;
+  const float key_load = key_load_gain_;
   const float level = k_output_scale * gains_.output;
-  return level * (key_load_gain_ * (flute + reeds) + in.bass);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    float flute_sum = 0.0f;
+    for (const double y : ladder_out[i]) flute_sum += bounded_ladder_out(y);
+
+    float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
+    if (!std::isfinite(fp)) fp = 0.0f;
+    flute_lowpass = flush_below(flute_lowpass + coef * (fp - flute_lowpass), 1e-20f);
+    const float flute = (fp + 3.0f * sharpness * (fp - flute_lowpass)) * trim;
+
+    float reeds = 0.0f;
+    for (std::size_t r = 0; r < 3; ++r) {
+      const ReedBand& band = v.reed_bands[r];
+      const float y = reeds_tuned ? reed_filters[r].process_tuned(in[i].reed[r])
+                                  : reed_filters[r].process(in[i].reed[r], band.frequency_hz,
+                                                            band.q, v.c_sharp_shift, sample_rate_);
+      reeds += y * reed_gains[r];
+    }
+
+    out[i] = level * (key_load * (flute + reeds) + in[i].bass);
+  }
+  flute_lowpass_ = flute_lowpass;
+  reed_filters_ = reed_filters;
 }
 
 float CompactEngine::render(const CompactVoicing& v,
@@ -282,7 +294,8 @@ float CompactEngine::render(const CompactVoicing& v,
   StageFilterBank::Samples ladder_out;
   ladders_.process(ladder_in, ladder_out);
   glide_voice(key_load_target_(manual_.held_count(), v.key_load_amount));
-  const float result = voice(v, in, ladder_out, false);
+  float result = 0.0f;
+  voice(v, std::span(&in, 1), std::span(&ladder_out, 1), false, std::span(&result, 1));
   // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
   // hold what this voicing gives, so an unchanged voicing leaves them too.
   resting_ = may_rest && filters_at_rest() && glides() == before;
@@ -315,7 +328,8 @@ void CompactEngine::render_run(const CompactVoicing& v,
   // The keys held and the key-load amount stand through the run.
   const float load = key_load_target_(manual_.held_count(), v.key_load_amount);
   glide_voice(load);
-  out[0] = voice(v, feeds_run_[0], ladder_out_run_[0], false);
+  voice(v, std::span(feeds_run_).first(1), std::span(ladder_out_run_).first(1), false,
+        out.first(1));
   // The reed settings stand through the run too (the rate is finite).
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
@@ -323,9 +337,12 @@ void CompactEngine::render_run(const CompactVoicing& v,
   }
   for (i = 1; i < n && !voice_settled(load); ++i) {
     glide_voice(load);
-    out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
+    voice(v, std::span(feeds_run_).subspan(i, 1), std::span(ladder_out_run_).subspan(i, 1), true,
+          out.subspan(i, 1));
   }
-  for (; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
+  // Settled glides stay settled.
+  voice(v, std::span(feeds_run_).subspan(i, n - i), std::span(ladder_out_run_).subspan(i, n - i),
+        true, out.subspan(i, n - i));
   // A manual key is down (it reads the tone), so no sample came to rest.
   resting_ = false;
 }

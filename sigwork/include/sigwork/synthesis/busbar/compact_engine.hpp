@@ -121,10 +121,12 @@ class CompactEngine {
   // The glides of the voice part: sharpness, reed gains, key load.
   void glide_voice(float key_load_target) noexcept;
   bool voice_settled(float key_load_target) const noexcept;
-  // The rest of the sample, after glide_voice, from its feeds and ladder outputs: flute,
-  // reeds, output. reeds_tuned: the reed bands were tuned to this voicing's settings.
-  float voice(const CompactVoicing& v, const Feeds& in, const StageFilterBank::Samples& ladder_out,
-              bool reeds_tuned) noexcept;
+  // The rest of samples, after glide_voice, from their feeds and ladder outputs into out[i]
+  // (i < in.size()): flute, reeds, output. Their glides stand. reeds_tuned: the reed bands
+  // were tuned to this voicing's settings.
+  void voice(const CompactVoicing& v, std::span<const Feeds> in,
+             std::span<const StageFilterBank::Samples> ladder_out, bool reeds_tuned,
+             std::span<float> out) noexcept;
 
   VoiceBank manual_;
   ManualBass bass_;
