@@ -190,59 +190,93 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
 
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
-  Feeds out;
-  out.bass = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
+  const float bass = bass_.render(v, tone, dt_, smoothing_, sample_rate_);
   glide_all_toward(busbar_gains_, busbar_targets_, smoothing_);
-
-  // Flute family: each octave band into its ladder.
-  for (std::size_t band = 0; band < k_bands; ++band) {
-    float x = 0.0f;
-    for (std::size_t f = 0; f < k_footages; ++f) {
-      if (band < f || band - f >= k_key_groups) continue;
-      x += busbar_gains_[f] * bus[k_key_groups * f + (band - f)];
-    }
-    x *= gains_.filter[band];
-    ladder_in[band] = std::isfinite(x) ? x : 0.0f;
-  }
-
-  // Reed family: the raw footage sums.
-  const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
-  const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
-  const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
-  for (std::size_t r = 0; r < 3; ++r) {
-    out.reed[r] = busbar_gains_[3 + 3 * r] * s16 + busbar_gains_[4 + 3 * r] * s8 +
-                  busbar_gains_[5 + 3 * r] * s4;
-  }
+  Feeds out;
+  busbar_feeds(std::span(&bus, 1), std::span(&out, 1), std::span(&ladder_in, 1));
+  out.bass = bass;
   return out;
 }
 
-float CompactEngine::voice(const CompactVoicing& v, const Feeds& in,
-                           const StageFilterBank::Samples& ladder_out, bool reeds_tuned) noexcept {
-  float flute_sum = 0.0f;
-  for (const double y : ladder_out) flute_sum += bounded_ladder_out(y);
+void CompactEngine::busbar_feeds(std::span<const VoiceBank::BusbarSums> sums,
+                                 std::span<Feeds> feeds,
+                                 std::span<StageFilterBank::Samples> ladder_in) const noexcept {
+  // Copies, so that the feeds written never look like changes to them.
+  const std::array<float, k_busbars> g = busbar_gains_;
+  const std::array<float, k_bands> filter = gains_.filter;
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    const VoiceBank::BusbarSums& bus = sums[i];
+    // Flute family: each octave band into its ladder.
+    for (std::size_t band = 0; band < k_bands; ++band) {
+      float x = 0.0f;
+      for (std::size_t f = 0; f < k_footages; ++f) {
+        if (band < f || band - f >= k_key_groups) continue;
+        x += g[f] * bus[k_key_groups * f + (band - f)];
+      }
+      x *= filter[band];
+      ladder_in[i][band] = std::isfinite(x) ? x : 0.0f;
+    }
 
-  glide_toward(sharpness_, sharp_target_, smoothing_);
-
-  float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
-  if (!std::isfinite(fp)) fp = 0.0f;
-  flute_lowpass_ =
-      flush_below(flute_lowpass_ + flute_lowpass_coef_ * (fp - flute_lowpass_), 1e-20f);
-  const float flute = (fp + 3.0f * sharpness_ * (fp - flute_lowpass_)) * gains_.flute_trim;
-
-  glide_all_toward(reed_gains_, gains_.reed, smoothing_);
-  float reeds = 0.0f;
-  for (std::size_t r = 0; r < 3; ++r) {
-    const ReedBand& band = v.reed_bands[r];
-    const float out = reeds_tuned ? reed_filters_[r].process_tuned(in.reed[r])
-                                  : reed_filters_[r].process(in.reed[r], band.frequency_hz, band.q,
-                                                             v.c_sharp_shift, sample_rate_);
-    reeds += out * reed_gains_[r];
+    // Reed family: the raw footage sums.
+    const float s16 = bus[0] + bus[1] + bus[2] + bus[3];
+    const float s8 = bus[4] + bus[5] + bus[6] + bus[7];
+    const float s4 = bus[8] + bus[9] + bus[10] + bus[11];
+    for (std::size_t r = 0; r < 3; ++r) {
+      feeds[i].reed[r] = g[3 + 3 * r] * s16 + g[4 + 3 * r] * s8 + g[5 + 3 * r] * s4;
+    }
   }
+}
 
-  glide_toward(key_load_gain_, key_load_target_(manual_.held_count(), v.key_load_amount),
-               smoothing_);
+bool CompactEngine::feeds_settled() const noexcept {
+  return manual_.active_count() == 0 && glides_settled(busbar_gains_, busbar_targets_) &&
+         bass_.idle();
+}
+
+void CompactEngine::glide_voice(float key_load_target) noexcept {
+  glide_toward(sharpness_, sharp_target_, smoothing_);
+  glide_all_toward(reed_gains_, gains_.reed, smoothing_);
+  glide_toward(key_load_gain_, key_load_target, smoothing_);
+}
+
+bool CompactEngine::voice_settled(float key_load_target) const noexcept {
+  return glide_settled(sharpness_, sharp_target_) && glides_settled(reed_gains_, gains_.reed) &&
+         glide_settled(key_load_gain_, key_load_target);
+}
+
+void CompactEngine::voice(const CompactVoicing& v, std::span<const Feeds> in,
+                          std::span<const StageFilterBank::Samples> ladder_out, bool reeds_tuned,
+                          std::span<float> out) noexcept {
+  // Locals, so that the samples written never look like changes to the state or the gains.
+  float flute_lowpass = flute_lowpass_;
+  std::array<ReedBandFilter, 3> reed_filters = reed_filters_;
+  const float coef = flute_lowpass_coef_;
+  const float sharpness = sharpness_;
+  const float trim = gains_.flute_trim;
+  const std::array<float, 3> reed_gains = reed_gains_;
+  const float key_load = key_load_gain_;
   const float level = k_output_scale * gains_.output;
-  return level * (key_load_gain_ * (flute + reeds) + in.bass);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    float flute_sum = 0.0f;
+    for (const double y : ladder_out[i]) flute_sum += bounded_ladder_out(y);
+
+    float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
+    if (!std::isfinite(fp)) fp = 0.0f;
+    flute_lowpass = flush_below(flute_lowpass + coef * (fp - flute_lowpass), 1e-20f);
+    const float flute = (fp + 3.0f * sharpness * (fp - flute_lowpass)) * trim;
+
+    float reeds = 0.0f;
+    for (std::size_t r = 0; r < 3; ++r) {
+      const ReedBand& band = v.reed_bands[r];
+      const float y = reeds_tuned ? reed_filters[r].process_tuned(in[i].reed[r])
+                                  : reed_filters[r].process(in[i].reed[r], band.frequency_hz,
+                                                            band.q, v.c_sharp_shift, sample_rate_);
+      reeds += y * reed_gains[r];
+    }
+
+    out[i] = level * (key_load * (flute + reeds) + in[i].bass);
+  }
+  flute_lowpass_ = flute_lowpass;
+  reed_filters_ = reed_filters;
 }
 
 float CompactEngine::render(const CompactVoicing& v,
@@ -259,7 +293,9 @@ float CompactEngine::render(const CompactVoicing& v,
   const Feeds in = feed(v, tone, voicing_stands, manual_sums, ladder_in);
   StageFilterBank::Samples ladder_out;
   ladders_.process(ladder_in, ladder_out);
-  const float result = voice(v, in, ladder_out, false);
+  glide_voice(key_load_target_(manual_.held_count(), v.key_load_amount));
+  float result = 0.0f;
+  voice(v, std::span(&in, 1), std::span(&ladder_out, 1), false, std::span(&result, 1));
   // The caches (ladder components, gains, reed coefficients, bass level and corner, key load)
   // hold what this voicing gives, so an unchanged voicing leaves them too.
   resting_ = may_rest && filters_at_rest() && glides() == before;
@@ -278,17 +314,35 @@ void CompactEngine::render_run(const CompactVoicing& v,
   if (n == 0) return;
   // What feeds the ladders touches nothing that voicing them reads, and the voicing stands
   // after the first sample: so the feeds of the whole run first, then the ladders through it.
-  for (std::size_t i = 0; i < n; ++i) {
+  // Once the busbar glides settle with the bass idle, the feeds only mix each sample's sums.
+  std::size_t i = 0;
+  for (; i < n && (i == 0 || !feeds_settled()); ++i) {
     feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i], ladder_in_run_[i]);
   }
+  if (i < n) {
+    busbar_feeds(manual_sums.subspan(i, n - i), std::span(feeds_run_).subspan(i, n - i),
+                 std::span(ladder_in_run_).subspan(i, n - i));
+    for (; i < n; ++i) feeds_run_[i].bass = bass_.idle_output();
+  }
   ladders_.process_run(std::span(ladder_in_run_).first(n), ladder_out_run_);
-  out[0] = voice(v, feeds_run_[0], ladder_out_run_[0], false);
+  // The keys held and the key-load amount stand through the run.
+  const float load = key_load_target_(manual_.held_count(), v.key_load_amount);
+  glide_voice(load);
+  voice(v, std::span(feeds_run_).first(1), std::span(ladder_out_run_).first(1), false,
+        out.first(1));
   // The reed settings stand through the run too (the rate is finite).
   for (std::size_t r = 0; r < 3; ++r) {
     const ReedBand& band = v.reed_bands[r];
     reed_filters_[r].tune(band.frequency_hz, band.q, v.c_sharp_shift, sample_rate_);
   }
-  for (std::size_t i = 1; i < n; ++i) out[i] = voice(v, feeds_run_[i], ladder_out_run_[i], true);
+  for (i = 1; i < n && !voice_settled(load); ++i) {
+    glide_voice(load);
+    voice(v, std::span(feeds_run_).subspan(i, 1), std::span(ladder_out_run_).subspan(i, 1), true,
+          out.subspan(i, 1));
+  }
+  // Settled glides stay settled.
+  voice(v, std::span(feeds_run_).subspan(i, n - i), std::span(ladder_out_run_).subspan(i, n - i),
+        true, out.subspan(i, n - i));
   // A manual key is down (it reads the tone), so no sample came to rest.
   resting_ = false;
 }

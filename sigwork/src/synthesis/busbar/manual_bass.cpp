@@ -1,7 +1,9 @@
 #include "sigwork/synthesis/busbar/manual_bass.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -61,6 +63,12 @@ float ManualBass::render(const CompactVoicing& v,
   const float x = std::isfinite(sum) ? sum : 0.0f;
   lowpass_ = flush_below(lowpass_ + lowpass_coef_ * (x - lowpass_), 1e-20f);
   return gain_ * lowpass_;
+}
+
+bool ManualBass::idle() const noexcept {
+  // Silence into the low pass at +0 solves to +0 whatever the coefficient (a NaN flushes).
+  return at_rest() && std::bit_cast<std::uint32_t>(lowpass_) == 0 &&
+         glide_settled(gain_, gain_target_);
 }
 
 }  // namespace sigwork

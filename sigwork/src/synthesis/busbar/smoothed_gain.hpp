@@ -34,22 +34,29 @@ void smooth_all_toward(std::array<float, N>& values, const std::array<float, N>&
   for (std::size_t k = 0; k < N; ++k) values[k] = smoothed_step(values[k], targets[k], coef);
 }
 
-// smooth_toward, skipped while the glide sits on its finite target: the step would give the
-// target, bit for bit.
-inline void glide_toward(float& value, float target, float coef) noexcept {
-  if (std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(target) ||
-      !std::isfinite(target)) {
-    smooth_toward(value, target, coef);
-  }
+// Whether the glide sits on its finite target, where a step would give the target bit for bit.
+inline bool glide_settled(float value, float target) noexcept {
+  return std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(target) &&
+         std::isfinite(target);
 }
 
-// smooth_all_toward, skipped the same way; every target must be finite.
+// glide_settled for each value and the target of the same index; every target must be finite.
+template <std::size_t N>
+bool glides_settled(const std::array<float, N>& values,
+                    const std::array<float, N>& targets) noexcept {
+  return std::memcmp(values.data(), targets.data(), sizeof values) == 0;
+}
+
+// smooth_toward, skipped while the glide is settled.
+inline void glide_toward(float& value, float target, float coef) noexcept {
+  if (!glide_settled(value, target)) smooth_toward(value, target, coef);
+}
+
+// smooth_all_toward, skipped while the glides are settled; every target must be finite.
 template <std::size_t N>
 void glide_all_toward(std::array<float, N>& values, const std::array<float, N>& targets,
                       float coef) noexcept {
-  if (std::memcmp(values.data(), targets.data(), sizeof values) != 0) {
-    smooth_all_toward(values, targets, coef);
-  }
+  if (!glides_settled(values, targets)) smooth_all_toward(values, targets, coef);
 }
 
 }  // namespace sigwork

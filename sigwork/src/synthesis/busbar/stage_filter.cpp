@@ -103,7 +103,7 @@ auto fold_lanes(T v, F f) noexcept {
 // The node voltages and history currents after one finite input sample on a ladder of
 // `Sections` sections (2 or 3), by back substitution of the eliminated nodal system.
 template <std::size_t Sections, typename T>
-void solve(StageLadder<T>& s, T x) noexcept {
+void solve_nodes(StageLadder<T>& s, T x) noexcept {
   const T w1 = s.diag_inv[0] * (s.input_g * x + s.history[0]);
   if constexpr (Sections == 3) {
     const T w2 = s.diag_inv[1] * (s.history[1] - s.coupling[0] * w1);
@@ -113,9 +113,37 @@ void solve(StageLadder<T>& s, T x) noexcept {
     s.node_v[1] = s.diag_inv[1] * (s.history[1] - s.coupling[0] * w1);
   }
   s.node_v[0] = w1 - s.back_coef[0] * s.node_v[1];
-  for (std::size_t k = 0; k < Sections; ++k) {
-    const T h = 2.0 * s.cap_g[k] * s.node_v[k] - s.history[k];
-    s.history[k] = magnitude(h) < k_history_flush ? T{} : h;
+}
+
+template <typename T>
+T history_step(const StageLadder<T>& s, std::size_t k) noexcept {
+  return 2.0 * s.cap_g[k] * s.node_v[k] - s.history[k];
+}
+
+template <typename T>
+T flushed_history(T h) noexcept {
+  return magnitude(h) < k_history_flush ? T{} : h;
+}
+
+template <std::size_t Sections, typename T>
+void solve(StageLadder<T>& s, T x) noexcept {
+  solve_nodes<Sections>(s, x);
+  for (std::size_t k = 0; k < Sections; ++k) s.history[k] = flushed_history(history_step(s, k));
+}
+
+// solve<3> for a run, where each history current feeds the next sample at once. The flush
+// only changes a current below the threshold that is not +0 already, which a branch that is
+// all but never taken tests off that chain.
+template <typename T>
+void solve_in_run(StageLadder<T>& s, T x) noexcept {
+  solve_nodes<3>(s, x);
+  const std::array<T, 3> h{history_step(s, 0), history_step(s, 1), history_step(s, 2)};
+  typename LaneBits<sizeof(T)>::type below{};
+  for (const T current : h) below |= bits(magnitude(current) < k_history_flush ? current : T{});
+  if (fold_lanes(below, std::bit_or<>()) == 0) {
+    s.history = h;
+  } else {
+    for (std::size_t k = 0; k < 3; ++k) s.history[k] = flushed_history(h[k]);
   }
 }
 
@@ -202,7 +230,7 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
     // NaN in a lane whose last node voltage or history current left the double range.
     Pack escaped{};
     for (std::size_t p = 0; p < packs; ++p) {
-      solve<3>(s[p], x[p]);
+      solve_in_run(s[p], x[p]);
       escaped += (s[p].node_v[2] - s[p].node_v[2]) + (s[p].history[2] - s[p].history[2]);
     }
     if (!(fold_lanes(escaped, std::plus<>()) == 0.0)) {

@@ -315,12 +315,15 @@ TEST(CompactEngine, RunGivesWhatSampleBySampleGives) {
   booster.booster_tabs = {true, false, true, false, true};
   booster.c_mtb_sharp = 0.3f;
   booster.knee_lever = 0.5f;
+  // Only the bass level changes, so it glides on after the busbar gains have settled.
+  CompactVoicing booster_loud = booster;
+  booster_loud.bass_level = BassLevel::F;
   struct Case {
     std::size_t run;
     bool bass;
   };
   const Case cases[] = {{32, false}, {32, true}, {4, true}, {13, false}};
-  const CompactVoicing* voicings[] = {&flutes, &reeds, &booster, &flutes};
+  const CompactVoicing* voicings[] = {&flutes, &reeds, &booster, &booster_loud};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "run " << c.run << " bass " << c.bass);
     CompactEngine single(test::k_probe_rate);
@@ -341,8 +344,8 @@ TEST(CompactEngine, RunGivesWhatSampleBySampleGives) {
     std::vector<VoiceBank::BusbarSums> sums(c.run);
     std::vector<float> out(c.run);
     const CompactVoicing* previous = nullptr;
-    for (std::size_t r = 0; r < 12000 / c.run; ++r) {
-      const CompactVoicing& v = *voicings[(r * c.run / 3000) % std::size(voicings)];
+    for (std::size_t r = 0; r < 48000 / c.run; ++r) {
+      const CompactVoicing& v = *voicings[(r * c.run / 12000) % std::size(voicings)];
       for (std::size_t i = 0; i < c.run; ++i) {
         tone.tick(0.0f);
         outputs[i] = tone.outputs();
@@ -355,6 +358,10 @@ TEST(CompactEngine, RunGivesWhatSampleBySampleGives) {
                   std::bit_cast<std::uint32_t>(single.render(v, outputs[i])))
             << "run " << r << " sample " << i;
       }
+      // The bass level glides with no bass key down too.
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(runs.bass().gain()),
+                std::bit_cast<std::uint32_t>(single.bass().gain()))
+          << "run " << r;
     }
     EXPECT_EQ(runs.sharpness(), single.sharpness());
     EXPECT_EQ(runs.key_load(), single.key_load());

@@ -110,10 +110,23 @@ class CompactEngine {
   Feeds feed(const CompactVoicing& v, std::span<const float, VoiceBank::k_generators> tone,
              bool voicing_stands, const VoiceBank::BusbarSums* manual_sums,
              StageFilterBank::Samples& ladder_in) noexcept;
-  // The rest of the sample from its feeds and ladder outputs: flute, reeds, output.
-  // reeds_tuned: the reed bands were tuned to this voicing's settings.
-  float voice(const CompactVoicing& v, const Feeds& in, const StageFilterBank::Samples& ladder_out,
-              bool reeds_tuned) noexcept;
+  // The flute and reed feeds of samples' busbar sums at the current busbar gains: the reed
+  // inputs into feeds[i] (the bass sample is left as it is) and the ladders' into ladder_in[i],
+  // i < sums.size().
+  void busbar_feeds(std::span<const VoiceBank::BusbarSums> sums, std::span<Feeds> feeds,
+                    std::span<StageFilterBank::Samples> ladder_in) const noexcept;
+  // No contact moves, the busbar glides are settled and the bass is idle: a feed with the
+  // standing voicing changes no state, and its bass sample is the bass's idle output.
+  bool feeds_settled() const noexcept;
+  // The glides of the voice part: sharpness, reed gains, key load.
+  void glide_voice(float key_load_target) noexcept;
+  bool voice_settled(float key_load_target) const noexcept;
+  // The rest of samples, after glide_voice, from their feeds and ladder outputs into out[i]
+  // (i < in.size()): flute, reeds, output. Their glides stand. reeds_tuned: the reed bands
+  // were tuned to this voicing's settings.
+  void voice(const CompactVoicing& v, std::span<const Feeds> in,
+             std::span<const StageFilterBank::Samples> ladder_out, bool reeds_tuned,
+             std::span<float> out) noexcept;
 
   VoiceBank manual_;
   ManualBass bass_;

@@ -32,6 +32,10 @@ class ManualBass {
   float gain() const noexcept { return gain_; }
   // No key down or moving and the low pass state 0: the next render gives silence.
   bool at_rest() const noexcept { return !bank_.reads_tone() && lowpass_ == 0.0f; }
+  // At rest with the low pass at +0 and the level settled: a render with the voicing of the
+  // last one changes no state and gives idle_output().
+  bool idle() const noexcept;
+  float idle_output() const noexcept { return gain_ * lowpass_; }
 
  private:
   VoiceBank bank_;
