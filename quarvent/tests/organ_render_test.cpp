@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -132,6 +135,47 @@ TEST_F(OrganRender, OutputDoesNotDependOnTheBlockSize) {
         EXPECT_GT(energy, 1.0);
       } else {
         EXPECT_EQ(out, *reference);
+      }
+    }
+  }
+}
+
+TEST_F(OrganRender, RegistrationChangesWithKeysHeldDoNotDependOnTheBlockSize) {
+  // Keys held until their contacts rest, then the registration moves: busbars that stood
+  // silent (and that long runs left out of their sums) are read again, others fall silent.
+  struct Case {
+    const char* name;
+    std::function<void(Player&)> first;
+    std::function<void(Player&)> then;
+  };
+  const Case cases[] = {
+      {"Continental sliders rise from 0",
+       [](Player& p) { p.continental({{1, 8.0f}, {5, 8.0f}}); },
+       [](Player& p) { p.continental({{0, 8.0f}, {1, 8.0f}, {2, 6.0f}, {5, 8.0f}}); }},
+      {"Continental sliders fall to 0",
+       [](Player& p) { p.continental({{0, 8.0f}, {1, 8.0f}, {2, 6.0f}, {5, 8.0f}}); },
+       [](Player& p) { p.continental({{1, 8.0f}}); }},
+      {"Compact tabs go down and up", [](Player& p) { p.compact({2, 4}); },
+       [](Player& p) { p.compact({1, 3, 4, 6}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::vector<float>> reference;
+    for (const std::uint32_t block_size : {1u, 64u, 4096u}) {
+      SCOPED_TRACE(block_size);
+      Player run;
+      run.effects_off();
+      c.first(run);
+      std::vector<float> out = run.render(8000, {note_on(0, 60), note_on(0, 67)}, block_size);
+      c.then(run);
+      const std::vector<float> more = run.render(8000, {}, block_size);
+      out.insert(out.end(), more.begin(), more.end());
+      if (!reference) {
+        reference = out;
+      } else {
+        const auto first_difference =
+            std::mismatch(out.begin(), out.end(), reference->begin()).first - out.begin();
+        EXPECT_EQ(first_difference, static_cast<std::ptrdiff_t>(out.size()));
       }
     }
   }

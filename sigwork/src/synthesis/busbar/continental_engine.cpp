@@ -246,13 +246,13 @@ void ContinentalEngine::set_unread(std::uint32_t mask) noexcept {
   }
 }
 
-VoiceBank::BusbarSums ContinentalEngine::run_sums(
-    const VoiceBank::BusbarSums& sums,
-    std::span<const float, VoiceBank::k_generators> tone) noexcept {
+template <typename Fresh>
+VoiceBank::BusbarSums ContinentalEngine::run_sums(const VoiceBank::BusbarSums& sums,
+                                                  Fresh&& fresh) noexcept {
   if (unread_pending_ == 0) return sums;
   for (std::size_t k = 0; k < k_busbars; ++k) {
     if (((unread_pending_ >> k) & 1u) != 0 && sums[k] == 0.0f && std::signbit(sums[k])) {
-      return manual_.busbar_sums(tone);
+      return fresh();
     }
   }
   // This run read every busbar that is read again, as every later run does.
@@ -264,6 +264,15 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
                                 std::span<const float, VoiceBank::k_generators> tone,
                                 bool voicing_stands,
                                 const VoiceBank::BusbarSums* manual_sums) noexcept {
+  return render_with(v, voicing_stands, [&] {
+    const auto fresh = [&] { return manual_.busbar_sums(tone); };
+    return manual_sums ? run_sums(*manual_sums, fresh) : fresh();
+  });
+}
+
+template <typename Sums>
+float ContinentalEngine::render_with(const ContinentalVoicing& v, bool voicing_stands,
+                                     Sums&& sums_of) noexcept {
   // Same state, same voicing and no tone read: the same sample again. A standing voicing is
   // the one the resting sample recorded.
   const bool may_rest = !manual_.reads_tone();
@@ -283,8 +292,7 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   set_target(k_key_load, key_load_target_(manual_.held_count(), v.key_load_amount));
   if (!glides_stand_) advance_glides();
 
-  const VoiceBank::BusbarSums bus =
-      manual_sums ? run_sums(*manual_sums, tone) : manual_.busbar_sums(tone);
+  const VoiceBank::BusbarSums bus = sums_of();
   const float out = voices(bus);
   const float result = low_cut_engaged(v.low_cut_hz) ? low_cut(out) : out;
   // The caches (gain targets, flute components, low cut coefficients, key load) hold what
@@ -297,11 +305,10 @@ float ContinentalEngine::render(const ContinentalVoicing& v,
   return result;
 }
 
-void ContinentalEngine::render_run(const ContinentalVoicing& v,
-                                   std::span<const ToneGenerator::Outputs> tone,
+void ContinentalEngine::render_run(const ContinentalVoicing& v, ToneLanes tone,
                                    std::span<const VoiceBank::BusbarSums> manual_sums,
                                    bool first_stands, std::span<float> out) noexcept {
-  const std::size_t n = std::min({tone.size(), manual_sums.size(), out.size()});
+  const std::size_t n = std::min({VoiceBank::k_max_run, manual_sums.size(), out.size()});
   std::size_t i = 0;
   for (; i < n; ++i) {
     // From the second sample on the voicing stands; once the glides stand too, no contact
@@ -311,7 +318,16 @@ void ContinentalEngine::render_run(const ContinentalVoicing& v,
         manual_.held_count() != 0) {
       break;
     }
-    out[i] = render(v, tone[i], i > 0 || first_stands, &manual_sums[i]);
+    out[i] = render_with(v, i > 0 || first_stands, [&] {
+      // A busbar read again since the run's sums were worked out: this sample's sums anew.
+      return run_sums(manual_sums[i], [&] {
+        ToneGenerator::Outputs column;
+        for (std::size_t g = 0; g < VoiceBank::k_generators; ++g) {
+          column[g] = tone[g * VoiceBank::k_max_run + i];
+        }
+        return manual_.busbar_sums(column);
+      });
+    });
   }
   if (i == n) return;
   // The first sample applied this voicing's flute corner and low cut.

@@ -177,7 +177,7 @@ void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVo
     compact_.render_run(std::get<CompactVoicing>(voicing), std::span(tone_run_).first(frames),
                         std::span(manual_sums_run_).first(frames), first_stands, organ);
   } else {
-    continental_.render_run(std::get<ContinentalVoicing>(voicing), tone_run_, manual_sums_run_,
+    continental_.render_run(std::get<ContinentalVoicing>(voicing), tone_lanes_, manual_sums_run_,
                             first_stands, organ);
   }
   std::size_t i = 0;

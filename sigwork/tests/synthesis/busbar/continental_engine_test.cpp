@@ -265,8 +265,8 @@ TEST(ContinentalEngine, RunSumsRenderAsTheSumsOfEachSample) {
     std::array<float, VoiceBank::k_max_run> got{};
     if (at == 0) voicing = to;
     if (at == 0 || at >= n) {
-      by_run.render_run(voicing, std::span(outputs).first(n), std::span(sums).first(n), at != 0,
-                        std::span(got).first(n));
+      by_run.render_run(voicing, ContinentalEngine::ToneLanes(lanes), std::span(sums).first(n),
+                        at != 0, std::span(got).first(n));
     }
     for (std::size_t i = 0; i < n; ++i, ++sample) {
       if (i == at) voicing = to;

@@ -14,7 +14,6 @@
 #include "sigwork/synthesis/busbar/key_load.hpp"
 #include "sigwork/synthesis/busbar/model_voicing.hpp"
 #include "sigwork/synthesis/busbar/stage_filter.hpp"
-#include "sigwork/synthesis/busbar/tone_generator.hpp"
 #include "sigwork/synthesis/busbar/voice_bank.hpp"
 
 namespace sigwork {
@@ -51,11 +50,15 @@ class ContinentalEngine {
                std::span<const float, VoiceBank::k_generators> tone, bool voicing_stands = false,
                const VoiceBank::BusbarSums* manual_sums = nullptr) noexcept;
 
+  // The tone generator's outputs of a run, output-major: output g of sample i at
+  // g * VoiceBank::k_max_run + i (the layout VoiceBank::busbar_sums_run reads).
+  using ToneLanes = std::span<const float, VoiceBank::k_generators * VoiceBank::k_max_run>;
+
   // render() of each sample of a run whose manual sums were worked out ahead
-  // (VoiceBank::busbar_sums_run): tone[i] and manual_sums[i] are sample i's, out[i] receives
+  // (VoiceBank::busbar_sums_run) from `tone`: manual_sums[i] is sample i's, out[i] receives
   // it. The voicing is the same for the whole run; first_stands is voicing_stands of its
   // first sample.
-  void render_run(const ContinentalVoicing& voicing, std::span<const ToneGenerator::Outputs> tone,
+  void render_run(const ContinentalVoicing& voicing, ToneLanes tone,
                   std::span<const VoiceBank::BusbarSums> manual_sums, bool first_stands,
                   std::span<float> out) noexcept;
 
@@ -102,8 +105,12 @@ class ContinentalEngine {
   void set_unread(std::uint32_t mask) noexcept;
   // This sample's manual sums from the run's: the run's own unless it left out a busbar that
   // has been read again since (its sum is -0), then worked out from the tone outputs.
-  VoiceBank::BusbarSums run_sums(const VoiceBank::BusbarSums& sums,
-                                 std::span<const float, VoiceBank::k_generators> tone) noexcept;
+  // `fresh()` gives the sums worked out anew.
+  template <typename Fresh>
+  VoiceBank::BusbarSums run_sums(const VoiceBank::BusbarSums& sums, Fresh&& fresh) noexcept;
+  // render()'s sample with the manual sums that `sums_of()` gives.
+  template <typename Sums>
+  float render_with(const ContinentalVoicing& v, bool voicing_stands, Sums&& sums_of) noexcept;
   void apply_flute_hz(float flute_hz) noexcept;
   // The mix of the footage busbars through both voices and their levels, before the low cut.
   float voices(const VoiceBank::BusbarSums& bus) noexcept;
