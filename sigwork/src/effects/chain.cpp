@@ -60,6 +60,28 @@ void run_whole(Unit& unit, std::span<StereoSample> signal,
   for (std::size_t i = 0; i < signal.size(); ++i) add_at_full_level(signal[i], wet[i]);
 }
 
+// The filter's mix, kept in 0..1 (non-finite counts as 0) so that no mix value can amplify
+// the signal.
+float filter_mix(const FxSettings& s) noexcept {
+  return std::clamp(finite_or(s.fxfilter_mix, 0.0f), 0.0f, 1.0f);
+}
+
+// The filter's output at its mix.
+float mixed_filter(float dry, float filtered, float mix) noexcept {
+  return dry + (filtered - dry) * mix;
+}
+
+// True when sample i of a run tunes the filter as sample i - 1 did: tuning twice with the same
+// values makes the same coefficients, so the second tune can go. Values compare with == as
+// the filter's cache does (a NaN stands only as part of the same settings object).
+bool filter_tuning_stands(std::span<const FxSettings* const> settings, std::size_t i) noexcept {
+  if (i == 0) return false;
+  const FxSettings& now = *settings[i];
+  const FxSettings& before = *settings[i - 1];
+  return &now == &before || (now.fxfilter_cutoff == before.fxfilter_cutoff &&
+                             now.fxfilter_res == before.fxfilter_res);
+}
+
 }  // namespace
 
 FxChain::FxChain(float sample_rate)
@@ -127,19 +149,18 @@ void FxChain::update_from_params(const FxParams& params) noexcept {
 template <EffectKind Kind>
 StereoSample FxChain::process_kind(StereoSample in, const FxSettings& s) noexcept {
   if constexpr (Kind == EffectKind::Filter) {
-    // Kept in 0..1 (non-finite counts as 0) so that no mix value can amplify the signal.
-    const float mix = std::clamp(finite_or(s.fxfilter_mix, 0.0f), 0.0f, 1.0f);
+    const float mix = filter_mix(s);
     // Asked first: the right filter may have to take the left one's state before this step.
     const bool mono = filter_.runs_mono(in);
     filter_.left().set_mode(s.fxfilter_mode);
     const float wl =
         filter_.left().process(in.left, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
-    const float left = in.left + (wl - in.left) * mix;
+    const float left = mixed_filter(in.left, wl, mix);
     if (mono) return {left, left};
     filter_.right().set_mode(s.fxfilter_mode);
     const float wr =
         filter_.right().process(in.right, s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
-    return {left, in.right + (wr - in.right) * mix};
+    return {left, mixed_filter(in.right, wr, mix)};
   } else if constexpr (Kind == EffectKind::Distortion) {
     if (distortion_.runs_mono(in)) {
       const float out = distortion_.left().process(in.left, s, sample_rate_);
@@ -189,11 +210,54 @@ bool FxChain::run_distortion_mono(std::span<const FxSettings* const> settings,
   return true;
 }
 
+void FxChain::run_filter(std::span<const FxSettings* const> settings,
+                         std::span<StereoSample> signal) noexcept {
+  const std::size_t frames = signal.size();
+  // The filters live in locals through the run: their state stays in registers.
+  StateVariableFilter left = filter_.left();
+  std::size_t i = 0;
+  // is_mono asked first: for a mono sample runs_mono changes nothing.
+  for (; i < frames && signal[i].is_mono() && filter_.runs_mono(signal[i]); ++i) {
+    const FxSettings& s = *settings[i];
+    if (!filter_tuning_stands(settings, i)) {
+      left.tune(s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+    }
+    left.set_mode(s.fxfilter_mode);
+    const float wet = mixed_filter(signal[i].left, left.select(left.advance(signal[i].left)),
+                                   filter_mix(s));
+    add_at_full_level(signal[i], {wet, wet});
+  }
+  filter_.left() = left;
+  if (i == frames) return;
+  // Brings the right filter up to the left one's state; both run from here to the reset.
+  filter_.runs_mono(signal[i]);
+  StateVariableFilter right = filter_.right();
+  for (; i < frames; ++i) {
+    const FxSettings& s = *settings[i];
+    if (!filter_tuning_stands(settings, i)) {
+      left.tune(s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+      right.tune(s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
+    }
+    left.set_mode(s.fxfilter_mode);
+    right.set_mode(s.fxfilter_mode);
+    const float mix = filter_mix(s);
+    const StereoSample in = signal[i];
+    add_at_full_level(signal[i],
+                      {mixed_filter(in.left, left.select(left.advance(in.left)), mix),
+                       mixed_filter(in.right, right.select(right.advance(in.right)), mix)});
+  }
+  filter_.left() = left;
+  filter_.right() = right;
+}
+
 template <EffectKind Kind>
 void FxChain::run_steady_kind(std::span<StereoSample> signal,
                               std::span<const FxSettings* const> settings) noexcept {
   if constexpr (Kind == EffectKind::Distortion) {
     if (run_distortion_mono(settings, signal)) return;
+  }
+  if constexpr (Kind == EffectKind::Filter) {
+    return run_filter(settings, signal);
   }
   if constexpr (Kind == EffectKind::Chorus) {
     return run_whole(chorus_, signal, settings);

@@ -35,23 +35,4 @@ void StateVariableFilter::retune(float fc, float fs, float resonance) noexcept {
   a3_ = g_ * a2_;
 }
 
-float StateVariableFilter::process(float x, float cutoff, float resonance,
-                                   float sample_rate) noexcept {
-  const SvfOutputs out = step(x, cutoff, resonance, sample_rate);
-  switch (mode_) {
-    case k_low_pass:
-      return out.low;
-    case k_high_pass:
-      return out.high;
-    case k_band_pass:
-      return out.band;
-    case k_notch:
-      return out.low + out.high;
-    default: {
-      const float b = std::isnan(blend_) ? 0.0f : std::clamp(blend_, 0.0f, 1.0f);
-      return out.low * (1.0f - b) + out.high * b;
-    }
-  }
-}
-
 }  // namespace sigwork

@@ -473,6 +473,95 @@ TEST(FxChain, RunsGiveWhatSingleSamplesGive) {
   }
 }
 
+TEST(FxChain, FilterRunsGiveWhatSingleSamplesGive) {
+  // The filter's run form tunes only where the settings change and keeps to the left filter
+  // while the signal is mono; a chorus ahead of it makes the signal stereo where it runs.
+  struct Case {
+    const char* name;
+    bool chorus_ahead;
+    void (*settings_at)(FxSettings& s, std::size_t n);
+  };
+  const Case cases[] = {
+      {"settled", false, [](FxSettings&, std::size_t) {}},
+      {"cutoff moving each sample", false,
+       [](FxSettings& s, std::size_t n) {
+         s.fxfilter_cutoff = 300.0f + static_cast<float>(n % 97) * 40.0f;
+       }},
+      {"mode and resonance change inside runs", false,
+       [](FxSettings& s, std::size_t n) {
+         s.fxfilter_mode = static_cast<std::uint8_t>((n / 5) % 6);
+         if (n % 11 == 3) s.fxfilter_res = 0.95f;
+       }},
+      {"non-finite settings", false,
+       [](FxSettings& s, std::size_t n) {
+         if (n % 13 < 4) s.fxfilter_cutoff = k_nan;
+         if (n % 17 < 6) s.fxfilter_res = k_nan;
+         if (n % 19 == 0) s.fxfilter_cutoff = std::numeric_limits<float>::infinity();
+         if (n % 23 == 1) s.fxfilter_mix = k_nan;
+         if (n % 29 == 2) s.fxfilter_res = -0.0f;
+       }},
+      {"stereo from inside a run", true,
+       [](FxSettings& s, std::size_t n) {
+         s.chorus_mix = n < 1005 ? 0.0f : 0.5f;
+         s.chorus_spread = 1.0f;
+         s.chorus_phase = 90.0f;
+         if (n % 7 == 0) s.fxfilter_cutoff = 2500.0f;
+       }},
+  };
+  const auto in = test::noise(3000, 0.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FxOrder order = k_default_fx_order;
+    if (c.chorus_ahead) std::swap(order[0], order[3]);  // the chorus first
+    const FxEnables enables =
+        c.chorus_ahead ? only({EffectKind::Filter, EffectKind::Chorus}) : only({EffectKind::Filter});
+    const auto settings_at = [&](std::size_t n) {
+      FxSettings s = all_idle();
+      s.fxfilter_mix = 0.6f;
+      s.fxfilter_cutoff = 1200.0f;
+      s.fxfilter_res = 0.5f;
+      s.fxfilter_mode = 0;
+      c.settings_at(s, n);
+      return s;
+    };
+    const auto render = [&](std::size_t run) {
+      FxChain chain(44100.0f);
+      chain.update_enable_edges(enables, order);
+      std::vector<StereoSample> out(in.size());
+      std::vector<FxSettings> settings(FxChain::k_max_block);
+      std::vector<const FxSettings*> refs(FxChain::k_max_block);
+      for (std::size_t start = 0; start < in.size(); start += run) {
+        const std::size_t frames = std::min(run, in.size() - start);
+        if (run == 1) {
+          out[start] = chain.run_slots(in[start], settings_at(start));
+          continue;
+        }
+        // Runs of the settled case share one settings object, the others one per sample.
+        for (std::size_t i = 0; i < frames; ++i) {
+          settings[i] = settings_at(start + i);
+          refs[i] = &c == &cases[0] ? &settings[0] : &settings[i];
+        }
+        chain.run_block(std::span(in).subspan(start, frames), refs,
+                        std::span(out).subspan(start, frames));
+      }
+      return out;
+    };
+    const auto single = render(1);
+    if (c.chorus_ahead) {
+      ASSERT_FALSE(std::all_of(single.begin(), single.end(),
+                               [](StereoSample x) { return x.is_mono(); }));
+    }
+    for (const std::size_t run : {32u, 7u}) {
+      SCOPED_TRACE(run);
+      const auto runs = render(run);
+      for (std::size_t n = 0; n < single.size(); ++n) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(runs[n]), std::bit_cast<std::uint64_t>(single[n]))
+            << "sample " << n;
+      }
+    }
+  }
+}
+
 // Runs through run_block against run_slots sample by sample, with the distortion switched on
 // (fading in), running steadily, switched off (fading out) and on again, its settings moving,
 // on a mono signal and on one that turns stereo ahead of it.

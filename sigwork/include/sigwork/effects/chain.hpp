@@ -83,6 +83,10 @@ class FxChain {
   // the run in one call. Otherwise changes nothing and returns false.
   bool run_distortion_mono(std::span<const FxSettings* const> settings,
                            std::span<StereoSample> signal) noexcept;
+  // run_steady for the filter: tuned only where the settings change, the left filter alone
+  // while the signal stays mono.
+  void run_filter(std::span<const FxSettings* const> settings,
+                  std::span<StereoSample> signal) noexcept;
 
   ChorusUnit chorus_;
   FlangerUnit flanger_;

@@ -45,7 +45,26 @@ class StateVariableFilter {
   inline void tune(float cutoff, float resonance, float sample_rate) noexcept;
   inline SvfOutputs advance(float x) noexcept;
   // `step` and the output that the mode selects.
-  float process(float x, float cutoff, float resonance, float sample_rate) noexcept;
+  float process(float x, float cutoff, float resonance, float sample_rate) noexcept {
+    return select(step(x, cutoff, resonance, sample_rate));
+  }
+  // The output of a step that the mode selects.
+  float select(const SvfOutputs& out) const noexcept {
+    switch (mode_) {
+      case k_low_pass:
+        return out.low;
+      case k_high_pass:
+        return out.high;
+      case k_band_pass:
+        return out.band;
+      case k_notch:
+        return out.low + out.high;
+      default: {
+        const float b = std::isnan(blend_) ? 0.0f : std::clamp(blend_, 0.0f, 1.0f);
+        return out.low * (1.0f - b) + out.high * b;
+      }
+    }
+  }
 
   // Damping k for a resonance, as `step` applies it.
   static float damping(float resonance) noexcept;
