@@ -182,15 +182,20 @@ void HallReverb::process_run(std::span<const StereoSample> in,
       stored_any[j] = stored;
     }
   }
-  for (std::size_t j = 0; j < n; ++j) {
-    // What each allpass stored at this sample, n - 1 - j steps before its last.
-    const auto back = static_cast<std::uint32_t>(n - 1 - j);
-    bool stored = stored_any[j];
+  // The quiet count after the run depends only on the last sample that stored anything:
+  // looking back from the end, a sounding tail stops at the first.
+  for (std::size_t back = 0; back < n; ++back) {
+    // What each allpass stored `back` steps before its last.
+    bool stored = stored_any[n - 1 - back];
     for (const ReverbAllpass& allpass : allpasses_) {
-      stored = stored || allpass.newest(back) != 0.0f;
+      stored = stored || allpass.newest(static_cast<std::uint32_t>(back)) != 0.0f;
     }
-    count_quiet(stored);
+    if (stored) {
+      quiet_ = std::min(static_cast<std::uint32_t>(back), longest_ + 1);
+      return;
+    }
   }
+  quiet_ = std::min(quiet_ + static_cast<std::uint32_t>(n), longest_ + 1);
 }
 
 void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
