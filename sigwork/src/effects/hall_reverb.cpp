@@ -1,7 +1,9 @@
 #include "sigwork/effects/hall_reverb.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "reverb_energy.hpp"
@@ -37,6 +39,17 @@ std::uint32_t next_prime(std::uint32_t n) {
 // sums to the first half and differences to the second, which rotates the index bits by
 // one; the three rounds thus run the butterflies of span 1, 2 and 4 in that order and leave
 // the result in natural order.
+#if defined(__GNUC__)
+// Values 0..3 in `low`, 4..7 in `high`; the same sums and differences as the scalar rounds.
+void hadamard(FloatLanes& low, FloatLanes& high) noexcept {
+  for (int round = 0; round < 3; ++round) {
+    const FloatLanes even = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+    const FloatLanes odd = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    low = even + odd;
+    high = even - odd;
+  }
+}
+#else
 void hadamard(std::array<float, 8>& v) noexcept {
   for (int round = 0; round < 3; ++round) {
     std::array<float, 8> next{};
@@ -47,6 +60,7 @@ void hadamard(std::array<float, 8>& v) noexcept {
     v = next;
   }
 }
+#endif
 
 }  // namespace
 
@@ -168,15 +182,20 @@ void HallReverb::process_run(std::span<const StereoSample> in,
       stored_any[j] = stored;
     }
   }
-  for (std::size_t j = 0; j < n; ++j) {
-    // What each allpass stored at this sample, n - 1 - j steps before its last.
-    const auto back = static_cast<std::uint32_t>(n - 1 - j);
-    bool stored = stored_any[j];
+  // The quiet count after the run depends only on the last sample that stored anything:
+  // looking back from the end, a sounding tail stops at the first.
+  for (std::size_t back = 0; back < n; ++back) {
+    // What each allpass stored `back` steps before its last.
+    bool stored = stored_any[n - 1 - back];
     for (const ReverbAllpass& allpass : allpasses_) {
-      stored = stored || allpass.newest(back) != 0.0f;
+      stored = stored || allpass.newest(static_cast<std::uint32_t>(back)) != 0.0f;
     }
-    count_quiet(stored);
+    if (stored) {
+      quiet_ = std::min(static_cast<std::uint32_t>(back), longest_ + 1);
+      return;
+    }
   }
+  quiet_ = std::min(quiet_ + static_cast<std::uint32_t>(n), longest_ + 1);
 }
 
 void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
@@ -226,6 +245,36 @@ StereoSample HallReverb::damp_mix_store(const LineValues& y, float l, float r,
                                         bool& stored_any) noexcept {
   const float pole = pole_;
   const float through = 1.0f - pole;
+#if defined(__GNUC__)
+  // Lines 0..3 in the low vector, 4..7 in the high one: each lane runs its line's steps.
+  const auto low_of = [](const LineValues& a) { return FloatLanes{a[0], a[1], a[2], a[3]}; };
+  const auto high_of = [](const LineValues& a) { return FloatLanes{a[4], a[5], a[6], a[7]}; };
+  const FloatLanes y_low = low_of(y);
+  const FloatLanes y_high = high_of(y);
+  const FloatLanes state_low = normal_or_zero(through * y_low + pole * low_of(state_));
+  const FloatLanes state_high = normal_or_zero(through * y_high + pole * high_of(state_));
+  std::memcpy(state_.data(), &state_low, sizeof state_low);
+  std::memcpy(state_.data() + 4, &state_high, sizeof state_high);
+  FloatLanes mix_low =
+      (low_of(damped_share_) * state_low + y_low * low_of(blend_)) * low_of(feedback_);
+  FloatLanes mix_high =
+      (high_of(damped_share_) * state_high + y_high * high_of(blend_)) * high_of(feedback_);
+  hadamard(mix_low, mix_high);
+  mix_low *= k_mix_scale;
+  mix_high *= k_mix_scale;
+  const FloatLanes stored_low = normal_or_zero(mix_low + l);
+  const FloatLanes stored_high = normal_or_zero(mix_high + r);
+  for (int k = 0; k < 4; ++k) {
+    lines_[static_cast<std::size_t>(k)].write(stored_low[k]);
+    lines_[static_cast<std::size_t>(k) + 4].write(stored_high[k]);
+  }
+  const FloatLanes zero{};
+  const MaskLanes nonzero = (stored_low != zero) | (state_low != zero) | (stored_high != zero) |
+                            (state_high != zero);
+  const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(nonzero);
+  stored_any = stored_any || (halves[0] | halves[1]) != 0;
+  return {mix_low[1] * gain_, mix_low[2] * gain_};
+#else
   LineValues state = state_;
   for (std::size_t k = 0; k < k_lines; ++k) {
     state[k] = normal_or_zero(through * y[k] + pole * state[k]);
@@ -247,6 +296,7 @@ StereoSample HallReverb::damp_mix_store(const LineValues& y, float l, float r,
     stored_any = stored_any || stored[k] != 0.0f || state[k] != 0.0f;
   }
   return {mix[1] * gain_, mix[2] * gain_};
+#endif
 }
 
 }  // namespace sigwork

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -161,6 +163,43 @@ TEST(HallReverb, OneSidedInputReverberatesOnBothSides) {
     EXPECT_GT(energy_left, 0.1);
     EXPECT_GT(energy_right, 0.1);
     EXPECT_NEAR(energy_left / energy_right, 1.0, 0.5);
+  }
+}
+
+TEST(HallReverb, RunGivesWhatSingleSamplesGiveAsTheTailDiesOut) {
+  // A run counts its quiet steps from its last sounding sample back: through a tail that dies
+  // to exact zeros and on into the silence skip, runs must give every sample as process() does.
+  struct Case {
+    float sample_rate;
+    std::size_t run;
+  };
+  const Case cases[] = {{11025.0f, 32}, {11025.0f, 7}, {16000.0f, 29}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sample_rate << " Hz, runs of " << c.run);
+    HallReverb single(c.sample_rate);
+    HallReverb runs(c.sample_rate);
+    single.update(0.0f, 0.3f, c.sample_rate);
+    runs.update(0.0f, 0.3f, c.sample_rate);
+    const auto limit = static_cast<std::size_t>(40.0f * c.sample_rate);
+    const std::size_t enough = 3 * runs.line_length(HallReverb::k_lines - 1);
+    std::array<StereoSample, HallReverb::k_max_run> in{};
+    std::array<StereoSample, HallReverb::k_max_run> got{};
+    std::size_t zeros = 0;
+    std::size_t n = 0;
+    while (n < limit && zeros < enough) {
+      for (std::size_t i = 0; i < c.run; ++i) {
+        const float x = n + i < 64 ? 0.9f : 0.0f;
+        in[i] = {x, -0.5f * x};
+      }
+      runs.process_run(std::span(in).first(c.run), got);
+      for (std::size_t i = 0; i < c.run; ++i, ++n) {
+        const StereoSample want = single.process(in[i].left, in[i].right);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want))
+            << "sample " << n;
+        zeros = want.left == 0.0f && want.right == 0.0f ? zeros + 1 : 0;
+      }
+    }
+    EXPECT_GE(zeros, enough) << "still ringing after " << n << " samples";
   }
 }
 
