@@ -363,7 +363,14 @@ TEST(VoiceBank, BusbarSumsMatchThePlainSumOfEveryCell) {
 }
 
 TEST(VoiceBank, RunSumsMatchTheSumsOfEachSampleBitForBit) {
-  VoiceBank bank = continental_bank();
+  // Octave wiring with contact 0 of every key also on busbar 1: busbars of different cell
+  // counts, a later busbar with more cells than an earlier one and the reverse.
+  std::vector<std::vector<ContactFeed>> wiring = octave_wiring(k_continental_manual_layout);
+  for (std::size_t r = 0; r < k_continental_manual_layout.keys; ++r) {
+    std::vector<ContactFeed>& first = wiring[r * k_continental_manual_layout.contacts_per_key];
+    if (!first.empty()) first.push_back({0.5f, first[0].generator, 1});
+  }
+  VoiceBank bank(k_continental_manual_layout, wiring);
   const KeyContactSettings settings{0.0f, 0.0005f, 0.004f};
   // Some keys down, the others up: their cells have level 0 and are left out of a run.
   for (const std::size_t row : {0u, 5u, 12u, 30u, 47u, 60u}) bank.press_key(row, 0.8f, settings);
@@ -392,19 +399,23 @@ TEST(VoiceBank, RunSumsMatchTheSumsOfEachSampleBitForBit) {
     }
   }
 
-  // Unread busbars are written as -0 (which no sum is); the others keep their sums.
-  bank.set_unread_busbars(0b1010010);
-  std::vector<VoiceBank::BusbarSums> partial(VoiceBank::k_max_run);
-  bank.busbar_sums_run(lane_span, partial);
-  for (std::size_t i = 0; i < partial.size(); ++i) {
-    const VoiceBank::BusbarSums expected = bank.busbar_sums(tone[i]);
-    for (std::size_t b = 0; b < VoiceBank::k_max_busbars; ++b) {
-      const bool unread = b == 1 || b == 4 || b == 6;
-      const float want = unread ? -0.0f : expected[b];
-      EXPECT_EQ(std::memcmp(&partial[i][b], &want, sizeof want), 0)
-          << "sample " << i << " busbar " << b;
-      if (!unread) {
-        EXPECT_FALSE(expected[b] == 0.0f && std::signbit(expected[b]));
+  // Unread busbars are written as -0 (which no sum is); the others keep their sums, whether
+  // an even or an odd count of busbars is read.
+  for (const std::uint32_t unread_mask : {0b1010010u, 0b0100001u}) {
+    SCOPED_TRACE(unread_mask);
+    bank.set_unread_busbars(unread_mask);
+    std::vector<VoiceBank::BusbarSums> partial(VoiceBank::k_max_run);
+    bank.busbar_sums_run(lane_span, partial);
+    for (std::size_t i = 0; i < partial.size(); ++i) {
+      const VoiceBank::BusbarSums expected = bank.busbar_sums(tone[i]);
+      for (std::size_t b = 0; b < VoiceBank::k_max_busbars; ++b) {
+        const bool unread = ((unread_mask >> b) & 1u) != 0;
+        const float want = unread ? -0.0f : expected[b];
+        EXPECT_EQ(std::memcmp(&partial[i][b], &want, sizeof want), 0)
+            << "sample " << i << " busbar " << b;
+        if (!unread) {
+          EXPECT_FALSE(expected[b] == 0.0f && std::signbit(expected[b]));
+        }
       }
     }
   }
