@@ -128,13 +128,11 @@ void OrganEngine::tick_tone(const ToneSettings& settings) noexcept {
 
 float OrganEngine::voice_sample(const ModelVoicing& voicing,
                                 std::span<const float, VoiceBank::k_generators> outputs,
-                                float swell_input, bool voicing_stands,
-                                const VoiceBank::BusbarSums* manual_sums) noexcept {
+                                float swell_input, bool voicing_stands) noexcept {
   const float organ =
       std::holds_alternative<CompactVoicing>(voicing)
-          ? compact_.render(std::get<CompactVoicing>(voicing), outputs, voicing_stands, manual_sums)
-          : continental_.render(std::get<ContinentalVoicing>(voicing), outputs, voicing_stands,
-                                manual_sums);
+          ? compact_.render(std::get<CompactVoicing>(voicing), outputs, voicing_stands)
+          : continental_.render(std::get<ContinentalVoicing>(voicing), outputs, voicing_stands);
   return swelled(organ, swell_input);
 }
 
@@ -149,7 +147,7 @@ float OrganEngine::render_organ(const ToneSettings& settings, const ModelVoicing
   const bool switched = begin_sample(settings, compact, settings_stand);
   tick_tone(settings);
   // The previous call rendered the same model unless the model switched just now.
-  return voice_sample(voicing, tone_.outputs(), swell_input, settings_stand && !switched, nullptr);
+  return voice_sample(voicing, tone_.outputs(), swell_input, settings_stand && !switched);
 }
 
 void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVoicing& voicing,
@@ -216,7 +214,7 @@ void OrganEngine::render_organ_run(OrganRenderIo& io, std::size_t frames) noexce
   } else {
     tick_tone(io.tone);
     organ_run_[0] =
-        voice_sample(io.voicing, tone_.outputs(), io.swell_input, first_stands, nullptr);
+        voice_sample(io.voicing, tone_.outputs(), io.swell_input, first_stands);
     for (std::size_t i = 1; i < n; ++i) {
       organ_run_[i] = render_organ(io.tone, io.voicing, io.swell_input, true);
     }

@@ -118,7 +118,7 @@ class OrganEngine {
   // The live model's sample from the tone outputs, after the swell.
   float voice_sample(const ModelVoicing& voicing,
                      std::span<const float, VoiceBank::k_generators> outputs, float swell_input,
-                     bool voicing_stands, const VoiceBank::BusbarSums* manual_sums) noexcept;
+                     bool voicing_stands) noexcept;
   // The organ sample after the swell, which moves one sample on.
   float swelled(float organ, float swell_input) noexcept;
   // The organ part of a run whose manual levels stand (begin_sample done for its first
