@@ -257,7 +257,9 @@ void CompactEngine::voice(const CompactVoicing& v, std::span<const Feeds> in,
   const float level = k_output_scale * gains_.output;
   for (std::size_t i = 0; i < in.size(); ++i) {
     float flute_sum = 0.0f;
-    for (const double y : ladder_out[i]) flute_sum += bounded_ladder_out(y);
+    for (std::size_t band = 0; band < k_bands; ++band) {
+      flute_sum += bounded_ladder_out(ladder_out[i][band]);
+    }
 
     float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
     if (!std::isfinite(fp)) fp = 0.0f;
@@ -289,7 +291,7 @@ float CompactEngine::render(const CompactVoicing& v,
   if (resting_ && may_rest && (voicing_stands || v == rest_voicing_)) return rest_output_;
   // Only a sample that starts without a key down or moving can find the state unchanged.
   const Glides before = may_rest ? glides() : Glides{};
-  StageFilterBank::Samples ladder_in;
+  StageFilterBank::Samples ladder_in{};
   const Feeds in = feed(v, tone, voicing_stands, manual_sums, ladder_in);
   StageFilterBank::Samples ladder_out;
   ladders_.process(ladder_in, ladder_out);

@@ -201,11 +201,12 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
   constexpr std::size_t width = sizeof(Pack) / sizeof(double);
   constexpr std::size_t packs = (StageFilterBank::k_lanes + width - 1) / width;
   static_assert(packs * width <= StageFilterBank::k_stored_lanes);
-  // The bank's lanes in pack p; the last pack may end in padding lanes.
-  const auto lanes_of = [](std::size_t p) -> std::size_t {
-    return (p + 1) * width <= StageFilterBank::k_lanes ? width
-                                                       : StageFilterBank::k_lanes - p * width;
-  };
+  using Bits = typename LaneBits<sizeof(Pack)>::type;
+  // Clears the padding lanes that the last pack may end in.
+  Bits live{};
+  if constexpr (StageFilterBank::k_lanes % width != 0) {
+    for (std::size_t l = 0; l < StageFilterBank::k_lanes % width; ++l) live[l] = ~std::uint64_t{0};
+  }
   std::array<StageLadder<Pack>, packs> s;
   for (std::size_t p = 0; p < packs; ++p) {
     for_each_value(s[p], stored, [p](Pack& pack, const LaneValues& lanes) {
@@ -216,9 +217,12 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
   for (std::size_t i = 0; i < n; ++i) {
     std::array<Pack, packs> x{};
     // Sign bits aside, every value of a bank at rest fed silence is 0.
-    typename LaneBits<sizeof(Pack)>::type stirred{};
+    Bits stirred{};
     for (std::size_t p = 0; p < packs; ++p) {
-      std::memcpy(&x[p], &in[i][p * width], lanes_of(p) * sizeof(double));
+      std::memcpy(&x[p], &in[i][p * width], sizeof(Pack));
+      if constexpr (StageFilterBank::k_lanes % width != 0) {
+        if (p + 1 == packs) x[p] = std::bit_cast<Pack>(bits(x[p]) & live);
+      }
       x[p] = finite(x[p]) ? x[p] : Pack{};
       stirred |= bits(x[p]);
       for (std::size_t k = 0; k < 3; ++k) stirred |= bits(s[p].history[k]) | bits(s[p].node_v[k]);
@@ -243,8 +247,9 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
       }
     }
     for (std::size_t p = 0; p < packs; ++p) {
-      std::memcpy(&out[i][p * width], &s[p].node_v[2], lanes_of(p) * sizeof(double));
+      std::memcpy(&out[i][p * width], &s[p].node_v[2], sizeof(Pack));
     }
+    std::fill(out[i].begin() + packs * width, out[i].end(), 0.0);
   }
   for (std::size_t p = 0; p < packs; ++p) {
     for_each_value(s[p], stored, [p](const Pack& pack, LaneValues& lanes) {

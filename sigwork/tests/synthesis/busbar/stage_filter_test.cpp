@@ -281,6 +281,8 @@ TEST(StageFilterBank, EveryLaneGivesWhatItsStageFilterGives) {
         for (std::size_t k = 0; k < StageFilterBank::k_lanes; ++k) {
           in[i][k] = input(k, n + static_cast<int>(i));
         }
+        // The padding entries are not lanes: whatever they hold, they are read as 0.
+        for (std::size_t k = StageFilterBank::k_lanes; k < in[i].size(); ++k) in[i][k] = 0.5;
       }
       if (c.run == 1) {
         bank.process(in[0], out[0]);
@@ -294,6 +296,9 @@ TEST(StageFilterBank, EveryLaneGivesWhatItsStageFilterGives) {
           ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i][k]), std::bit_cast<std::uint64_t>(y))
               << "lane " << k << " sample " << n + static_cast<int>(i);
           if (i + 1 == frames) rest = rest && single[k].at_rest();
+        }
+        for (std::size_t k = StageFilterBank::k_lanes; k < out[i].size(); ++k) {
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i][k]), 0u) << "padding " << k;
         }
       }
       ASSERT_EQ(bank.at_rest(), rest) << "sample " << end;

@@ -152,8 +152,8 @@ class CompactEngine {
   float rest_output_ = 0.0f;
   // render_run's feeds and ladder samples.
   std::array<Feeds, k_max_run> feeds_run_{};
-  std::array<StageFilterBank::Samples, k_max_run> ladder_in_run_{};
-  std::array<StageFilterBank::Samples, k_max_run> ladder_out_run_{};
+  alignas(64) std::array<StageFilterBank::Samples, k_max_run> ladder_in_run_{};
+  alignas(64) std::array<StageFilterBank::Samples, k_max_run> ladder_out_run_{};
 };
 
 }  // namespace sigwork

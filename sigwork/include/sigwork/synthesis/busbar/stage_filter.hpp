@@ -97,7 +97,12 @@ class StageFilter {
 class StageFilterBank {
  public:
   static constexpr std::size_t k_lanes = 6;
-  using Samples = std::array<double, k_lanes>;
+  // The lanes as stored: k_lanes padded to the widest vector; the padding lanes stay 0.
+  static constexpr std::size_t k_stored_lanes = 8;
+  using LaneValues = std::array<double, k_stored_lanes>;
+  // One sample of every lane, padded like the stored lanes so that a run moves whole vectors:
+  // entries k_lanes and up are read as 0 and written as 0.
+  using Samples = LaneValues;
   // The vectors a bank works with: those of the processor, up to `widest`.
   enum class Width { sse2, avx2, avx512 };
 
@@ -120,10 +125,6 @@ class StageFilterBank {
   bool at_rest() const noexcept;
   // Lane k as a StageFilter, state included.
   StageFilter lane(std::size_t k) const noexcept;
-
-  // The lanes as stored: k_lanes padded to the widest vector; the padding lanes stay 0.
-  static constexpr std::size_t k_stored_lanes = 8;
-  using LaneValues = std::array<double, k_stored_lanes>;
 
  private:
   void store_lane(std::size_t k, const StageLadder<double>& ladder) noexcept;
