@@ -255,14 +255,19 @@ void CompactEngine::voice(const CompactVoicing& v, std::span<const Feeds> in,
   const std::array<float, 3> reed_gains = reed_gains_;
   const float key_load = key_load_gain_;
   const float level = k_output_scale * gains_.output;
+  // The ladders' mix of every sample first: it reads no state, so that the samples' chains of
+  // it overlap instead of each holding up the filters below.
+  std::array<float, k_max_run> flute_in;
   for (std::size_t i = 0; i < in.size(); ++i) {
     float flute_sum = 0.0f;
     for (std::size_t band = 0; band < k_bands; ++band) {
       flute_sum += bounded_ladder_out(ladder_out[i][band]);
     }
-
-    float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
-    if (!std::isfinite(fp)) fp = 0.0f;
+    const float fp = static_cast<float>(flute_sum / k_ladder_dc_gain);
+    flute_in[i] = std::isfinite(fp) ? fp : 0.0f;
+  }
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const float fp = flute_in[i];
     flute_lowpass = flush_below(flute_lowpass + coef * (fp - flute_lowpass), 1e-20f);
     const float flute = (fp + 3.0f * sharpness * (fp - flute_lowpass)) * trim;
 

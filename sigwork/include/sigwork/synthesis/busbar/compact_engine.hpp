@@ -122,8 +122,8 @@ class CompactEngine {
   void glide_voice(float key_load_target) noexcept;
   bool voice_settled(float key_load_target) const noexcept;
   // The rest of samples, after glide_voice, from their feeds and ladder outputs into out[i]
-  // (i < in.size()): flute, reeds, output. Their glides stand. reeds_tuned: the reed bands
-  // were tuned to this voicing's settings.
+  // (i < in.size(), at most k_max_run): flute, reeds, output. Their glides stand. reeds_tuned:
+  // the reed bands were tuned to this voicing's settings.
   void voice(const CompactVoicing& v, std::span<const Feeds> in,
              std::span<const StageFilterBank::Samples> ladder_out, bool reeds_tuned,
              std::span<float> out) noexcept;
