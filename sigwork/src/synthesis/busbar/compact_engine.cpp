@@ -232,6 +232,35 @@ bool CompactEngine::feeds_settled() const noexcept {
          bass_.idle();
 }
 
+std::uint32_t CompactEngine::unread_busbars() const noexcept {
+  // Settled busbar gains are their targets, 0 or 1, and stay so while the voicing stands. A
+  // product with a gain of 0 is +-0, which leaves the band's sum it joins as it is: that sum
+  // starts at +0 and no busbar sum is -0. A reed band that no gain feeds gets +-0 whatever the
+  // sums, which leaves it at rest if it is.
+  if (!glides_settled(busbar_gains_, busbar_targets_)) return 0;
+  const std::array<float, k_busbars>& g = busbar_gains_;
+  for (std::size_t r = 0; r < 3; ++r) {
+    const bool fed = g[3 + 3 * r] != 0.0f || g[4 + 3 * r] != 0.0f || g[5 + 3 * r] != 0.0f;
+    if (!fed && !reed_filters_[r].at_rest()) return 0;
+  }
+  std::uint32_t unread = 0;
+  for (std::size_t f = 0; f < k_footages; ++f) {
+    if (g[f] == 0.0f && g[3 + f] == 0.0f && g[6 + f] == 0.0f && g[9 + f] == 0.0f) {
+      unread |= ((1u << k_key_groups) - 1) << (k_key_groups * f);
+    }
+  }
+  return unread;
+}
+
+std::span<const float, VoiceBank::k_generators> CompactEngine::bass_tone(ToneLanes tone,
+                                                                         std::size_t i) noexcept {
+  if (bass_.keys().reads_tone()) {
+    const auto [first, end] = bass_.keys().fed_generators();
+    for (std::size_t g = first; g < end; ++g) bass_tone_[g] = tone[g * k_max_run + i];
+  }
+  return bass_tone_;
+}
+
 void CompactEngine::glide_voice(float key_load_target) noexcept {
   glide_toward(sharpness_, sharp_target_, smoothing_);
   glide_all_toward(reed_gains_, gains_.reed, smoothing_);
@@ -288,8 +317,7 @@ void CompactEngine::voice(const CompactVoicing& v, std::span<const Feeds> in,
 
 float CompactEngine::render(const CompactVoicing& v,
                             std::span<const float, VoiceBank::k_generators> tone,
-                            bool voicing_stands,
-                            const VoiceBank::BusbarSums* manual_sums) noexcept {
+                            bool voicing_stands) noexcept {
   // Same state, same voicing and no tone read: the same sample again. A standing voicing is
   // the one the resting sample recorded.
   const bool may_rest = !reads_tone();
@@ -297,7 +325,7 @@ float CompactEngine::render(const CompactVoicing& v,
   // Only a sample that starts without a key down or moving can find the state unchanged.
   const Glides before = may_rest ? glides() : Glides{};
   StageFilterBank::Samples ladder_in{};
-  const Feeds in = feed(v, tone, voicing_stands, manual_sums, ladder_in);
+  const Feeds in = feed(v, tone, voicing_stands, nullptr, ladder_in);
   StageFilterBank::Samples ladder_out;
   ladders_.process(ladder_in, ladder_out);
   glide_voice(key_load_target_(manual_.held_count(), v.key_load_amount));
@@ -313,18 +341,26 @@ float CompactEngine::render(const CompactVoicing& v,
   return result;
 }
 
-void CompactEngine::render_run(const CompactVoicing& v,
-                               std::span<const ToneGenerator::Outputs> tone,
-                               std::span<const VoiceBank::BusbarSums> manual_sums,
-                               bool first_stands, std::span<float> out) noexcept {
-  const std::size_t n = std::min({tone.size(), manual_sums.size(), out.size(), k_max_run});
+void CompactEngine::render_run(const CompactVoicing& v, ToneLanes tone, bool first_stands,
+                               std::span<float> out) noexcept {
+  const std::size_t n = std::min(out.size(), k_max_run);
   if (n == 0) return;
+  // The first sample's voicing updates, ahead of its feed, so that the manual's sums leave out
+  // what the voicing does not read.
+  if (!first_stands) {
+    update_ladders(v.c_round);
+    update_gains(v);
+    update_targets(v);
+  }
+  manual_.set_unread_busbars(unread_busbars());
+  const std::span<const VoiceBank::BusbarSums> manual_sums = std::span(manual_sums_run_).first(n);
+  manual_.busbar_sums_run(tone, std::span(manual_sums_run_).first(n));
   // What feeds the ladders touches nothing that voicing them reads, and the voicing stands
   // after the first sample: so the feeds of the whole run first, then the ladders through it.
   // Once the busbar glides settle with the bass idle, the feeds only mix each sample's sums.
   std::size_t i = 0;
   for (; i < n && (i == 0 || !feeds_settled()); ++i) {
-    feeds_run_[i] = feed(v, tone[i], i > 0 || first_stands, &manual_sums[i], ladder_in_run_[i]);
+    feeds_run_[i] = feed(v, bass_tone(tone, i), true, &manual_sums[i], ladder_in_run_[i]);
   }
   if (i < n) {
     busbar_feeds(manual_sums.subspan(i, n - i), std::span(feeds_run_).subspan(i, n - i),

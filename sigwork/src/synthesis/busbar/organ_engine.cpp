@@ -159,22 +159,11 @@ void OrganEngine::render_organ_lanes(const ToneSettings& settings, const ModelVo
   // a manual key is down.
   for (std::size_t i = 0; i < frames; ++i) deviation_run_[i] = next_deviation(settings);
   tone_.tick_run(std::span(deviation_run_).first(frames), tone_lanes_);
-  manual.busbar_sums_run(tone_lanes_, std::span(manual_sums_run_).first(frames));
   const std::span<float> organ = std::span(organ_run_).first(frames);
   if (compact) {
-    // Given the manual's sums, only the manual bass reads the outputs, and only while a key
-    // of it is down or moving (which stays so through the run).
-    if (compact_.bass().keys().reads_tone()) {
-      const auto [first, end] = compact_.bass().keys().fed_generators();
-      for (std::size_t i = 0; i < frames; ++i) {
-        for (std::size_t g = first; g < end; ++g) {
-          tone_run_[i][g] = tone_lanes_[g * VoiceBank::k_max_run + i];
-        }
-      }
-    }
-    compact_.render_run(std::get<CompactVoicing>(voicing), std::span(tone_run_).first(frames),
-                        std::span(manual_sums_run_).first(frames), first_stands, organ);
+    compact_.render_run(std::get<CompactVoicing>(voicing), tone_lanes_, first_stands, organ);
   } else {
+    manual.busbar_sums_run(tone_lanes_, std::span(manual_sums_run_).first(frames));
     continental_.render_run(std::get<ContinentalVoicing>(voicing), tone_lanes_, manual_sums_run_,
                             first_stands, organ);
   }
@@ -213,8 +202,7 @@ void OrganEngine::render_organ_run(OrganRenderIo& io, std::size_t frames) noexce
     render_organ_lanes(io.tone, io.voicing, io.swell_input, first_stands, n);
   } else {
     tick_tone(io.tone);
-    organ_run_[0] =
-        voice_sample(io.voicing, tone_.outputs(), io.swell_input, first_stands);
+    organ_run_[0] = voice_sample(io.voicing, tone_.outputs(), io.swell_input, first_stands);
     for (std::size_t i = 1; i < n; ++i) {
       organ_run_[i] = render_organ(io.tone, io.voicing, io.swell_input, true);
     }

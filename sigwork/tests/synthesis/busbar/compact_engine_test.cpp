@@ -306,6 +306,7 @@ TEST(CompactEngine, BassLevelChangeGlides) {
 TEST(CompactEngine, RunGivesWhatSampleBySampleGives) {
   // Runs of held keys against the same samples rendered one at a time, while the voicing
   // changes between runs (gains gliding, ladders and reeds re-tuned) and the bass plays or not.
+  // The reed and booster voicings leave a footage unread, the booster one each reed band unfed.
   CompactVoicing flutes = compact_voicing({1, 2, 5, 6});
   flutes.c_round = 2.0f;
   CompactVoicing reeds = compact_voicing({3, 4, 7});
@@ -341,7 +342,7 @@ TEST(CompactEngine, RunGivesWhatSampleBySampleGives) {
       ASSERT_EQ(runs.render(flutes, tone.outputs()), single.render(flutes, tone.outputs()));
     }
     std::vector<ToneGenerator::Outputs> outputs(c.run);
-    std::vector<VoiceBank::BusbarSums> sums(c.run);
+    std::vector<float> lanes(VoiceBank::k_generators * VoiceBank::k_max_run);
     std::vector<float> out(c.run);
     const CompactVoicing* previous = nullptr;
     for (std::size_t r = 0; r < 48000 / c.run; ++r) {
@@ -349,9 +350,11 @@ TEST(CompactEngine, RunGivesWhatSampleBySampleGives) {
       for (std::size_t i = 0; i < c.run; ++i) {
         tone.tick(0.0f);
         outputs[i] = tone.outputs();
-        sums[i] = runs.manual().busbar_sums(outputs[i]);
+        for (std::size_t g = 0; g < VoiceBank::k_generators; ++g) {
+          lanes[g * VoiceBank::k_max_run + i] = outputs[i][g];
+        }
       }
-      runs.render_run(v, outputs, sums, previous == &v, out);
+      runs.render_run(v, CompactEngine::ToneLanes(lanes.data(), lanes.size()), previous == &v, out);
       previous = &v;
       for (std::size_t i = 0; i < c.run; ++i) {
         ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),

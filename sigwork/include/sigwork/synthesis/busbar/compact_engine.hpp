@@ -45,18 +45,19 @@ class CompactEngine {
   // found it, with no key down or moving on the manual or the bass, is repeated without
   // computing for as long as the voicing stays the same.
   // voicing_stands says that `voicing` is the one of the previous render, which then need not
-  // be compared. manual_sums, when given, are the manual's busbar sums of this sample worked
-  // out ahead for a run (VoiceBank::busbar_sums_run, valid while no manual contact moves).
+  // be compared.
   float render(const CompactVoicing& voicing, std::span<const float, VoiceBank::k_generators> tone,
-               bool voicing_stands = false,
-               const VoiceBank::BusbarSums* manual_sums = nullptr) noexcept;
+               bool voicing_stands = false) noexcept;
+
+  // The tone generator's outputs of a run, output-major: output g of sample i at
+  // g * VoiceBank::k_max_run + i (the layout VoiceBank::busbar_sums_run reads).
+  using ToneLanes = std::span<const float, VoiceBank::k_generators * VoiceBank::k_max_run>;
 
   // The samples of a run while a manual key is down and no manual contact moves: out[i] is
-  // what render(voicing, tone[i], i > 0 || first_stands, &manual_sums[i]) gives, i < the
-  // shortest span's size (at most k_max_run).
+  // what render(voicing, sample i's outputs, i > 0 || first_stands) gives, i < out.size()
+  // (at most k_max_run).
   static constexpr std::size_t k_max_run = VoiceBank::k_max_run;
-  void render_run(const CompactVoicing& voicing, std::span<const ToneGenerator::Outputs> tone,
-                  std::span<const VoiceBank::BusbarSums> manual_sums, bool first_stands,
+  void render_run(const CompactVoicing& voicing, ToneLanes tone, bool first_stands,
                   std::span<float> out) noexcept;
 
   VoiceBank& manual() noexcept { return manual_; }
@@ -118,6 +119,11 @@ class CompactEngine {
   // No contact moves, the busbar glides are settled and the bass is idle: a feed with the
   // standing voicing changes no state, and its bass sample is the bass's idle output.
   bool feeds_settled() const noexcept;
+  // The manual's busbars whose sums the feeds need not read while the voicing stands (see
+  // VoiceBank::set_unread_busbars): the footages that no settled gain takes.
+  std::uint32_t unread_busbars() const noexcept;
+  // Sample i's tone outputs that the bass reads, from a run's lanes; the others are stale.
+  std::span<const float, VoiceBank::k_generators> bass_tone(ToneLanes tone, std::size_t i) noexcept;
   // The glides of the voice part: sharpness, reed gains, key load.
   void glide_voice(float key_load_target) noexcept;
   bool voice_settled(float key_load_target) const noexcept;
@@ -150,7 +156,9 @@ class CompactEngine {
   bool resting_ = false;  // the last render changed no state and read no tone
   CompactVoicing rest_voicing_;
   float rest_output_ = 0.0f;
-  // render_run's feeds and ladder samples.
+  // render_run's manual sums, bass outputs, feeds and ladder samples.
+  std::array<VoiceBank::BusbarSums, k_max_run> manual_sums_run_{};
+  ToneGenerator::Outputs bass_tone_{};
   std::array<Feeds, k_max_run> feeds_run_{};
   alignas(64) std::array<StageFilterBank::Samples, k_max_run> ladder_in_run_{};
   alignas(64) std::array<StageFilterBank::Samples, k_max_run> ladder_out_run_{};

@@ -151,11 +151,10 @@ class OrganEngine {
   // The run's organ samples and effect settings, by frame (fx_run_refs_ point into fx_run_
   // or at fx_standing_).
   std::array<float, k_max_block> organ_run_{};
-  // A lane run's vibrato deviations and tone outputs: generator-major for
-  // VoiceBank::busbar_sums_run, and by sample for what reads single samples (the manual bass).
+  // A lane run's vibrato deviations, tone outputs (generator-major, as
+  // VoiceBank::busbar_sums_run reads them) and the Continental manual's sums.
   std::array<float, k_max_block> deviation_run_{};
   alignas(16) std::array<float, VoiceBank::k_generators * VoiceBank::k_max_run> tone_lanes_{};
-  std::array<ToneGenerator::Outputs, k_max_block> tone_run_{};
   std::array<VoiceBank::BusbarSums, k_max_block> manual_sums_run_{};
   std::array<FxSettings, k_max_block> fx_run_{};
   std::array<const FxSettings*, k_max_block> fx_run_refs_{};
