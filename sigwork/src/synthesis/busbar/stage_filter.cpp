@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <numbers>
-#include <type_traits>
 
 #include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
@@ -85,18 +83,19 @@ bool rest(const StageLadder<double>& s) noexcept {
          s.node_v[1] == 0.0 && s.node_v[2] == 0.0;
 }
 
-// The lanes of a vector folded into one value by f; one value is its own fold.
-template <typename T, typename F>
-auto fold_lanes(T v, F f) noexcept {
-  if constexpr (std::is_arithmetic_v<T>) {
-    return v;
+// Whether some lane of the bit patterns v has a bit set: the halves are or-ed together until
+// one lane is left, in as many vector operations as halvings.
+template <typename B>
+bool any_bit(B v) noexcept {
+  if constexpr (sizeof(B) == sizeof(std::uint64_t)) {
+    return v != 0;
   } else {
-    auto folded = v[0];
-    for (std::size_t i = 1; i < sizeof(T) / sizeof(v[0]); ++i) {
-      const auto lane = v[i];
-      folded = f(folded, lane);
-    }
-    return folded;
+    using Half = typename LaneBits<sizeof(B) / 2>::type;
+    Half low;
+    Half high;
+    std::memcpy(&low, &v, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
+    return any_bit(low | high);
   }
 }
 
@@ -140,7 +139,7 @@ void solve_in_run(StageLadder<T>& s, T x) noexcept {
   const std::array<T, 3> h{history_step(s, 0), history_step(s, 1), history_step(s, 2)};
   typename LaneBits<sizeof(T)>::type below{};
   for (const T current : h) below |= bits(magnitude(current) < k_history_flush ? current : T{});
-  if (fold_lanes(below, std::bit_or<>()) == 0) {
+  if (!any_bit(below)) {
     s.history = h;
   } else {
     for (std::size_t k = 0; k < 3; ++k) s.history[k] = flushed_history(h[k]);
@@ -227,17 +226,18 @@ void run_packs(StageLadder<LaneValues>& stored, std::span<const Samples> in,
       stirred |= bits(x[p]);
       for (std::size_t k = 0; k < 3; ++k) stirred |= bits(s[p].history[k]) | bits(s[p].node_v[k]);
     }
-    if ((fold_lanes(stirred, std::bit_or<>()) << 1) == 0) {
+    if (!any_bit(stirred << 1)) {
       out[i].fill(0.0);
       continue;
     }
-    // NaN in a lane whose last node voltage or history current left the double range.
+    // NaN in a lane whose last node voltage or history current left the double range, else
+    // +0.
     Pack escaped{};
     for (std::size_t p = 0; p < packs; ++p) {
       solve_in_run(s[p], x[p]);
       escaped += (s[p].node_v[2] - s[p].node_v[2]) + (s[p].history[2] - s[p].history[2]);
     }
-    if (!(fold_lanes(escaped, std::plus<>()) == 0.0)) {
+    if (any_bit(bits(escaped))) {
       for (std::size_t p = 0; p < packs; ++p) {
         const auto kept = finite((s[p].node_v[2] - s[p].node_v[2]) + s[p].history[2]);
         for (std::size_t k = 0; k < 3; ++k) {
