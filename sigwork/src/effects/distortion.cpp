@@ -102,17 +102,27 @@ float soft_antiderivative(float x) noexcept {
   return a + std::log1p(std::exp(-2.0f * a));
 }
 
+// Whether a step d of the soft shaper's input takes the antiderivative quotient; a smaller
+// one would lose the quotient's digits to cancellation and takes tanh at its midpoint.
+bool soft_step_is_wide(float d) noexcept {
+  return std::fabs(d) > 0.001f;
+}
+
+float soft_midpoint(float x1, float x0) noexcept {
+  return std::tanh((x1 + x0) / 2.0f);
+}
+
 // tanh with first-order antiderivative anti-aliasing: x1 the new input, x0 the previous one.
 // `integral` is ln cosh of `integral_of`; both move to x1 when ln cosh x1 is made.
 float soft_adaa(float x1, float x0, float& integral, float& integral_of) noexcept {
   const float d = x1 - x0;
-  if (std::fabs(d) > 0.001f) {
+  if (soft_step_is_wide(d)) {
     const float f0 = x0 == integral_of ? integral : soft_antiderivative(x0);
     integral = soft_antiderivative(x1);
     integral_of = x1;
     return (integral - f0) / d;
   }
-  return std::tanh((x1 + x0) / 2.0f);
+  return soft_midpoint(x1, x0);
 }
 
 // Antiderivative of the hard clip.
@@ -278,6 +288,14 @@ DistortionUnit::Halves DistortionUnit::upsample(float newest, std::uint32_t slot
   return {2.0f * half_band(0.0f, newest, window(up_ring_, slot)), pass_through(slot)};
 }
 
+void DistortionUnit::follow_offset(float bias) noexcept {
+  if (shape_ != offset_shape_ || !(bias == offset_bias_)) {
+    offset_shape_ = shape_;
+    offset_bias_ = bias;
+    offset_ = shape_offset(shape_, bias);
+  }
+}
+
 DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) noexcept {
   if (f.shape != shape_) {
     prev_shape_ = shape_;
@@ -292,11 +310,7 @@ DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) n
     shaper_.input = a * scaled + f.bias;
     prev_shaper_ = shaper_;
   }
-  if (shape_ != offset_shape_ || !(f.bias == offset_bias_)) {
-    offset_shape_ = shape_;
-    offset_bias_ = f.bias;
-    offset_ = shape_offset(shape_, f.bias);
-  }
+  follow_offset(f.bias);
   Halves y = shape_halves(shape_, a, b, scaled, f.bias, offset_, shaper_);
   if (shape_fade_ < 1.0f) {
     const Halves old = shape_halves(prev_shape_, a, b, shape_drive(prev_shape_, f.drive), f.bias,
@@ -305,6 +319,82 @@ DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) n
     y.second = old.second + (y.second - old.second) * shape_fade_;
   }
   return y;
+}
+
+bool DistortionUnit::runs_soft(std::span<const Frame> frames) const noexcept {
+  return shape_ == k_soft && !prime_ && !(shape_fade_ < 1.0f) &&
+         std::all_of(frames.begin(), frames.end(),
+                     [](const Frame& f) { return f.shape == k_soft; });
+}
+
+void DistortionUnit::shape_soft_run(std::span<const Frame> frames, const float* sums,
+                                    std::uint32_t first) noexcept {
+  constexpr std::size_t k_inputs = 2 * k_max_run + 1;
+  const std::size_t count = frames.size();
+  const std::size_t last = 2 * count;
+  // x[0] is the shaper's previous input, x[k] the input of the run's half-sample k (from 1).
+  std::array<float, k_inputs> x;
+  std::array<float, k_max_run> offsets;
+  x[0] = shaper_.input;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Frame& f = frames[i];
+    const float scaled = shape_drive(k_soft, f.drive);
+    x[2 * i + 1] = 2.0f * sums[i] * scaled + f.bias;
+    x[2 * i + 2] = pass_through(static_cast<std::uint32_t>((first + i) % k_ring)) * scaled + f.bias;
+    follow_offset(f.bias);
+    offsets[i] = offset_;
+  }
+  // wide[k]: the step into x[k] takes the quotient, so it needs ln cosh of x[k - 1] and x[k].
+  std::array<bool, k_inputs + 1> wide{};
+  for (std::size_t k = 1; k <= last; ++k) wide[k] = soft_step_is_wide(x[k] - x[k - 1]);
+
+  // The inputs whose ln cosh a quotient needs, and the narrow steps, each listed without a
+  // branch and then worked in a loop of its own: the libm calls of different half-samples
+  // do not depend on each other and overlap.
+  std::array<float, k_inputs> integrals{};
+  std::array<float, k_inputs> midpoints{};
+  std::array<std::uint8_t, k_inputs> todo;
+  std::size_t todo_count = 0;
+  if (wide[1] && x[0] == shaper_.integral_of) {
+    integrals[0] = shaper_.soft_integral;
+  } else {
+    todo[0] = 0;
+    todo_count = wide[1] ? 1 : 0;
+  }
+  for (std::size_t k = 1; k <= last; ++k) {
+    todo[todo_count] = static_cast<std::uint8_t>(k);
+    todo_count += wide[k] || wide[k + 1] ? 1 : 0;
+  }
+  for (std::size_t t = 0; t < todo_count; ++t) {
+    integrals[todo[t]] = soft_antiderivative(x[todo[t]]);
+  }
+  std::size_t narrow_count = 0;
+  for (std::size_t k = 1; k <= last; ++k) {
+    todo[narrow_count] = static_cast<std::uint8_t>(k);
+    narrow_count += wide[k] ? 0 : 1;
+  }
+  for (std::size_t t = 0; t < narrow_count; ++t) {
+    midpoints[todo[t]] = soft_midpoint(x[todo[t]], x[todo[t] - 1]);
+  }
+
+  std::array<float, k_inputs> y;
+  for (std::size_t k = 1; k <= last; ++k) {
+    const float quotient = (integrals[k] - integrals[k - 1]) / (x[k] - x[k - 1]);
+    y[k] = wide[k] ? quotient : midpoints[k];
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto slot = static_cast<std::uint32_t>((first + i) % k_ring);
+    put(down_first_, slot, y[2 * i + 1] - offsets[i]);
+    down_second_[slot] = y[2 * i + 2] - offsets[i];
+  }
+  shaper_.input = x[last];
+  for (std::size_t k = last; k > 0; --k) {
+    if (wide[k]) {
+      shaper_.soft_integral = integrals[k];
+      shaper_.integral_of = x[k];
+      break;
+    }
+  }
 }
 
 float DistortionUnit::downsample(std::uint32_t slot) const noexcept {
@@ -393,10 +483,14 @@ void DistortionUnit::process_run(std::span<const float> in,
   // window(): the values from 31 before the first sample of the run to its last, in a row.
   std::array<float, k_max_run> sums;
   half_bands(k_zeros.data(), window(up_ring_, first), count, sums.data());
-  for (std::size_t i = 0; i < count; ++i) {
-    const Halves y = shape(2.0f * sums[i], pass_through(slot(i)), frames[i]);
-    put(down_first_, slot(i), y.first);
-    down_second_[slot(i)] = y.second;
+  if (runs_soft(std::span(frames).first(count))) {
+    shape_soft_run(std::span(frames).first(count), sums.data(), first);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Halves y = shape(2.0f * sums[i], pass_through(slot(i)), frames[i]);
+      put(down_first_, slot(i), y.first);
+      down_second_[slot(i)] = y.second;
+    }
   }
   std::array<float, k_max_run> starts;
   for (std::size_t i = 0; i < count; ++i) starts[i] = down_start(slot(i));

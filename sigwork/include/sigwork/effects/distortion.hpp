@@ -111,6 +111,16 @@ class DistortionUnit {
   float split_tuned(float x, const Frame& f) noexcept;
   Halves upsample(float newest, std::uint32_t slot) const noexcept;
   Halves shape(float a, float b, const Frame& f) noexcept;
+  // The current shape's value at `bias` into offset_, made again only when shape or bias moved.
+  void follow_offset(float bias) noexcept;
+  // Whether `shape` would run the Soft shaper alone for every one of `frames`: the unit is
+  // primed, no crossfade runs and every frame asks for Soft.
+  bool runs_soft(std::span<const Frame> frames) const noexcept;
+  // `shape` for the consecutive samples of `frames` from `first` when runs_soft holds: the
+  // shaper's inputs are read from the rings (`sums`: each sample's upsampling filter sum)
+  // and its output written back, the same values and state as sample by sample.
+  void shape_soft_run(std::span<const Frame> frames, const float* sums,
+                      std::uint32_t first) noexcept;
   float downsample(std::uint32_t slot) const noexcept;
   float finish(float w, const Frame& f, std::uint32_t slot) noexcept;
 
