@@ -7,7 +7,14 @@
 #include <limits>
 #include <numbers>
 
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
+
+// The half-band filter's AVX form is only ever inlined into its clone, so the calling
+// convention of wide vectors never comes up.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace sigwork {
 
@@ -61,27 +68,88 @@ float half_band(float start, float newest, const float* older) noexcept {
 // The upsampling filter's start for a whole run.
 constexpr std::array<float, DistortionUnit::k_max_run> k_zeros{};
 
+#if defined(__GNUC__)
+// One sample's filter per lane: the same operations in the same order per lane as the scalar
+// filter (no fused multiply-add, which baseline x86-64 and the AVX2 clone lack alike).
+using F32x4 = float __attribute__((vector_size(16)));
+using F32x8 = float __attribute__((vector_size(32)));
+
+// Four AVX vectors that go through the filter side by side and share each tap's broadcast.
+struct F32x8x4 {
+  F32x8 v[4];
+};
+F32x8x4 operator*(float c, const F32x8x4& x) noexcept {
+  return {{c * x.v[0], c * x.v[1], c * x.v[2], c * x.v[3]}};
+}
+F32x8x4 operator+(const F32x8x4& x, const F32x8x4& y) noexcept {
+  return {{x.v[0] + y.v[0], x.v[1] + y.v[1], x.v[2] + y.v[2], x.v[3] + y.v[3]}};
+}
+F32x8x4& operator+=(F32x8x4& x, const F32x8x4& y) noexcept {
+  return x = x + y;
+}
+
+template <typename V>
+V load(const float* p) noexcept {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <>
+F32x8x4 load<F32x8x4>(const float* p) noexcept {
+  return {{load<F32x8>(p), load<F32x8>(p + 8), load<F32x8>(p + 16), load<F32x8>(p + 24)}};
+}
+template <typename V>
+void store(float* p, const V& v) noexcept {
+  std::memcpy(p, &v, sizeof v);
+}
+template <>
+void store<F32x8x4>(float* p, const F32x8x4& v) noexcept {
+  for (std::size_t k = 0; k < 4; ++k) store(p + 8 * k, v.v[k]);
+}
+
+// half_band for samples i, i + 1, ... in vectors of V while a whole vector fits in `count`;
+// returns the first sample left over.
+template <typename V>
+std::size_t half_band_vectors(const float* starts, const float* window, std::size_t count,
+                              std::size_t i, float* sums) noexcept {
+  constexpr std::size_t lanes = sizeof(V) / sizeof(float);
+  for (; i + lanes <= count; i += lanes) {
+    const float* w = window + i;
+    store(sums + i, half_band_sum(load<V>(starts + i), load<V>(w + k_taps - 1),
+                                  [&](std::size_t j) { return load<V>(w + j); }));
+  }
+  return i;
+}
+#endif
+
 // half_band for `count` consecutive samples: sample i's filter sums starts[i] and window[i]
 // .. window[i + 31] (its newest) into sums[i].
-void half_bands(const float* starts, const float* window, std::size_t count, float* sums) noexcept {
+void half_bands_baseline(const float* starts, const float* window, std::size_t count,
+                         float* sums) noexcept {
   std::size_t i = 0;
 #if defined(__GNUC__)
-  // Four samples per vector operation, one per lane: the same operations in the same order
-  // per lane as the scalar filter (no fused multiply-add on baseline x86-64).
-  using F32x4 = float __attribute__((vector_size(16)));
-  const auto load = [](const float* p) {
-    F32x4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  for (; i + 4 <= count; i += 4) {
-    const float* w = window + i;
-    const F32x4 sum = half_band_sum(load(starts + i), load(w + k_taps - 1),
-                                    [&](std::size_t j) { return load(w + j); });
-    std::memcpy(sums + i, &sum, sizeof sum);
-  }
+  i = half_band_vectors<F32x4>(starts, window, count, i, sums);
 #endif
   for (; i < count; ++i) sums[i] = half_band(starts[i], window[i + k_taps - 1], window + i);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+SIGWORK_AVX2_CLONE void half_bands_avx2(const float* starts, const float* window, std::size_t count,
+                                        float* sums) noexcept {
+  std::size_t i = half_band_vectors<F32x8x4>(starts, window, count, 0, sums);
+  i = half_band_vectors<F32x8>(starts, window, count, i, sums);
+  half_bands_baseline(starts + i, window + i, count - i, sums + i);
+}
+
+// Asked once, as the library loads.
+const bool k_avx2 = cpu_has_avx2();
+#endif
+
+void half_bands(const float* starts, const float* window, std::size_t count, float* sums) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (k_avx2) return half_bands_avx2(starts, window, count, sums);
+#endif
+  half_bands_baseline(starts, window, count, sums);
 }
 
 float shape_drive(std::uint8_t shape, float drive) noexcept {
