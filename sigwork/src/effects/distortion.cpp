@@ -283,7 +283,7 @@ float DistortionUnit::presence_step(float x, float presence_db, float rate) noex
   return y;
 }
 
-float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
+float DistortionUnit::detect_levels(float shaper_in, float wet) noexcept {
   slow_in_ = normal_or_zero(slow_in_ + constants_.slow * (shaper_in * shaper_in - slow_in_));
   slow_out_ = normal_or_zero(slow_out_ + constants_.slow * (wet * wet - slow_out_));
   fast_in_ = normal_or_zero(fast_in_ + constants_.fast * (shaper_in * shaper_in - fast_in_));
@@ -294,11 +294,19 @@ float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
     slow_out_ = fast_out_;
   }
   if (slow_in_ > 1e-10f && slow_out_ > 1e-10f) {
-    // ln of the amplitude ratio sqrt(in / out), kept within 0.02 .. 16.
-    const float target = std::log(std::clamp(std::sqrt(slow_in_ / slow_out_), 0.02f, 16.0f));
-    const float rate = target >= log_gain_ ? constants_.gain_rise : constants_.gain_fall;
-    log_gain_ += std::clamp((target - log_gain_) * rate, -k_max_step, k_max_step);
+    return std::clamp(std::sqrt(slow_in_ / slow_out_), 0.02f, 16.0f);
   }
+  return 0.0f;
+}
+
+void DistortionUnit::follow_gain(float target) noexcept {
+  const float rate = target >= log_gain_ ? constants_.gain_rise : constants_.gain_fall;
+  log_gain_ += std::clamp((target - log_gain_) * rate, -k_max_step, k_max_step);
+}
+
+float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
+  const float ratio = detect_levels(shaper_in, wet);
+  if (ratio != 0.0f) follow_gain(std::log(ratio));
   return std::exp(log_gain_);
 }
 
@@ -469,7 +477,7 @@ float DistortionUnit::downsample(std::uint32_t slot) const noexcept {
   return half_band(down_start(slot), down_first_[slot], window(down_first_, slot));
 }
 
-float DistortionUnit::finish(float w, const Frame& f, std::uint32_t slot) noexcept {
+float DistortionUnit::wet_step(float w, const Frame& f) noexcept {
   tone_lp_ = normal_or_zero((1.0f - constants_.tone_pole) * w + constants_.tone_pole * tone_lp_);
   const float toned = tone_lp_ + f.tone * (w - tone_lp_);
   const float p = presence_step(toned, f.presence, f.rate);
@@ -479,11 +487,51 @@ float DistortionUnit::finish(float w, const Frame& f, std::uint32_t slot) noexce
   const float wet = p - prev_in + constants_.dc_pole * prev_out;
   dc_prev_in_ = p;
   dc_prev_out_ = flush_below(wet, k_flush);
+  return wet;
+}
 
+float DistortionUnit::mix(float wet, float gain, const Frame& f,
+                          std::uint32_t slot) const noexcept {
   const std::uint32_t oldest = back(slot, k_latency);
-  const float gain = level_match(up_ring_[oldest], wet);
   return dry_allpass_[oldest] +
          f.mix * (gain * wet + f.keep * dry_lows_[oldest] - dry_allpass_[oldest]);
+}
+
+float DistortionUnit::finish(float w, const Frame& f, std::uint32_t slot) noexcept {
+  const float wet = wet_step(w, f);
+  return mix(wet, level_match(up_ring_[back(slot, k_latency)], wet), f, slot);
+}
+
+void DistortionUnit::finish_run(std::span<const Frame> frames, const float* w, std::uint32_t first,
+                                float* out) noexcept {
+  const std::size_t count = frames.size();
+  const auto slot = [first](std::size_t i) {
+    return static_cast<std::uint32_t>((first + i) % k_ring);
+  };
+  // The gain's log and exp calls lie off the chains of the filters and detectors, so they
+  // are made in loops of their own, where the calls of different samples overlap.
+  std::array<float, k_max_run> wets;
+  std::array<float, k_max_run> ratios;
+  for (std::size_t i = 0; i < count; ++i) {
+    wets[i] = wet_step(w[i], frames[i]);
+    ratios[i] = detect_levels(up_ring_[back(slot(i), k_latency)], wets[i]);
+  }
+  std::array<float, k_max_run> values;
+  std::array<std::uint8_t, k_max_run> followed;
+  std::size_t followed_count = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    followed[followed_count] = static_cast<std::uint8_t>(i);
+    followed_count += ratios[i] != 0.0f ? 1 : 0;
+  }
+  for (std::size_t t = 0; t < followed_count; ++t) {
+    values[followed[t]] = std::log(ratios[followed[t]]);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (ratios[i] != 0.0f) follow_gain(values[i]);
+    values[i] = log_gain_;
+  }
+  for (std::size_t i = 0; i < count; ++i) values[i] = std::exp(values[i]);
+  for (std::size_t i = 0; i < count; ++i) out[i] = mix(wets[i], values[i], frames[i], slot(i));
 }
 
 template <std::size_t N>
@@ -563,7 +611,7 @@ void DistortionUnit::process_run(std::span<const float> in,
   std::array<float, k_max_run> starts;
   for (std::size_t i = 0; i < count; ++i) starts[i] = down_start(slot(i));
   half_bands(starts.data(), window(down_first_, first), count, sums.data());
-  for (std::size_t i = 0; i < count; ++i) out[i] = finish(sums[i], frames[i], slot(i));
+  finish_run(std::span(frames).first(count), sums.data(), first, out.data());
 }
 
 float distortion_transfer(std::uint8_t shape, float drive, float bias, float x) noexcept {

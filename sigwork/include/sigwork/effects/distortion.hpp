@@ -123,6 +123,14 @@ class DistortionUnit {
                       std::uint32_t first) noexcept;
   float downsample(std::uint32_t slot) const noexcept;
   float finish(float w, const Frame& f, std::uint32_t slot) noexcept;
+  // The two ends of finish around the level match: the wet signal (tone, presence and DC
+  // blocker of w), and the mix of the gained wet signal with the dry path.
+  float wet_step(float w, const Frame& f) noexcept;
+  float mix(float wet, float gain, const Frame& f, std::uint32_t slot) const noexcept;
+  // finish for the consecutive samples of `frames` from `first`, w[i] the downsampled shaper
+  // output of sample i, into out[i]: the same values and state as sample by sample.
+  void finish_run(std::span<const Frame> frames, const float* w, std::uint32_t first,
+                  float* out) noexcept;
 
   // The slot `samples` before `slot`.
   static std::uint32_t back(std::uint32_t slot, std::uint32_t samples) noexcept {
@@ -147,6 +155,12 @@ class DistortionUnit {
 
   void make_constants(float rate) noexcept;
   float presence_step(float x, float presence_db, float rate) noexcept;
+  // The level match's steps: detect_levels runs the level detectors and returns the
+  // amplitude ratio sqrt(in / out) within 0.02 .. 16 that the gain follows, or 0 when a
+  // level is too low to follow; follow_gain moves the log gain toward `target`, the ratio's
+  // ln; level_match runs both and returns the gain.
+  float detect_levels(float shaper_in, float wet) noexcept;
+  void follow_gain(float target) noexcept;
   float level_match(float shaper_in, float wet) noexcept;
 
   // Histories of the shaper's input and of its first half-samples, each stored twice in a
