@@ -1,6 +1,7 @@
 #include "sigwork/effects/distortion.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -55,7 +56,7 @@ constexpr std::array<float, k_taps> k_half_band = make_half_band();
 // antiderivative quotient magnifies any change of rounding in its input. T is a float or a
 // vector of floats, one sample's filter per lane.
 template <typename T, typename Older>
-T half_band_sum(T start, T newest, Older older) noexcept {
+T half_band_sum(const T& start, const T& newest, Older older) noexcept {
   T sum = start + k_half_band[0] * newest;
   for (std::size_t d = 1; d < k_taps; ++d) sum += k_half_band[d] * older(k_taps - 1 - d);
   return sum;
@@ -420,8 +421,9 @@ void DistortionUnit::shape_soft_run(std::span<const Frame> frames, const float* 
     follow_offset(f.bias);
     offsets[i] = offset_;
   }
-  // wide[k]: the step into x[k] takes the quotient, so it needs ln cosh of x[k - 1] and x[k].
-  std::array<bool, k_inputs + 1> wide{};
+  // wide[k] is 1 when the step into x[k] takes the quotient, which needs ln cosh of x[k - 1]
+  // and x[k], else 0: a number rather than a bool, so the lists below add flags up unbranched.
+  std::array<std::uint8_t, k_inputs + 1> wide{};
   for (std::size_t k = 1; k <= last; ++k) wide[k] = soft_step_is_wide(x[k] - x[k - 1]);
 
   // The inputs whose ln cosh a quotient needs, and the narrow steps, each listed without a
@@ -435,11 +437,11 @@ void DistortionUnit::shape_soft_run(std::span<const Frame> frames, const float* 
     integrals[0] = shaper_.soft_integral;
   } else {
     todo[0] = 0;
-    todo_count = wide[1] ? 1 : 0;
+    todo_count = wide[1];
   }
   for (std::size_t k = 1; k <= last; ++k) {
     todo[todo_count] = static_cast<std::uint8_t>(k);
-    todo_count += wide[k] || wide[k + 1] ? 1 : 0;
+    todo_count += wide[k] | wide[k + 1];
   }
   for (std::size_t t = 0; t < todo_count; ++t) {
     integrals[todo[t]] = soft_antiderivative(x[todo[t]]);
@@ -447,16 +449,20 @@ void DistortionUnit::shape_soft_run(std::span<const Frame> frames, const float* 
   std::size_t narrow_count = 0;
   for (std::size_t k = 1; k <= last; ++k) {
     todo[narrow_count] = static_cast<std::uint8_t>(k);
-    narrow_count += wide[k] ? 0 : 1;
+    narrow_count += 1u - wide[k];
   }
   for (std::size_t t = 0; t < narrow_count; ++t) {
     midpoints[todo[t]] = soft_midpoint(x[todo[t]], x[todo[t] - 1]);
   }
 
+  // The quotient of a wide step or the midpoint of a narrow one, picked by a mask: a branch
+  // would miss on every change between the two.
   std::array<float, k_inputs> y;
   for (std::size_t k = 1; k <= last; ++k) {
     const float quotient = (integrals[k] - integrals[k - 1]) / (x[k] - x[k - 1]);
-    y[k] = wide[k] ? quotient : midpoints[k];
+    const std::uint32_t take_quotient = 0u - wide[k];
+    y[k] = std::bit_cast<float>((std::bit_cast<std::uint32_t>(quotient) & take_quotient) |
+                                (std::bit_cast<std::uint32_t>(midpoints[k]) & ~take_quotient));
   }
   for (std::size_t i = 0; i < count; ++i) {
     const auto slot = static_cast<std::uint32_t>((first + i) % k_ring);

@@ -36,7 +36,8 @@ class DistortionUnit {
   // out[i] = process(in[i], *settings[i], sample_rate) for each i in turn, the same results
   // and the same state after. The run is worked stage by stage: the half-band sums of
   // different samples do not depend on each other, so several go through the vector unit at
-  // once. Takes the first min(sizes, k_max_run) samples.
+  // once, and the libm calls of the Soft shaper and of the level match are made in loops of
+  // their own, where they overlap. Takes the first min(sizes, k_max_run) samples.
   void process_run(std::span<const float> in, std::span<const FxSettings* const> settings,
                    float sample_rate, std::span<float> out) noexcept;
 
