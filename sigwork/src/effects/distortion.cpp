@@ -53,8 +53,8 @@ constexpr std::array<float, k_taps> k_half_band = make_half_band();
 
 // `start` plus the half-band filter over `newest` and the 31 values before it (older(j),
 // j = 0 the oldest), summed from the newest back. The order is kept on purpose: the shaper's
-// antiderivative quotient magnifies any change of rounding in its input. T is a float or a
-// vector of floats, one sample's filter per lane.
+// antiderivative quotient magnifies any change of rounding in its input. T is a float, a
+// vector of floats or a bundle of vectors, one sample's filter per lane.
 template <typename T, typename Older>
 T half_band_sum(const T& start, const T& newest, Older older) noexcept {
   T sum = start + k_half_band[0] * newest;
@@ -522,6 +522,7 @@ void DistortionUnit::finish_run(std::span<const Frame> frames, const float* w, s
     wets[i] = wet_step(w[i], frames[i]);
     ratios[i] = detect_levels(up_ring_[back(slot(i), k_latency)], wets[i]);
   }
+  // Each sample's target (the ratio's ln), then its log gain, then its gain.
   std::array<float, k_max_run> values;
   std::array<std::uint8_t, k_max_run> followed;
   std::size_t followed_count = 0;
