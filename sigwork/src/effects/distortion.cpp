@@ -1,13 +1,21 @@
 #include "sigwork/effects/distortion.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <limits>
 #include <numbers>
 
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
+
+// The half-band filter's AVX form is only ever inlined into its clone, so the calling
+// convention of wide vectors never comes up.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace sigwork {
 
@@ -45,10 +53,10 @@ constexpr std::array<float, k_taps> k_half_band = make_half_band();
 
 // `start` plus the half-band filter over `newest` and the 31 values before it (older(j),
 // j = 0 the oldest), summed from the newest back. The order is kept on purpose: the shaper's
-// antiderivative quotient magnifies any change of rounding in its input. T is a float or a
-// vector of floats, one sample's filter per lane.
+// antiderivative quotient magnifies any change of rounding in its input. T is a float, a
+// vector of floats or a bundle of vectors, one sample's filter per lane.
 template <typename T, typename Older>
-T half_band_sum(T start, T newest, Older older) noexcept {
+T half_band_sum(const T& start, const T& newest, Older older) noexcept {
   T sum = start + k_half_band[0] * newest;
   for (std::size_t d = 1; d < k_taps; ++d) sum += k_half_band[d] * older(k_taps - 1 - d);
   return sum;
@@ -61,27 +69,88 @@ float half_band(float start, float newest, const float* older) noexcept {
 // The upsampling filter's start for a whole run.
 constexpr std::array<float, DistortionUnit::k_max_run> k_zeros{};
 
+#if defined(__GNUC__)
+// One sample's filter per lane: the same operations in the same order per lane as the scalar
+// filter (no fused multiply-add, which baseline x86-64 and the AVX2 clone lack alike).
+using F32x4 = float __attribute__((vector_size(16)));
+using F32x8 = float __attribute__((vector_size(32)));
+
+// Four AVX vectors that go through the filter side by side and share each tap's broadcast.
+struct F32x8x4 {
+  F32x8 v[4];
+};
+F32x8x4 operator*(float c, const F32x8x4& x) noexcept {
+  return {{c * x.v[0], c * x.v[1], c * x.v[2], c * x.v[3]}};
+}
+F32x8x4 operator+(const F32x8x4& x, const F32x8x4& y) noexcept {
+  return {{x.v[0] + y.v[0], x.v[1] + y.v[1], x.v[2] + y.v[2], x.v[3] + y.v[3]}};
+}
+F32x8x4& operator+=(F32x8x4& x, const F32x8x4& y) noexcept {
+  return x = x + y;
+}
+
+template <typename V>
+V load(const float* p) noexcept {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <>
+F32x8x4 load<F32x8x4>(const float* p) noexcept {
+  return {{load<F32x8>(p), load<F32x8>(p + 8), load<F32x8>(p + 16), load<F32x8>(p + 24)}};
+}
+template <typename V>
+void store(float* p, const V& v) noexcept {
+  std::memcpy(p, &v, sizeof v);
+}
+template <>
+void store<F32x8x4>(float* p, const F32x8x4& v) noexcept {
+  for (std::size_t k = 0; k < 4; ++k) store(p + 8 * k, v.v[k]);
+}
+
+// half_band for samples i, i + 1, ... in vectors of V while a whole vector fits in `count`;
+// returns the first sample left over.
+template <typename V>
+std::size_t half_band_vectors(const float* starts, const float* window, std::size_t count,
+                              std::size_t i, float* sums) noexcept {
+  constexpr std::size_t lanes = sizeof(V) / sizeof(float);
+  for (; i + lanes <= count; i += lanes) {
+    const float* w = window + i;
+    store(sums + i, half_band_sum(load<V>(starts + i), load<V>(w + k_taps - 1),
+                                  [&](std::size_t j) { return load<V>(w + j); }));
+  }
+  return i;
+}
+#endif
+
 // half_band for `count` consecutive samples: sample i's filter sums starts[i] and window[i]
 // .. window[i + 31] (its newest) into sums[i].
-void half_bands(const float* starts, const float* window, std::size_t count, float* sums) noexcept {
+void half_bands_baseline(const float* starts, const float* window, std::size_t count,
+                         float* sums) noexcept {
   std::size_t i = 0;
 #if defined(__GNUC__)
-  // Four samples per vector operation, one per lane: the same operations in the same order
-  // per lane as the scalar filter (no fused multiply-add on baseline x86-64).
-  using F32x4 = float __attribute__((vector_size(16)));
-  const auto load = [](const float* p) {
-    F32x4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  for (; i + 4 <= count; i += 4) {
-    const float* w = window + i;
-    const F32x4 sum = half_band_sum(load(starts + i), load(w + k_taps - 1),
-                                    [&](std::size_t j) { return load(w + j); });
-    std::memcpy(sums + i, &sum, sizeof sum);
-  }
+  i = half_band_vectors<F32x4>(starts, window, count, i, sums);
 #endif
   for (; i < count; ++i) sums[i] = half_band(starts[i], window[i + k_taps - 1], window + i);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+SIGWORK_AVX2_CLONE void half_bands_avx2(const float* starts, const float* window, std::size_t count,
+                                        float* sums) noexcept {
+  std::size_t i = half_band_vectors<F32x8x4>(starts, window, count, 0, sums);
+  i = half_band_vectors<F32x8>(starts, window, count, i, sums);
+  half_bands_baseline(starts + i, window + i, count - i, sums + i);
+}
+
+// Asked once, as the library loads.
+const bool k_avx2 = cpu_has_avx2();
+#endif
+
+void half_bands(const float* starts, const float* window, std::size_t count, float* sums) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (k_avx2) return half_bands_avx2(starts, window, count, sums);
+#endif
+  half_bands_baseline(starts, window, count, sums);
 }
 
 float shape_drive(std::uint8_t shape, float drive) noexcept {
@@ -102,17 +171,27 @@ float soft_antiderivative(float x) noexcept {
   return a + std::log1p(std::exp(-2.0f * a));
 }
 
+// Whether a step d of the soft shaper's input takes the antiderivative quotient; a smaller
+// one would lose the quotient's digits to cancellation and takes tanh at its midpoint.
+bool soft_step_is_wide(float d) noexcept {
+  return std::fabs(d) > 0.001f;
+}
+
+float soft_midpoint(float x1, float x0) noexcept {
+  return std::tanh((x1 + x0) / 2.0f);
+}
+
 // tanh with first-order antiderivative anti-aliasing: x1 the new input, x0 the previous one.
 // `integral` is ln cosh of `integral_of`; both move to x1 when ln cosh x1 is made.
 float soft_adaa(float x1, float x0, float& integral, float& integral_of) noexcept {
   const float d = x1 - x0;
-  if (std::fabs(d) > 0.001f) {
+  if (soft_step_is_wide(d)) {
     const float f0 = x0 == integral_of ? integral : soft_antiderivative(x0);
     integral = soft_antiderivative(x1);
     integral_of = x1;
     return (integral - f0) / d;
   }
-  return std::tanh((x1 + x0) / 2.0f);
+  return soft_midpoint(x1, x0);
 }
 
 // Antiderivative of the hard clip.
@@ -205,7 +284,7 @@ float DistortionUnit::presence_step(float x, float presence_db, float rate) noex
   return y;
 }
 
-float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
+float DistortionUnit::detect_levels(float shaper_in, float wet) noexcept {
   slow_in_ = normal_or_zero(slow_in_ + constants_.slow * (shaper_in * shaper_in - slow_in_));
   slow_out_ = normal_or_zero(slow_out_ + constants_.slow * (wet * wet - slow_out_));
   fast_in_ = normal_or_zero(fast_in_ + constants_.fast * (shaper_in * shaper_in - fast_in_));
@@ -216,11 +295,19 @@ float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
     slow_out_ = fast_out_;
   }
   if (slow_in_ > 1e-10f && slow_out_ > 1e-10f) {
-    // ln of the amplitude ratio sqrt(in / out), kept within 0.02 .. 16.
-    const float target = std::log(std::clamp(std::sqrt(slow_in_ / slow_out_), 0.02f, 16.0f));
-    const float rate = target >= log_gain_ ? constants_.gain_rise : constants_.gain_fall;
-    log_gain_ += std::clamp((target - log_gain_) * rate, -k_max_step, k_max_step);
+    return std::clamp(std::sqrt(slow_in_ / slow_out_), 0.02f, 16.0f);
   }
+  return 0.0f;
+}
+
+void DistortionUnit::follow_gain(float target) noexcept {
+  const float rate = target >= log_gain_ ? constants_.gain_rise : constants_.gain_fall;
+  log_gain_ += std::clamp((target - log_gain_) * rate, -k_max_step, k_max_step);
+}
+
+float DistortionUnit::level_match(float shaper_in, float wet) noexcept {
+  const float ratio = detect_levels(shaper_in, wet);
+  if (ratio != 0.0f) follow_gain(std::log(ratio));
   return std::exp(log_gain_);
 }
 
@@ -278,6 +365,14 @@ DistortionUnit::Halves DistortionUnit::upsample(float newest, std::uint32_t slot
   return {2.0f * half_band(0.0f, newest, window(up_ring_, slot)), pass_through(slot)};
 }
 
+void DistortionUnit::follow_offset(float bias) noexcept {
+  if (shape_ != offset_shape_ || !(bias == offset_bias_)) {
+    offset_shape_ = shape_;
+    offset_bias_ = bias;
+    offset_ = shape_offset(shape_, bias);
+  }
+}
+
 DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) noexcept {
   if (f.shape != shape_) {
     prev_shape_ = shape_;
@@ -292,11 +387,7 @@ DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) n
     shaper_.input = a * scaled + f.bias;
     prev_shaper_ = shaper_;
   }
-  if (shape_ != offset_shape_ || !(f.bias == offset_bias_)) {
-    offset_shape_ = shape_;
-    offset_bias_ = f.bias;
-    offset_ = shape_offset(shape_, f.bias);
-  }
+  follow_offset(f.bias);
   Halves y = shape_halves(shape_, a, b, scaled, f.bias, offset_, shaper_);
   if (shape_fade_ < 1.0f) {
     const Halves old = shape_halves(prev_shape_, a, b, shape_drive(prev_shape_, f.drive), f.bias,
@@ -307,11 +398,92 @@ DistortionUnit::Halves DistortionUnit::shape(float a, float b, const Frame& f) n
   return y;
 }
 
+bool DistortionUnit::runs_soft(std::span<const Frame> frames) const noexcept {
+  return shape_ == k_soft && !prime_ && !(shape_fade_ < 1.0f) &&
+         std::all_of(frames.begin(), frames.end(),
+                     [](const Frame& f) { return f.shape == k_soft; });
+}
+
+void DistortionUnit::shape_soft_run(std::span<const Frame> frames, const float* sums,
+                                    std::uint32_t first) noexcept {
+  constexpr std::size_t k_inputs = 2 * k_max_run + 1;
+  const std::size_t count = frames.size();
+  const std::size_t last = 2 * count;
+  // x[0] is the shaper's previous input, x[k] the input of the run's half-sample k (from 1).
+  std::array<float, k_inputs> x;
+  std::array<float, k_max_run> offsets;
+  x[0] = shaper_.input;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Frame& f = frames[i];
+    const float scaled = shape_drive(k_soft, f.drive);
+    x[2 * i + 1] = 2.0f * sums[i] * scaled + f.bias;
+    x[2 * i + 2] = pass_through(static_cast<std::uint32_t>((first + i) % k_ring)) * scaled + f.bias;
+    follow_offset(f.bias);
+    offsets[i] = offset_;
+  }
+  // wide[k] is 1 when the step into x[k] takes the quotient, which needs ln cosh of x[k - 1]
+  // and x[k], else 0: a number rather than a bool, so the lists below add flags up unbranched.
+  std::array<std::uint8_t, k_inputs + 1> wide{};
+  for (std::size_t k = 1; k <= last; ++k) wide[k] = soft_step_is_wide(x[k] - x[k - 1]);
+
+  // The inputs whose ln cosh a quotient needs, and the narrow steps, each listed without a
+  // branch and then worked in a loop of its own: the libm calls of different half-samples
+  // do not depend on each other and overlap.
+  std::array<float, k_inputs> integrals{};
+  std::array<float, k_inputs> midpoints{};
+  std::array<std::uint8_t, k_inputs> todo;
+  std::size_t todo_count = 0;
+  if (wide[1] && x[0] == shaper_.integral_of) {
+    integrals[0] = shaper_.soft_integral;
+  } else {
+    todo[0] = 0;
+    todo_count = wide[1];
+  }
+  for (std::size_t k = 1; k <= last; ++k) {
+    todo[todo_count] = static_cast<std::uint8_t>(k);
+    todo_count += wide[k] | wide[k + 1];
+  }
+  for (std::size_t t = 0; t < todo_count; ++t) {
+    integrals[todo[t]] = soft_antiderivative(x[todo[t]]);
+  }
+  std::size_t narrow_count = 0;
+  for (std::size_t k = 1; k <= last; ++k) {
+    todo[narrow_count] = static_cast<std::uint8_t>(k);
+    narrow_count += 1u - wide[k];
+  }
+  for (std::size_t t = 0; t < narrow_count; ++t) {
+    midpoints[todo[t]] = soft_midpoint(x[todo[t]], x[todo[t] - 1]);
+  }
+
+  // The quotient of a wide step or the midpoint of a narrow one, picked by a mask: a branch
+  // would miss on every change between the two.
+  std::array<float, k_inputs> y;
+  for (std::size_t k = 1; k <= last; ++k) {
+    const float quotient = (integrals[k] - integrals[k - 1]) / (x[k] - x[k - 1]);
+    const std::uint32_t take_quotient = 0u - wide[k];
+    y[k] = std::bit_cast<float>((std::bit_cast<std::uint32_t>(quotient) & take_quotient) |
+                                (std::bit_cast<std::uint32_t>(midpoints[k]) & ~take_quotient));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto slot = static_cast<std::uint32_t>((first + i) % k_ring);
+    put(down_first_, slot, y[2 * i + 1] - offsets[i]);
+    down_second_[slot] = y[2 * i + 2] - offsets[i];
+  }
+  shaper_.input = x[last];
+  for (std::size_t k = last; k > 0; --k) {
+    if (wide[k]) {
+      shaper_.soft_integral = integrals[k];
+      shaper_.integral_of = x[k];
+      break;
+    }
+  }
+}
+
 float DistortionUnit::downsample(std::uint32_t slot) const noexcept {
   return half_band(down_start(slot), down_first_[slot], window(down_first_, slot));
 }
 
-float DistortionUnit::finish(float w, const Frame& f, std::uint32_t slot) noexcept {
+float DistortionUnit::wet_step(float w, const Frame& f) noexcept {
   tone_lp_ = normal_or_zero((1.0f - constants_.tone_pole) * w + constants_.tone_pole * tone_lp_);
   const float toned = tone_lp_ + f.tone * (w - tone_lp_);
   const float p = presence_step(toned, f.presence, f.rate);
@@ -321,11 +493,52 @@ float DistortionUnit::finish(float w, const Frame& f, std::uint32_t slot) noexce
   const float wet = p - prev_in + constants_.dc_pole * prev_out;
   dc_prev_in_ = p;
   dc_prev_out_ = flush_below(wet, k_flush);
+  return wet;
+}
 
+float DistortionUnit::mix(float wet, float gain, const Frame& f,
+                          std::uint32_t slot) const noexcept {
   const std::uint32_t oldest = back(slot, k_latency);
-  const float gain = level_match(up_ring_[oldest], wet);
   return dry_allpass_[oldest] +
          f.mix * (gain * wet + f.keep * dry_lows_[oldest] - dry_allpass_[oldest]);
+}
+
+float DistortionUnit::finish(float w, const Frame& f, std::uint32_t slot) noexcept {
+  const float wet = wet_step(w, f);
+  return mix(wet, level_match(up_ring_[back(slot, k_latency)], wet), f, slot);
+}
+
+void DistortionUnit::finish_run(std::span<const Frame> frames, const float* w, std::uint32_t first,
+                                float* out) noexcept {
+  const std::size_t count = frames.size();
+  const auto slot = [first](std::size_t i) {
+    return static_cast<std::uint32_t>((first + i) % k_ring);
+  };
+  // The gain's log and exp calls lie off the chains of the filters and detectors, so they
+  // are made in loops of their own, where the calls of different samples overlap.
+  std::array<float, k_max_run> wets;
+  std::array<float, k_max_run> ratios;
+  for (std::size_t i = 0; i < count; ++i) {
+    wets[i] = wet_step(w[i], frames[i]);
+    ratios[i] = detect_levels(up_ring_[back(slot(i), k_latency)], wets[i]);
+  }
+  // Each sample's target (the ratio's ln), then its log gain, then its gain.
+  std::array<float, k_max_run> values;
+  std::array<std::uint8_t, k_max_run> followed;
+  std::size_t followed_count = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    followed[followed_count] = static_cast<std::uint8_t>(i);
+    followed_count += ratios[i] != 0.0f ? 1 : 0;
+  }
+  for (std::size_t t = 0; t < followed_count; ++t) {
+    values[followed[t]] = std::log(ratios[followed[t]]);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (ratios[i] != 0.0f) follow_gain(values[i]);
+    values[i] = log_gain_;
+  }
+  for (std::size_t i = 0; i < count; ++i) values[i] = std::exp(values[i]);
+  for (std::size_t i = 0; i < count; ++i) out[i] = mix(wets[i], values[i], frames[i], slot(i));
 }
 
 template <std::size_t N>
@@ -393,15 +606,19 @@ void DistortionUnit::process_run(std::span<const float> in,
   // window(): the values from 31 before the first sample of the run to its last, in a row.
   std::array<float, k_max_run> sums;
   half_bands(k_zeros.data(), window(up_ring_, first), count, sums.data());
-  for (std::size_t i = 0; i < count; ++i) {
-    const Halves y = shape(2.0f * sums[i], pass_through(slot(i)), frames[i]);
-    put(down_first_, slot(i), y.first);
-    down_second_[slot(i)] = y.second;
+  if (runs_soft(std::span(frames).first(count))) {
+    shape_soft_run(std::span(frames).first(count), sums.data(), first);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Halves y = shape(2.0f * sums[i], pass_through(slot(i)), frames[i]);
+      put(down_first_, slot(i), y.first);
+      down_second_[slot(i)] = y.second;
+    }
   }
   std::array<float, k_max_run> starts;
   for (std::size_t i = 0; i < count; ++i) starts[i] = down_start(slot(i));
   half_bands(starts.data(), window(down_first_, first), count, sums.data());
-  for (std::size_t i = 0; i < count; ++i) out[i] = finish(sums[i], frames[i], slot(i));
+  finish_run(std::span(frames).first(count), sums.data(), first, out.data());
 }
 
 float distortion_transfer(std::uint8_t shape, float drive, float bias, float x) noexcept {

@@ -36,7 +36,8 @@ class DistortionUnit {
   // out[i] = process(in[i], *settings[i], sample_rate) for each i in turn, the same results
   // and the same state after. The run is worked stage by stage: the half-band sums of
   // different samples do not depend on each other, so several go through the vector unit at
-  // once. Takes the first min(sizes, k_max_run) samples.
+  // once, and the libm calls of the Soft shaper and of the level match are made in loops of
+  // their own, where they overlap. Takes the first min(sizes, k_max_run) samples.
   void process_run(std::span<const float> in, std::span<const FxSettings* const> settings,
                    float sample_rate, std::span<float> out) noexcept;
 
@@ -111,8 +112,26 @@ class DistortionUnit {
   float split_tuned(float x, const Frame& f) noexcept;
   Halves upsample(float newest, std::uint32_t slot) const noexcept;
   Halves shape(float a, float b, const Frame& f) noexcept;
+  // The current shape's value at `bias` into offset_, made again only when shape or bias moved.
+  void follow_offset(float bias) noexcept;
+  // Whether `shape` would run the Soft shaper alone for every one of `frames`: the unit is
+  // primed, no crossfade runs and every frame asks for Soft.
+  bool runs_soft(std::span<const Frame> frames) const noexcept;
+  // `shape` for the consecutive samples of `frames` from `first` when runs_soft holds: the
+  // shaper's inputs are read from the rings (`sums`: each sample's upsampling filter sum)
+  // and its output written back, the same values and state as sample by sample.
+  void shape_soft_run(std::span<const Frame> frames, const float* sums,
+                      std::uint32_t first) noexcept;
   float downsample(std::uint32_t slot) const noexcept;
   float finish(float w, const Frame& f, std::uint32_t slot) noexcept;
+  // The two ends of finish around the level match: the wet signal (tone, presence and DC
+  // blocker of w), and the mix of the gained wet signal with the dry path.
+  float wet_step(float w, const Frame& f) noexcept;
+  float mix(float wet, float gain, const Frame& f, std::uint32_t slot) const noexcept;
+  // finish for the consecutive samples of `frames` from `first`, w[i] the downsampled shaper
+  // output of sample i, into out[i]: the same values and state as sample by sample.
+  void finish_run(std::span<const Frame> frames, const float* w, std::uint32_t first,
+                  float* out) noexcept;
 
   // The slot `samples` before `slot`.
   static std::uint32_t back(std::uint32_t slot, std::uint32_t samples) noexcept {
@@ -137,6 +156,12 @@ class DistortionUnit {
 
   void make_constants(float rate) noexcept;
   float presence_step(float x, float presence_db, float rate) noexcept;
+  // The level match's steps: detect_levels runs the level detectors and returns the
+  // amplitude ratio sqrt(in / out) within 0.02 .. 16 that the gain follows, or 0 when a
+  // level is too low to follow; follow_gain moves the log gain toward `target`, the ratio's
+  // ln; level_match runs both and returns the gain.
+  float detect_levels(float shaper_in, float wet) noexcept;
+  void follow_gain(float target) noexcept;
   float level_match(float shaper_in, float wet) noexcept;
 
   // Histories of the shaper's input and of its first half-samples, each stored twice in a
