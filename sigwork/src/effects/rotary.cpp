@@ -44,7 +44,9 @@ std::size_t line_length(float rate) {
 }  // namespace
 
 RotaryUnit::RotaryUnit(float sample_rate)
-    : avx2_(cpu_has_avx2()),
+    : width_(cpu_has_avx512() ? Width::avx512
+             : cpu_has_avx2() ? Width::avx2
+                              : Width::sse2),
       rate_(max_or_floor(sample_rate, k_min_rate)),
       high_split_(std::min(0.45f * rate_, 800.0f)),
       low_split_(std::min(0.45f * rate_, 200.0f)),
@@ -281,11 +283,6 @@ void RotaryUnit::aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn,
   aim<2>(drum_.radius, steps.drum_cos, steps.drum_sin, steps, n, drum);
 }
 
-SIGWORK_AVX2_CLONE void RotaryUnit::aim_rotors_avx2(const RunSteps& steps, std::size_t n,
-                                                    RunAims& horn, RunAims& drum) const noexcept {
-  aim_rotors(steps, n, horn, drum);
-}
-
 namespace {
 
 // Lanes of sample j of the first `count` sources (0 past them).
@@ -335,6 +332,31 @@ void RotaryUnit::process_run(std::span<const StereoSample> in,
                              std::span<StereoSample> out) noexcept {
   const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
   if (n == 0) return;
+  switch (width_) {
+    case Width::avx512:
+      return run_avx512(in, settings, out, n);
+    case Width::avx2:
+      return run_avx2(in, settings, out, n);
+    default:
+      return run(in, settings, out, n);
+  }
+}
+
+SIGWORK_AVX2_CLONE void RotaryUnit::run_avx2(std::span<const StereoSample> in,
+                                             std::span<const FxSettings* const> settings,
+                                             std::span<StereoSample> out, std::size_t n) noexcept {
+  run(in, settings, out, n);
+}
+
+SIGWORK_AVX512_CLONE void RotaryUnit::run_avx512(std::span<const StereoSample> in,
+                                                 std::span<const FxSettings* const> settings,
+                                                 std::span<StereoSample> out,
+                                                 std::size_t n) noexcept {
+  run(in, settings, out, n);
+}
+
+void RotaryUnit::run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                     std::span<StereoSample> out, std::size_t n) noexcept {
   RunSteps steps;
   for (std::size_t j = 0; j < n; ++j) {
     const FxSettings& s = *settings[j];
@@ -362,11 +384,7 @@ void RotaryUnit::process_run(std::span<const StereoSample> in,
   }
   RunAims horn_aims;
   RunAims drum_aims;
-  if (avx2_) {
-    aim_rotors_avx2(steps, n, horn_aims, drum_aims);
-  } else {
-    aim_rotors(steps, n, horn_aims, drum_aims);
-  }
+  aim_rotors(steps, n, horn_aims, drum_aims);
 
   // The low passes stepped as local copies, kept in registers over the run.
   FloatLanes horn_lowpass = horn_.lowpass;

@@ -130,19 +130,26 @@ class RotaryUnit {
   template <int count>
   void aim(float radius, const RunLanes& cos_t, const RunLanes& sin_t, const RunSteps& steps,
            std::size_t n, RunAims& aims) const noexcept;
-  // aim of both rotors (the horn has the wall reflection, sources 2 and 3; the drum none),
-  // and the same built for AVX2.
+  // aim of both rotors (the horn has the wall reflection, sources 2 and 3; the drum none).
   void aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn,
                   RunAims& drum) const noexcept;
-  void aim_rotors_avx2(const RunSteps& steps, std::size_t n, RunAims& horn,
-                       RunAims& drum) const noexcept;
   // The microphone pair's signals of one rotor at sample j of a run, once its line holds that
   // sample, stepping the rotor's low passes `lowpass` (its own, or a copy kept over the run).
   template <int count>
   StereoSample hear(const Rotor& rotor, FloatLanes& lowpass, const RunAims& aims,
                     std::size_t j) const noexcept;
 
-  bool avx2_ = false;
+  // process_run of n samples (1..k_max_run), and the same built for AVX2 and for AVX-512: the
+  // same operations in wider registers, and more of them for the filter states.
+  void run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+           std::span<StereoSample> out, std::size_t n) noexcept;
+  void run_avx2(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                std::span<StereoSample> out, std::size_t n) noexcept;
+  void run_avx512(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                  std::span<StereoSample> out, std::size_t n) noexcept;
+
+  enum class Width { sse2, avx2, avx512 };
+  Width width_ = Width::sse2;
   float rate_ = 8000.0f;
   float high_split_ = 800.0f;  // Hz
   float low_split_ = 200.0f;   // Hz
