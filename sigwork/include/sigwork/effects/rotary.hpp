@@ -54,7 +54,6 @@ class RotaryUnit {
   // Sources one rotor can sound from: its mouth heard at microphones 1 and 2, then its mirror
   // image in the wall heard at microphones 1 and 2.
   static constexpr int k_sources = 4;
-  using Sources = std::array<float, k_sources>;
 
   struct Rotor {
     DelayLine line;
@@ -68,7 +67,7 @@ class RotaryUnit {
     float radius = 0.0f;      // m
     float reflection = 0.0f;  // level of the wall image; only the horn has one
     bool cubic_reads = false;
-    FloatLanes lowpass{};  // per source, in the order of Sources (lanes past the sources 0)
+    FloatLanes lowpass{};  // a lane per source, in that order (past a rotor's sources 0)
   };
 
   struct MicPair {
