@@ -1,7 +1,10 @@
 #include "sigwork/effects/rotary.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "phase_wrap.hpp"
@@ -41,7 +44,9 @@ std::size_t line_length(float rate) {
 }  // namespace
 
 RotaryUnit::RotaryUnit(float sample_rate)
-    : avx2_(cpu_has_avx2()),
+    : width_(cpu_has_avx512() ? Width::avx512
+             : cpu_has_avx2() ? Width::avx2
+                              : Width::sse2),
       rate_(max_or_floor(sample_rate, k_min_rate)),
       high_split_(std::min(0.45f * rate_, 800.0f)),
       low_split_(std::min(0.45f * rate_, 200.0f)),
@@ -84,7 +89,7 @@ RotaryUnit::RotaryUnit(float sample_rate)
 void RotaryUnit::reset() noexcept {
   for (Rotor* rotor : {&horn_, &drum_}) {
     rotor->line.clear();
-    rotor->lowpass = {};
+    rotor->lowpass = FloatLanes{};
   }
   bass_line_.clear();
   split_high_.reset();
@@ -150,31 +155,50 @@ void RotaryUnit::split_bands(std::span<const StereoSample> in, RunSteps& steps) 
   const BiquadCoefficientsF32 peak = peak_;
   float z1 = peak_z1_;
   float z2 = peak_z2_;
-  for (std::size_t j = 0; j < in.size(); ++j) {
-    const float x = finite_or((in[j].left + in[j].right) / 2.0f, 0.0f);
-
-    // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass.
-    const SvfOutputs first = split_high.advance(x);
-    const SvfOutputs second = split_low.advance(first.low);
-    const float drum_band = first.low - 2.0f * second.band - second.low;
-    const SvfOutputs third = split_horn.advance(-first.high);
-    const float horn_band = third.low - third.high;
-
-    float peaked = peak.b0 * horn_band + z1;
-    z1 = peak.b1 * horn_band - peak.a1 * peaked + z2;
-    z2 = peak.b2 * horn_band - peak.a2 * peaked;
-    if (std::fabs(z1) < k_flush && std::fabs(z2) < k_flush) {
-      z1 = 0.0f;
-      z2 = 0.0f;
+  // Three bands: above 800 Hz the horn, 200..800 Hz the drum, below 200 Hz the bass. The
+  // four stages run skewed by a sample each (stage s at sample t - s): within one pass they do
+  // not wait on one another, so that their recurrences overlap instead of adding up.
+  RunLanes first_low;
+  RunLanes first_high;
+  RunLanes horn_band;
+  RunLanes peaked;
+  const std::size_t n = in.size();
+  for (std::size_t t = 0; t < n + 3; ++t) {
+    if (t < n) {
+      const float x = finite_or((in[t].left + in[t].right) / 2.0f, 0.0f);
+      const SvfOutputs first = split_high.advance(x);
+      first_low[t] = first.low;
+      first_high[t] = first.high;
     }
-    if (!std::isfinite(peaked)) {
-      peaked = 0.0f;
-      z1 = 0.0f;
-      z2 = 0.0f;
+    if (t >= 1 && t - 1 < n) {
+      const std::size_t j = t - 1;
+      const SvfOutputs second = split_low.advance(first_low[j]);
+      const SvfOutputs third = split_horn.advance(-first_high[j]);
+      horn_band[j] = third.low - third.high;
+      steps.drum_in[j] = -(first_low[j] - 2.0f * second.band - second.low);
+      steps.bass_in[j] = second.low;
     }
-    steps.horn_in[j] = horn_lowpass.advance(peaked).low;
-    steps.drum_in[j] = -drum_band;
-    steps.bass_in[j] = second.low;
+    if (t >= 2 && t - 2 < n) {
+      const std::size_t j = t - 2;
+      const float h = horn_band[j];
+      float y = peak.b0 * h + z1;
+      z1 = peak.b1 * h - peak.a1 * y + z2;
+      z2 = peak.b2 * h - peak.a2 * y;
+      if (std::fabs(z1) < k_flush && std::fabs(z2) < k_flush) {
+        z1 = 0.0f;
+        z2 = 0.0f;
+      }
+      if (!std::isfinite(y)) {
+        y = 0.0f;
+        z1 = 0.0f;
+        z2 = 0.0f;
+      }
+      peaked[j] = y;
+    }
+    if (t >= 3) {
+      const std::size_t j = t - 3;
+      steps.horn_in[j] = horn_lowpass.advance(peaked[j]).low;
+    }
   }
   split_high_ = split_high;
   split_low_ = split_low;
@@ -184,20 +208,53 @@ void RotaryUnit::split_bands(std::span<const StereoSample> in, RunSteps& steps) 
   peak_z2_ = z2;
 }
 
-void RotaryUnit::directivity(float facing, float& gain, float& coefficient) const noexcept {
+void RotaryUnit::directivity(const RunLanes& facing, std::size_t n, RunLanes& gain,
+                             RunLanes& coefficient) const noexcept {
   // facing in -1..1 puts (1 - facing) / 2 in 0..1.
-  const float v = (1.0f - facing) / 2.0f * 64.0f;
-  const int i = std::min(static_cast<int>(v), k_table_size - 1);
-  const float f = v - static_cast<float>(i);
-  const DirectivityStep& step = directivity_table_[i];
-  gain = step.gain + step.gain_rise * f;
-  coefficient = step.coefficient + step.coefficient_rise * f;
+#if defined(__GNUC__)
+  // Four facings at a time: each one's table step is loaded whole, and the four steps are
+  // transposed into a vector per field, the same products and sums lane by lane.
+  using IntLanes = std::int32_t __attribute__((vector_size(16)));
+  for (std::size_t j = 0; j < n; j += 4) {
+    FloatLanes f;
+    std::memcpy(&f, &facing[j], sizeof f);
+    const FloatLanes v = (1.0f - f) / 2.0f * 64.0f;
+    IntLanes i = __builtin_convertvector(v, IntLanes);
+    FloatLanes rows[4];
+    for (int lane = 0; lane < 4; ++lane) {
+      i[lane] = std::min(i[lane], k_table_size - 1);
+      rows[lane] = std::bit_cast<FloatLanes>(directivity_table_[i[lane]]);
+    }
+    const FloatLanes fraction = v - __builtin_convertvector(i, FloatLanes);
+    // rows[lane] = {gain, gain_rise, coefficient, coefficient_rise}
+    const FloatLanes gains_01 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
+    const FloatLanes gains_23 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
+    const FloatLanes coefficients_01 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+    const FloatLanes coefficients_23 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+    const FloatLanes g = __builtin_shufflevector(gains_01, gains_23, 0, 1, 4, 5) +
+                         __builtin_shufflevector(gains_01, gains_23, 2, 3, 6, 7) * fraction;
+    const FloatLanes c =
+        __builtin_shufflevector(coefficients_01, coefficients_23, 0, 1, 4, 5) +
+        __builtin_shufflevector(coefficients_01, coefficients_23, 2, 3, 6, 7) * fraction;
+    std::memcpy(&gain[j], &g, sizeof g);
+    std::memcpy(&coefficient[j], &c, sizeof c);
+  }
+#else
+  for (std::size_t j = 0; j < n; ++j) {
+    const float v = (1.0f - facing[j]) / 2.0f * 64.0f;
+    const int i = std::min(static_cast<int>(v), k_table_size - 1);
+    const float f = v - static_cast<float>(i);
+    const DirectivityStep& step = directivity_table_[i];
+    gain[j] = step.gain + step.gain_rise * f;
+    coefficient[j] = step.coefficient + step.coefficient_rise * f;
+  }
+#endif
 }
 
 template <int count>
 void RotaryUnit::aim(float radius, const RunLanes& cos_t, const RunLanes& sin_t,
                      const RunSteps& steps, std::size_t n, RunAims& aims) const noexcept {
-  RunLanes facing;
+  RunLanes facing{};  // lanes from n on stay 0, a facing that directivity may read
   for (int k = 0; k < count; ++k) {
     // Per source: its x (the image mirrored in the wall), the microphone's y and the x part
     // of the way it faces; the image faces (-cos, sin).
@@ -216,9 +273,7 @@ void RotaryUnit::aim(float radius, const RunLanes& cos_t, const RunLanes& sin_t,
       aims.delay[k][j] = dist * rate_ / k_speed_of_sound;
       aims.level[k][j] = steps.mic_distance[j] / dist;
     }
-    for (std::size_t j = 0; j < n; ++j) {
-      directivity(facing[j], aims.gain[k][j], aims.coefficient[k][j]);
-    }
+    directivity(facing, n, aims.gain[k], aims.coefficient[k]);
   }
 }
 
@@ -228,30 +283,35 @@ void RotaryUnit::aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn,
   aim<2>(drum_.radius, steps.drum_cos, steps.drum_sin, steps, n, drum);
 }
 
-SIGWORK_AVX2_CLONE void RotaryUnit::aim_rotors_avx2(const RunSteps& steps, std::size_t n,
-                                                    RunAims& horn, RunAims& drum) const noexcept {
-  aim_rotors(steps, n, horn, drum);
+namespace {
+
+// Lanes of sample j of the first `count` sources (0 past them).
+template <int count>
+FloatLanes source_lanes(const std::array<std::array<float, RotaryUnit::k_max_run>, 4>& lanes,
+                        std::size_t j) noexcept {
+  return FloatLanes{lanes[0][j], lanes[1][j], count > 2 ? lanes[2][j] : 0.0f,
+                    count > 3 ? lanes[3][j] : 0.0f};
 }
 
+}  // namespace
+
 template <int count>
-StereoSample RotaryUnit::hear(Rotor& rotor, const RunAims& aims, std::size_t j) const noexcept {
-  Sources heard{};
+StereoSample RotaryUnit::hear(const Rotor& rotor, FloatLanes& lowpass, const RunAims& aims,
+                              std::size_t j) const noexcept {
+  FloatLanes heard{};
   if (rotor.cubic_reads) {
     // The reads gathered first, so that their interpolation runs as one vector.
     CubicReads reads;
     for (int k = 0; k < count; ++k) rotor.line.gather_cubic(aims.delay[k][j], reads, k);
-    const FloatLanes interpolated = reads.interpolate();
-    for (int k = 0; k < count; ++k) heard[k] = interpolated[k];
+    heard = reads.interpolate();
   } else {
     for (int k = 0; k < count; ++k) heard[k] = rotor.line.read_linear(aims.delay[k][j]);
   }
-  Sources heard_at{};
-  for (int k = 0; k < count; ++k) {
-    float& s = rotor.lowpass[k];
-    s += (heard[k] - s) * aims.coefficient[k][j];
-    if (std::fabs(s) < k_flush) s = 0.0f;
-    heard_at[k] = aims.level[k][j] * s * aims.gain[k][j];
-  }
+  // The sources' low passes side by side; past the sources a lane stays 0.
+  lowpass += (heard - lowpass) * source_lanes<count>(aims.coefficient, j);
+  lowpass = keep_or_zero(lowpass, ~(magnitude(lowpass) < k_flush));
+  const FloatLanes heard_at =
+      source_lanes<count>(aims.level, j) * lowpass * source_lanes<count>(aims.gain, j);
   if constexpr (count > 2) {
     return {heard_at[0] + rotor.reflection * heard_at[2],
             heard_at[1] + rotor.reflection * heard_at[3]};
@@ -272,6 +332,31 @@ void RotaryUnit::process_run(std::span<const StereoSample> in,
                              std::span<StereoSample> out) noexcept {
   const std::size_t n = std::min({in.size(), settings.size(), out.size(), k_max_run});
   if (n == 0) return;
+  switch (width_) {
+    case Width::avx512:
+      return run_avx512(in, settings, out, n);
+    case Width::avx2:
+      return run_avx2(in, settings, out, n);
+    default:
+      return run(in, settings, out, n);
+  }
+}
+
+SIGWORK_AVX2_CLONE void RotaryUnit::run_avx2(std::span<const StereoSample> in,
+                                             std::span<const FxSettings* const> settings,
+                                             std::span<StereoSample> out, std::size_t n) noexcept {
+  run(in, settings, out, n);
+}
+
+SIGWORK_AVX512_CLONE void RotaryUnit::run_avx512(std::span<const StereoSample> in,
+                                                 std::span<const FxSettings* const> settings,
+                                                 std::span<StereoSample> out,
+                                                 std::size_t n) noexcept {
+  run(in, settings, out, n);
+}
+
+void RotaryUnit::run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                     std::span<StereoSample> out, std::size_t n) noexcept {
   RunSteps steps;
   for (std::size_t j = 0; j < n; ++j) {
     const FxSettings& s = *settings[j];
@@ -299,24 +384,25 @@ void RotaryUnit::process_run(std::span<const StereoSample> in,
   }
   RunAims horn_aims;
   RunAims drum_aims;
-  if (avx2_) {
-    aim_rotors_avx2(steps, n, horn_aims, drum_aims);
-  } else {
-    aim_rotors(steps, n, horn_aims, drum_aims);
-  }
+  aim_rotors(steps, n, horn_aims, drum_aims);
 
+  // The low passes stepped as local copies, kept in registers over the run.
+  FloatLanes horn_lowpass = horn_.lowpass;
+  FloatLanes drum_lowpass = drum_.lowpass;
   for (std::size_t j = 0; j < n; ++j) {
     horn_.line.write(steps.horn_in[j]);
     drum_.line.write(steps.drum_in[j]);
     bass_line_.write(steps.bass_in[j]);
-    const StereoSample horn = hear<4>(horn_, horn_aims, j);
-    const StereoSample drum = hear<2>(drum_, drum_aims, j);
+    const StereoSample horn = hear<4>(horn_, horn_lowpass, horn_aims, j);
+    const StereoSample drum = hear<2>(drum_, drum_lowpass, drum_aims, j);
     const float bass = bass_line_.read_linear(steps.bass_delay[j]);
     const float wet_1 = steps.horn_gain[j] * horn.left + bass + steps.drum_gain[j] * drum.left;
     const float wet_2 = steps.horn_gain[j] * horn.right + bass + steps.drum_gain[j] * drum.right;
     const float mix = steps.mix[j];
     out[j] = {in[j].left + (wet_1 - in[j].left) * mix, in[j].right + (wet_2 - in[j].right) * mix};
   }
+  horn_.lowpass = horn_lowpass;
+  drum_.lowpass = drum_lowpass;
 }
 
 }  // namespace sigwork

@@ -290,6 +290,8 @@ TEST(RotaryUnit, RunGivesWhatSingleSamplesGive) {
       {"runs of 1, 5, 31, 32 at 44.1 kHz", 44100.0f, {1, 5, 31, 32}},
       {"full runs at 48 kHz", 48000.0f, {32}},
       {"runs of 7 and 32 at 8 kHz", 8000.0f, {7, 32, 3}},
+      // every run length modulo four: the aims run four samples at a time
+      {"runs of 2, 6 and 30 at 96 kHz", 96000.0f, {2, 6, 30, 4}},
   };
   const auto left = test::noise(9000, 0.8f, 3);
   const auto right = test::noise(9000, 0.8f, 11);

@@ -25,8 +25,12 @@ class StateVariableFilter {
   static constexpr std::uint8_t k_notch = 3;
   static constexpr std::uint8_t k_blend = 4;
 
-  // Clears both integrators; mode, blend and the cached coefficient stay.
-  void reset() noexcept;
+  // Clears both integrators; mode, blend and the cached coefficient stay. Inline, so that a
+  // filter stepped as a local copy keeps its state in registers.
+  void reset() noexcept {
+    ic1_ = 0.0f;
+    ic2_ = 0.0f;
+  }
 
   void set_mode(std::uint8_t mode) noexcept { mode_ = mode; }
   // Share of the high pass in the k_blend output, clamped to 0..1 when used.

@@ -54,7 +54,6 @@ class RotaryUnit {
   // Sources one rotor can sound from: its mouth heard at microphones 1 and 2, then its mirror
   // image in the wall heard at microphones 1 and 2.
   static constexpr int k_sources = 4;
-  using Sources = std::array<float, k_sources>;
 
   struct Rotor {
     DelayLine line;
@@ -68,7 +67,7 @@ class RotaryUnit {
     float radius = 0.0f;      // m
     float reflection = 0.0f;  // level of the wall image; only the horn has one
     bool cubic_reads = false;
-    Sources lowpass{};  // per source, in the order of Sources
+    FloatLanes lowpass{};  // a lane per source, in that order (past a rotor's sources 0)
   };
 
   struct MicPair {
@@ -79,6 +78,7 @@ class RotaryUnit {
 
   // Values of a run, samples side by side.
   using RunLanes = std::array<float, k_max_run>;
+  static_assert(k_max_run % 4 == 0, "runs are taken in steps of four lanes");
   using SourceLanes = std::array<RunLanes, k_sources>;
 
   // What the sample by sample steps give each sample of a run: the rotor facings, the
@@ -119,25 +119,36 @@ class RotaryUnit {
   void take_balance(const FxSettings& settings) noexcept;
   // The line inputs of a run's samples (horn, drum and bass bands), stepping the band splits.
   void split_bands(std::span<const StereoSample> in, RunSteps& steps) noexcept;
-  // Directivity gain and low-pass coefficient for a facing cosine (-1..1).
-  void directivity(float facing, float& gain, float& coefficient) const noexcept;
+  // Directivity gain and low-pass coefficient for the first n facing cosines (-1..1) of a run.
+  // Lanes n onward of `facing` must hold values in -1..1 too: the vector form reads (and
+  // writes) lanes up to n rounded up to 4.
+  void directivity(const RunLanes& facing, std::size_t n, RunLanes& gain,
+                   RunLanes& coefficient) const noexcept;
   // Aim of the first `count` sources of a rotor (2: the mouth only, 4: with the image) for the
   // first n samples of a run, from the rotor's facings and the microphones.
   template <int count>
   void aim(float radius, const RunLanes& cos_t, const RunLanes& sin_t, const RunSteps& steps,
            std::size_t n, RunAims& aims) const noexcept;
-  // aim of both rotors (the horn has the wall reflection, sources 2 and 3; the drum none),
-  // and the same built for AVX2.
+  // aim of both rotors (the horn has the wall reflection, sources 2 and 3; the drum none).
   void aim_rotors(const RunSteps& steps, std::size_t n, RunAims& horn,
                   RunAims& drum) const noexcept;
-  void aim_rotors_avx2(const RunSteps& steps, std::size_t n, RunAims& horn,
-                       RunAims& drum) const noexcept;
   // The microphone pair's signals of one rotor at sample j of a run, once its line holds that
-  // sample.
+  // sample, stepping the rotor's low passes `lowpass` (its own, or a copy kept over the run).
   template <int count>
-  StereoSample hear(Rotor& rotor, const RunAims& aims, std::size_t j) const noexcept;
+  StereoSample hear(const Rotor& rotor, FloatLanes& lowpass, const RunAims& aims,
+                    std::size_t j) const noexcept;
 
-  bool avx2_ = false;
+  // process_run of n samples (1..k_max_run), and the same built for AVX2 and for AVX-512: the
+  // same operations in wider registers, and more of them for the filter states.
+  void run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+           std::span<StereoSample> out, std::size_t n) noexcept;
+  void run_avx2(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                std::span<StereoSample> out, std::size_t n) noexcept;
+  void run_avx512(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                  std::span<StereoSample> out, std::size_t n) noexcept;
+
+  enum class Width { sse2, avx2, avx512 };
+  Width width_ = Width::sse2;
   float rate_ = 8000.0f;
   float high_split_ = 800.0f;  // Hz
   float low_split_ = 200.0f;   // Hz
