@@ -577,7 +577,6 @@ void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lane
   F32s state;
   load_lanes(coef, track_coef_, g);
   load_lanes(state, track_state_, g);
-  F32s last_state = state;
   // Eight outputs span two octaves; four lie within one, which reads as one octave.
   using Reads = std::conditional_t<Width == 8, PulseReads<U32s, F32s>, SharedReads>;
   Reads reads;
@@ -605,15 +604,15 @@ void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lane
       pulses<Width>(samples, phase, reads, r[k]);
       state += (r[k] - state) * coef;
       r[k] = state;
-      if (i + k + 1 == frames) last_state = state;
     }
     transpose(r);
     for (std::size_t l = 0; l < Width; ++l) {
       if (stored[l]) std::memcpy(&lanes[(g + l) * k_max_run + i], &r[l], sizeof r[l]);
     }
   }
+  // Each state as the run's last sample left it (the steps past the run are dropped).
   for (std::size_t l = 0; l < Width; ++l) {
-    if (stored[l]) track_state_[g + l] = last_state[l];
+    if (stored[l]) track_state_[g + l] = lanes[(g + l) * k_max_run + frames - 1];
   }
 #else
   for (std::size_t l = 0; l < Width; ++l) {
