@@ -610,9 +610,10 @@ void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lane
       if (stored[l]) std::memcpy(&lanes[(g + l) * k_max_run + i], &r[l], sizeof r[l]);
     }
   }
-  // Each state as the run's last sample left it (the steps past the run are dropped).
+  // The states and outputs as the run's last tick leaves them (the steps past the run are
+  // dropped).
   for (std::size_t l = 0; l < Width; ++l) {
-    if (stored[l]) track_state_[g + l] = lanes[(g + l) * k_max_run + frames - 1];
+    if (stored[l]) track_state_[g + l] = outputs_[g + l] = lanes[(g + l) * k_max_run + frames - 1];
   }
 #else
   for (std::size_t l = 0; l < Width; ++l) {
@@ -626,6 +627,7 @@ void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lane
       track_state_[g + l] += (x - track_state_[g + l]) * track_coef_[g + l];
       lanes[(g + l) * k_max_run + i] = track_state_[g + l];
     }
+    outputs_[g + l] = track_state_[g + l];
   }
 #endif
 }
@@ -828,9 +830,11 @@ void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) 
   } else {
     pulse_run<4>(bits, run.size(), lanes.data());
   }
-  // As the run's last tick() leaves them.
-  for (std::size_t g = 1; g < 1 + k_semitones * step_tables_.size(); ++g) {
-    if ((bits >> ((g - 1) / k_semitones) & 1u) != 0) {
+  // As the run's last tick() leaves them (the low pass sets them on its way).
+  const std::size_t octaves = tracking_on_ ? 0 : step_tables_.size();
+  for (std::size_t o = 0; o < octaves; ++o) {
+    if ((bits >> o & 1u) == 0) continue;
+    for (std::size_t g = 1 + k_semitones * o; g < 1 + k_semitones * (o + 1); ++g) {
       outputs_[g] = lanes[g * k_max_run + run.size() - 1];
     }
   }

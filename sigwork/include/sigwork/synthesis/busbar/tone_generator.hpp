@@ -177,7 +177,8 @@ class ToneGenerator {
   void untracked_rows(std::uint32_t octave_bits, std::size_t frames, float* lanes) noexcept;
   // pulse_run() of outputs g .. g + Width - 1 (within one octave when Width is 4) with the low
   // pass on: a vector is one sample of them, low passed across the outputs (no transposes
-  // before the low pass), then turned output-major.
+  // before the low pass), then turned output-major; their track states and outputs are left
+  // as the run's last tick leaves them.
   template <std::size_t Width>
   void tracked_group(std::size_t g, std::size_t frames, float* lanes) noexcept;
   void track_outputs() noexcept;
