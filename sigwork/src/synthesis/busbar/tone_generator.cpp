@@ -100,16 +100,14 @@ void transpose(PulseLanes<8>::F32 (&r)[8]) noexcept {
 #endif
 
 // What the pulses of one vector read: the shift into their octave, the pulse width's
-// threshold, and the table's index shift, fraction mask, fraction scale and first entry.
-// U and F are one value for every lane or a vector of them (lanes of different octaves);
-// the first entry of a table that every lane reads is taken into the sample pointer.
+// threshold, and the table's index shift, fraction mask and fraction scale. U and F are one
+// value for every lane or a vector of them (lanes of different octaves).
 template <typename U, typename F>
 struct PulseReads {
   U octave;
   U threshold;
   U shift;
   U frac_mask;
-  U offset;
   F frac_scale;
 };
 using SharedReads = PulseReads<std::uint32_t, float>;
@@ -118,11 +116,7 @@ using SharedReads = PulseReads<std::uint32_t, float>;
 template <typename StepTable>
 SharedReads octave_reads(std::size_t octave, std::uint32_t threshold,
                          const StepTable& table) noexcept {
-  return {static_cast<std::uint32_t>(octave),
-          threshold,
-          table.shift,
-          table.frac_mask,
-          0,
+  return {static_cast<std::uint32_t>(octave), threshold, table.shift, table.frac_mask,
           table.frac_scale};
 }
 
@@ -130,13 +124,14 @@ SharedReads octave_reads(std::size_t octave, std::uint32_t threshold,
 // The pulse outputs of the phases of `phase`, the sawtooth minus itself delayed by the pulse
 // width. Each read is a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as
 // OctaveTable::read. The frac values are below 2^31, so the signed conversion gives the same
-// float as the unsigned one. The table reads stay scalar (baseline x86-64 has no gather, and
-// the gathers of AVX2 and AVX-512 are slower than these loads), the same operations in the
-// same order per lane as pulse() below.
-// (Vectors of eight are passed by reference: a function built without AVX would pass them
-// by value differently.)
+// float as the unsigned one. Lanes 0..3 read the table at `low`, lanes 4..7 the one at
+// `high` (eight outputs from any 1 + 8 * m on span two octaves only there, so the table's
+// place costs no vector addition); four lanes read `low`. The table reads stay scalar (baseline
+// x86-64 has no gather, and the gathers of AVX2 and AVX-512 are slower than these loads), the same
+// operations in the same order per lane as pulse() below. (Vectors of eight are passed by
+// reference: a function built without AVX would pass them by value differently.)
 template <std::size_t Width, typename U, typename F>
-void pulses(const float* samples, const typename PulseLanes<Width>::U32& phase,
+void pulses(const float* low, const float* high, const typename PulseLanes<Width>::U32& phase,
             const PulseReads<U, F>& reads, typename PulseLanes<Width>::F32& out) noexcept {
   static_assert(Width == 4 || Width == 8);
   using U32s = typename PulseLanes<Width>::U32;
@@ -148,7 +143,7 @@ void pulses(const float* samples, const typename PulseLanes<Width>::U32& phase,
   // The sample pairs at the two indices packed in `indices` (low half first) as [a, b, a, b]:
   // two 64-bit loads into one vector. Taking the indices as one 64-bit half of an index
   // vector moves half the lane extraction to integer shifts.
-  const auto two_pairs = [samples](std::uint64_t indices) noexcept {
+  const auto two_pairs = [](const float* samples, std::uint64_t indices) noexcept {
     static_assert(std::endian::native == std::endian::little);
     double x;
     double y;
@@ -160,22 +155,22 @@ void pulses(const float* samples, const typename PulseLanes<Width>::U32& phase,
     return both;
   };
   // Every lane's sample a and the next one b.
-  const auto read = [&two_pairs](const U32s& index, F32s& a, F32s& b) noexcept {
+  const auto read = [&](const U32s& index, F32s& a, F32s& b) noexcept {
     U64s pairs;
     std::memcpy(&pairs, &index, sizeof pairs);
     if constexpr (Width == 4) {
-      const F32x4 r01 = two_pairs(pairs[0]);
-      const F32x4 r23 = two_pairs(pairs[1]);
+      const F32x4 r01 = two_pairs(low, pairs[0]);
+      const F32x4 r23 = two_pairs(low, pairs[1]);
       a = __builtin_shufflevector(r01, r23, 0, 2, 4, 6);
       b = __builtin_shufflevector(r01, r23, 1, 3, 5, 7);
     } else {
       // Lanes 0..3 and 4..7 in the two halves, so that the split stays within each half.
-      const F32s low =
-          __builtin_shufflevector(two_pairs(pairs[0]), two_pairs(pairs[2]), 0, 1, 2, 3, 4, 5, 6, 7);
-      const F32s high =
-          __builtin_shufflevector(two_pairs(pairs[1]), two_pairs(pairs[3]), 0, 1, 2, 3, 4, 5, 6, 7);
-      a = __builtin_shufflevector(low, high, 0, 2, 8, 10, 4, 6, 12, 14);
-      b = __builtin_shufflevector(low, high, 1, 3, 9, 11, 5, 7, 13, 15);
+      const F32s r0145 = __builtin_shufflevector(two_pairs(low, pairs[0]),
+                                                 two_pairs(high, pairs[2]), 0, 1, 2, 3, 4, 5, 6, 7);
+      const F32s r2367 = __builtin_shufflevector(two_pairs(low, pairs[1]),
+                                                 two_pairs(high, pairs[3]), 0, 1, 2, 3, 4, 5, 6, 7);
+      a = __builtin_shufflevector(r0145, r2367, 0, 2, 8, 10, 4, 6, 12, 14);
+      b = __builtin_shufflevector(r0145, r2367, 1, 3, 9, 11, 5, 7, 13, 15);
     }
   };
   const U32s p = phase << reads.octave;
@@ -190,14 +185,8 @@ void pulses(const float* samples, const typename PulseLanes<Width>::U32& phase,
   F32s pb;
   F32s qa;
   F32s qb;
-  U32s ip = p >> reads.shift;
-  U32s iq = q >> reads.shift;
-  if constexpr (!std::is_same_v<U, std::uint32_t>) {
-    ip += reads.offset;
-    iq += reads.offset;
-  }
-  read(ip, pa, pb);
-  read(iq, qa, qb);
+  read(p >> reads.shift, pa, pb);
+  read(q >> reads.shift, qa, qb);
   out = (pa + (pb - pa) * fp) - (qa + (qb - qa) * fq);
 }
 
@@ -545,7 +534,7 @@ void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
       PulseLanes<4>::U32 phase;
       std::memcpy(&phase, &phases_[j], sizeof phase);
       PulseLanes<4>::F32 out;
-      pulses<4>(samples, phase, reads, out);
+      pulses<4>(samples, samples, phase, reads, out);
       std::memcpy(&outputs_[1 + 12 * o + j], &out, sizeof out);
     }
 #else
@@ -572,12 +561,15 @@ void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lane
   using U32s = typename PulseLanes<Width>::U32;
   using F32s = typename PulseLanes<Width>::F32;
   static_assert(k_phase_row >= k_semitones + 4 && k_max_run % Width == 0);
-  const float* samples = step_samples_.data();
+  // From 1 + 8 * m on, eight outputs start at semitone 0, 8 or 4: the halves of the vector
+  // lie within one octave each, and four outputs within one.
+  static_assert(k_semitones == 12);
+  const float* low = &step_samples_[output_reads_.offset[g]];
+  const float* high = &step_samples_[output_reads_.offset[g + Width / 2]];
   F32s coef;
   F32s state;
   load_lanes(coef, track_coef_, g);
   load_lanes(state, track_state_, g);
-  // Eight outputs span two octaves; four lie within one, which reads as one octave.
   using Reads = std::conditional_t<Width == 8, PulseReads<U32s, F32s>, SharedReads>;
   Reads reads;
   if constexpr (Width == 8) {
@@ -586,13 +578,10 @@ void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lane
     load_lanes(reads.threshold, o.threshold, g);
     load_lanes(reads.shift, o.shift, g);
     load_lanes(reads.frac_mask, o.frac_mask, g);
-    load_lanes(reads.offset, o.offset, g);
     load_lanes(reads.frac_scale, o.frac_scale, g);
   } else {
     const std::size_t octave = (g - 1) / k_semitones;
-    const StepTable& table = step_tables_[octave];
-    samples += table.offset;
-    reads = octave_reads(octave, pulse_threshold_[octave], table);
+    reads = octave_reads(octave, pulse_threshold_[octave], step_tables_[octave]);
   }
   for (std::size_t i = 0; i < frames; i += Width) {
     // Unrolled, so that the rows stay in registers.
@@ -601,7 +590,7 @@ void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lane
     for (std::size_t k = 0; k < Width; ++k) {
       U32s phase;
       load_lanes(phase, phase_rows_, (i + k) * k_phase_row + first_semitone);
-      pulses<Width>(samples, phase, reads, r[k]);
+      pulses<Width>(low, high, phase, reads, r[k]);
       state += (r[k] - state) * coef;
       r[k] = state;
     }
@@ -675,7 +664,7 @@ void ToneGenerator::untracked_rows(std::uint32_t octave_bits, std::size_t frames
         typename PulseLanes<Width>::U32 phase;
         typename PulseLanes<Width>::F32 out;
         load_lanes(phase, columns, j * k_max_run + i);
-        pulses<Width>(samples, phase, reads, out);
+        pulses<Width>(samples, samples, phase, reads, out);
         std::memcpy(&row[i], &out, sizeof out);
       }
 #else
