@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <span>
+#include <type_traits>
 
 #include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
@@ -96,37 +97,116 @@ void transpose(PulseLanes<8>::F32 (&r)[8]) noexcept {
   r[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
   r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
 }
+#endif
 
-// One block of the key-tracked low pass: the rows at lanes, lanes + k_max_run, ... (one per
-// output, as many as a Rows vector has lanes) through the same number of samples, each
-// output's state += (x - state) * coef in place. All the steps are taken (the lanes past a
-// run hold pulses too); the states are left at sample `samples` - 1.
-template <typename Rows>
-void track_block(float* lanes, float* state_at, const float* coef_at,
-                 std::size_t samples) noexcept {
-  constexpr std::size_t n = sizeof(Rows) / sizeof(float);
-  // Unrolled, so that the rows stay in registers.
-  Rows r[n];
-#pragma GCC unroll 8
-  for (std::size_t k = 0; k < n; ++k) {
-    std::memcpy(&r[k], &lanes[k * ToneGenerator::k_max_run], sizeof r[k]);
-  }
-  transpose(r);
-  Rows state;
-  Rows coef;
-  std::memcpy(&state, state_at, sizeof state);
-  std::memcpy(&coef, coef_at, sizeof coef);
-#pragma GCC unroll 8
-  for (std::size_t k = 0; k < n; ++k) {
-    state += (r[k] - state) * coef;
-    r[k] = state;
-    if (k + 1 == samples) std::memcpy(state_at, &state, sizeof state);
-  }
-  transpose(r);
-#pragma GCC unroll 8
-  for (std::size_t k = 0; k < n; ++k) {
-    std::memcpy(&lanes[k * ToneGenerator::k_max_run], &r[k], sizeof r[k]);
-  }
+// What the pulses of one vector read: the shift into their octave, the pulse width's
+// threshold, and the table's index shift, fraction mask and fraction scale. U and F are one
+// value for every lane or a vector of them (lanes of different octaves).
+template <typename U, typename F>
+struct PulseReads {
+  U octave;
+  U threshold;
+  U shift;
+  U frac_mask;
+  F frac_scale;
+};
+using SharedReads = PulseReads<std::uint32_t, float>;
+
+// The reads of one octave (a ToneGenerator::StepTable) at its pulse threshold.
+template <typename StepTable>
+SharedReads octave_reads(std::size_t octave, std::uint32_t threshold,
+                         const StepTable& table) noexcept {
+  return {static_cast<std::uint32_t>(octave), threshold, table.shift, table.frac_mask,
+          table.frac_scale};
+}
+
+#if defined(__GNUC__)
+// The pulse outputs of the phases of `phase`, the sawtooth minus itself delayed by the pulse
+// width. Each read is a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as
+// OctaveTable::read. The frac values are below 2^31, so the signed conversion gives the same
+// float as the unsigned one. Lanes 0..3 read the table at `low`, lanes 4..7 the one at
+// `high` (eight outputs from any 1 + 8 * m on span two octaves only there, so the table's
+// place costs no vector addition); four lanes read `low`. The table reads stay scalar (baseline
+// x86-64 has no gather, and the gathers of AVX2 and AVX-512 are slower than these loads), the same
+// operations in the same order per lane as pulse() below. (Vectors of eight are passed by
+// reference: a function built without AVX would pass them by value differently.)
+template <std::size_t Width, typename U, typename F>
+void pulses(const float* low, const float* high, const typename PulseLanes<Width>::U32& phase,
+            const PulseReads<U, F>& reads, typename PulseLanes<Width>::F32& out) noexcept {
+  static_assert(Width == 4 || Width == 8);
+  using U32s = typename PulseLanes<Width>::U32;
+  using I32s = typename PulseLanes<Width>::I32;
+  using F32s = typename PulseLanes<Width>::F32;
+  using U64s = typename PulseLanes<Width>::U64;
+  using F32x4 = float __attribute__((vector_size(16)));
+  using F64x2 = double __attribute__((vector_size(16)));
+  // The sample pairs at the two indices packed in `indices` (low half first) as [a, b, a, b]:
+  // two 64-bit loads into one vector. Taking the indices as one 64-bit half of an index
+  // vector moves half the lane extraction to integer shifts.
+  const auto two_pairs = [](const float* samples, std::uint64_t indices) noexcept {
+    static_assert(std::endian::native == std::endian::little);
+    double x;
+    double y;
+    std::memcpy(&x, &samples[static_cast<std::uint32_t>(indices)], sizeof x);
+    std::memcpy(&y, &samples[indices >> 32], sizeof y);
+    const F64x2 pair{x, y};
+    F32x4 both;
+    std::memcpy(&both, &pair, sizeof both);
+    return both;
+  };
+  // Every lane's sample a and the next one b.
+  const auto read = [&](const U32s& index, F32s& a, F32s& b) noexcept {
+    U64s pairs;
+    std::memcpy(&pairs, &index, sizeof pairs);
+    if constexpr (Width == 4) {
+      const F32x4 r01 = two_pairs(low, pairs[0]);
+      const F32x4 r23 = two_pairs(low, pairs[1]);
+      a = __builtin_shufflevector(r01, r23, 0, 2, 4, 6);
+      b = __builtin_shufflevector(r01, r23, 1, 3, 5, 7);
+    } else {
+      // Lanes 0..3 and 4..7 in the two halves, so that the split stays within each half.
+      const F32s r0145 = __builtin_shufflevector(two_pairs(low, pairs[0]),
+                                                 two_pairs(high, pairs[2]), 0, 1, 2, 3, 4, 5, 6, 7);
+      const F32s r2367 = __builtin_shufflevector(two_pairs(low, pairs[1]),
+                                                 two_pairs(high, pairs[3]), 0, 1, 2, 3, 4, 5, 6, 7);
+      a = __builtin_shufflevector(r0145, r2367, 0, 2, 8, 10, 4, 6, 12, 14);
+      b = __builtin_shufflevector(r0145, r2367, 1, 3, 9, 11, 5, 7, 13, 15);
+    }
+  };
+  const U32s p = phase << reads.octave;
+  const U32s q = p - reads.threshold;
+  const F32s fp =
+      __builtin_convertvector(__builtin_convertvector(p & reads.frac_mask, I32s), F32s) *
+      reads.frac_scale;
+  const F32s fq =
+      __builtin_convertvector(__builtin_convertvector(q & reads.frac_mask, I32s), F32s) *
+      reads.frac_scale;
+  F32s pa;
+  F32s pb;
+  F32s qa;
+  F32s qb;
+  read(p >> reads.shift, pa, pb);
+  read(q >> reads.shift, qa, qb);
+  out = (pa + (pb - pa) * fp) - (qa + (qb - qa) * fq);
+}
+
+// The Width values of `values` from `index` on as one vector.
+template <typename Vector, typename Values>
+void load_lanes(Vector& out, const Values& values, std::size_t index) noexcept {
+  static_assert(sizeof values[index] == sizeof out[0]);
+  std::memcpy(&out, &values[index], sizeof out);
+}
+#else
+float pulse(const float* samples, std::uint32_t phase, const SharedReads& reads) noexcept {
+  const std::uint32_t p = phase << reads.octave;
+  const std::uint32_t q = p - reads.threshold;
+  const float* sp = &samples[p >> reads.shift];
+  const float* sq = &samples[q >> reads.shift];
+  const float fp =
+      static_cast<float>(static_cast<std::int32_t>(p & reads.frac_mask)) * reads.frac_scale;
+  const float fq =
+      static_cast<float>(static_cast<std::int32_t>(q & reads.frac_mask)) * reads.frac_scale;
+  return (sp[0] + (sp[1] - sp[0]) * fp) - (sq[0] + (sq[1] - sq[0]) * fq);
 }
 #endif
 
@@ -279,6 +359,7 @@ void ToneGenerator::update_pulse_thresholds(float pulse, float spread) noexcept 
     const float w = std::clamp(pulse + (static_cast<float>(o) / n - 0.5f) * spread, 0.05f, 0.95f);
     pulse_threshold_[o] = to_u32_saturated(static_cast<double>(w) * 4294967296.0);
   }
+  update_output_reads();
 }
 
 void ToneGenerator::compute_tracking_coefficients() noexcept {
@@ -330,23 +411,39 @@ void ToneGenerator::update_increments() noexcept {
   if (tracking_on_) compute_tracking_coefficients();
 }
 
-ToneGenerator::StepTable ToneGenerator::step_table(const OctaveTable& table) {
-  const std::span<const float> samples = table.samples.empty()
-                                             ? std::span<const float>(&k_empty_table, 1)
-                                             : std::span<const float>(table.samples);
+ToneGenerator::StepTable ToneGenerator::append_step_table(const OctaveTable& table,
+                                                          std::vector<float>& samples) {
+  const std::span<const float> source = table.samples.empty()
+                                            ? std::span<const float>(&k_empty_table, 1)
+                                            : std::span<const float>(table.samples);
   StepTable out;
+  out.offset = samples.size();
   std::size_t mask = 0;
   if (!table.samples.empty() && table.shift != 0 && table.shift < 32) {
-    mask = samples.size() - 1;
+    mask = source.size() - 1;
     out.shift = table.shift;
     out.frac_mask = (1u << out.shift) - 1u;
     out.frac_scale = 1.0f / static_cast<float>(1u << out.shift);  // 2^-shift, exact
   }
   // phase >> shift takes 2^(32 - shift) values; each reads its two samples through the mask
   // as OctaveTable::read does, whatever the table's length.
-  out.samples.resize((std::size_t{1} << (32 - out.shift)) + 1);
-  for (std::size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = samples[i & mask];
+  const std::size_t entries = (std::size_t{1} << (32 - out.shift)) + 1;
+  for (std::size_t i = 0; i < entries; ++i) samples.push_back(source[i & mask]);
   return out;
+}
+
+void ToneGenerator::update_output_reads() noexcept {
+  if (step_tables_.empty()) return;
+  for (std::size_t g = 0; g < k_outputs; ++g) {
+    const std::size_t octave = std::min((g - 1) / k_semitones, step_tables_.size() - 1);
+    const StepTable& table = step_tables_[octave];
+    output_reads_.octave[g] = static_cast<std::uint32_t>(octave);
+    output_reads_.threshold[g] = pulse_threshold_[octave];
+    output_reads_.shift[g] = table.shift;
+    output_reads_.frac_mask[g] = table.frac_mask;
+    output_reads_.offset[g] = static_cast<std::uint32_t>(table.offset);
+    output_reads_.frac_scale[g] = table.frac_scale;
+  }
 }
 
 void ToneGenerator::rebuild_tables() {
@@ -355,7 +452,11 @@ void ToneGenerator::rebuild_tables() {
   const double headroom = (1.0 + static_cast<double>(max_deviation_)) * k_table_headroom;
   tables_ = build_octave_wavetables(*this, 0, octave_count_, band_limit, headroom);
   step_tables_.clear();
-  for (const OctaveTable& table : tables_) step_tables_.push_back(step_table(table));
+  step_samples_.clear();
+  for (const OctaveTable& table : tables_) {
+    step_tables_.push_back(append_step_table(table, step_samples_));
+  }
+  update_output_reads();
   track_state_.fill(0.0f);
   update_increments();
 }
@@ -420,100 +521,27 @@ void ToneGenerator::compute_octaves(bool computed) noexcept {
   }
 }
 
-template <std::size_t Width>
-void ToneGenerator::compute_pulses(const StepTable& table, std::uint32_t threshold,
-                                   std::uint32_t octave, const std::uint32_t* phases, float* out,
-                                   std::size_t count) noexcept {
-  static_assert(Width == 4 || Width == 8);
-  const float* samples = table.samples.data();
-  const std::uint32_t shift = table.shift;
-  const std::uint32_t frac_mask = table.frac_mask;
-  const float frac_scale = table.frac_scale;
-  // The pulse is the sawtooth minus itself delayed by the pulse width. Each read is
-  // a + (b - a) * frac with frac = (phase's low bits) * 2^-shift, as OctaveTable::read.
-  // The frac values are below 2^31, so the signed conversion gives the same float as the
-  // unsigned one.
-#if defined(__GNUC__)
-  // The table reads stay scalar (baseline x86-64 has no gather, and the gathers of AVX2 and
-  // AVX-512 are slower than these loads), the same operations in the same order per lane as
-  // the plain loop below.
-  using U32s = typename PulseLanes<Width>::U32;
-  using I32s = typename PulseLanes<Width>::I32;
-  using F32s = typename PulseLanes<Width>::F32;
-  using U64s = typename PulseLanes<Width>::U64;
-  using F32x4 = float __attribute__((vector_size(16)));
-  using F64x2 = double __attribute__((vector_size(16)));
-  // The sample pairs at the two indices packed in `indices` (low half first) as [a, b, a, b]:
-  // two 64-bit loads into one vector. Taking the indices as one 64-bit half of an index
-  // vector moves half the lane extraction to integer shifts.
-  const auto two_pairs = [samples](std::uint64_t indices) noexcept {
-    static_assert(std::endian::native == std::endian::little);
-    double x;
-    double y;
-    std::memcpy(&x, &samples[static_cast<std::uint32_t>(indices)], sizeof x);
-    std::memcpy(&y, &samples[indices >> 32], sizeof y);
-    const F64x2 pair{x, y};
-    F32x4 both;
-    std::memcpy(&both, &pair, sizeof both);
-    return both;
-  };
-  // Every lane's sample a and the next one b.
-  const auto read = [&two_pairs](const U32s& index, F32s& a, F32s& b) noexcept {
-    U64s pairs;
-    std::memcpy(&pairs, &index, sizeof pairs);
-    if constexpr (Width == 4) {
-      const F32x4 r01 = two_pairs(pairs[0]);
-      const F32x4 r23 = two_pairs(pairs[1]);
-      a = __builtin_shufflevector(r01, r23, 0, 2, 4, 6);
-      b = __builtin_shufflevector(r01, r23, 1, 3, 5, 7);
-    } else {
-      // Lanes 0..3 and 4..7 in the two halves, so that the split stays within each half.
-      const F32s low =
-          __builtin_shufflevector(two_pairs(pairs[0]), two_pairs(pairs[2]), 0, 1, 2, 3, 4, 5, 6, 7);
-      const F32s high =
-          __builtin_shufflevector(two_pairs(pairs[1]), two_pairs(pairs[3]), 0, 1, 2, 3, 4, 5, 6, 7);
-      a = __builtin_shufflevector(low, high, 0, 2, 8, 10, 4, 6, 12, 14);
-      b = __builtin_shufflevector(low, high, 1, 3, 9, 11, 5, 7, 13, 15);
-    }
-  };
-  for (std::size_t k = 0; k < count; k += Width) {
-    U32s phase;
-    std::memcpy(&phase, &phases[k], sizeof phase);
-    const U32s p = phase << octave;
-    const U32s q = p - threshold;
-    const F32s fp =
-        __builtin_convertvector(__builtin_convertvector(p & frac_mask, I32s), F32s) * frac_scale;
-    const F32s fq =
-        __builtin_convertvector(__builtin_convertvector(q & frac_mask, I32s), F32s) * frac_scale;
-    F32s pa;
-    F32s pb;
-    F32s qa;
-    F32s qb;
-    read(p >> shift, pa, pb);
-    read(q >> shift, qa, qb);
-    const F32s pulse = (pa + (pb - pa) * fp) - (qa + (qb - qa) * fq);
-    std::memcpy(&out[k], &pulse, sizeof pulse);
-  }
-#else
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::uint32_t p = phases[k] << octave;
-    const std::uint32_t q = p - threshold;
-    const float* sp = &samples[p >> shift];
-    const float* sq = &samples[q >> shift];
-    const float fp = static_cast<float>(static_cast<std::int32_t>(p & frac_mask)) * frac_scale;
-    const float fq = static_cast<float>(static_cast<std::int32_t>(q & frac_mask)) * frac_scale;
-    out[k] = (sp[0] + (sp[1] - sp[0]) * fp) - (sq[0] + (sq[1] - sq[0]) * fq);
-  }
-#endif
-}
-
 void ToneGenerator::compute_octave_bits(std::uint32_t octave_bits) noexcept {
   static_assert(k_semitones % 4 == 0);
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
     if ((octave_bits >> o & 1u) == 0) continue;
-    compute_pulses<4>(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
-                      phases_.data(), &outputs_[1 + 12 * o], k_semitones);
+    const StepTable& table = step_tables_[o];
+    const float* samples = &step_samples_[table.offset];
+    const SharedReads reads = octave_reads(o, pulse_threshold_[o], table);
+#if defined(__GNUC__)
+    for (std::size_t j = 0; j < k_semitones; j += 4) {
+      PulseLanes<4>::U32 phase;
+      std::memcpy(&phase, &phases_[j], sizeof phase);
+      PulseLanes<4>::F32 out;
+      pulses<4>(samples, samples, phase, reads, out);
+      std::memcpy(&outputs_[1 + 12 * o + j], &out, sizeof out);
+    }
+#else
+    for (std::size_t j = 0; j < k_semitones; ++j) {
+      outputs_[1 + 12 * o + j] = pulse(samples, phases_[j], reads);
+    }
+#endif
   }
 }
 
@@ -523,25 +551,164 @@ SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_bits_avx2(
 }
 
 template <std::size_t Width>
-void ToneGenerator::compute_octave_run(std::uint32_t octave_bits, std::size_t frames,
-                                       float* lanes) noexcept {
+void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lanes) noexcept {
+  const std::size_t computed_end = 1 + k_semitones * step_tables_.size();
+  if (g >= computed_end) return;
+  std::array<bool, Width> stored{};
+  for (std::size_t l = 0; l < Width; ++l) stored[l] = g + l < computed_end;
+  const std::size_t first_semitone = (g - 1) % k_semitones;
+#if defined(__GNUC__)
+  using U32s = typename PulseLanes<Width>::U32;
+  using F32s = typename PulseLanes<Width>::F32;
+  static_assert(k_phase_row >= k_semitones + 4 && k_max_run % Width == 0);
+  // From 1 + 8 * m on, eight outputs start at semitone 0, 8 or 4: the halves of the vector
+  // lie within one octave each, and four outputs within one.
+  static_assert(k_semitones == 12);
+  const float* low = &step_samples_[output_reads_.offset[g]];
+  const float* high = &step_samples_[output_reads_.offset[g + Width / 2]];
+  F32s coef;
+  F32s state;
+  load_lanes(coef, track_coef_, g);
+  load_lanes(state, track_state_, g);
+  using Reads = std::conditional_t<Width == 8, PulseReads<U32s, F32s>, SharedReads>;
+  Reads reads;
+  if constexpr (Width == 8) {
+    const OutputReads& o = output_reads_;
+    load_lanes(reads.octave, o.octave, g);
+    load_lanes(reads.threshold, o.threshold, g);
+    load_lanes(reads.shift, o.shift, g);
+    load_lanes(reads.frac_mask, o.frac_mask, g);
+    load_lanes(reads.frac_scale, o.frac_scale, g);
+  } else {
+    const std::size_t octave = (g - 1) / k_semitones;
+    reads = octave_reads(octave, pulse_threshold_[octave], step_tables_[octave]);
+  }
+  for (std::size_t i = 0; i < frames; i += Width) {
+    // Unrolled, so that the rows stay in registers.
+    F32s r[Width];
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < Width; ++k) {
+      U32s phase;
+      load_lanes(phase, phase_rows_, (i + k) * k_phase_row + first_semitone);
+      pulses<Width>(low, high, phase, reads, r[k]);
+      state += (r[k] - state) * coef;
+      r[k] = state;
+    }
+    transpose(r);
+    for (std::size_t l = 0; l < Width; ++l) {
+      if (stored[l]) std::memcpy(&lanes[(g + l) * k_max_run + i], &r[l], sizeof r[l]);
+    }
+  }
+  // The states and outputs as the run's last tick leaves them (the steps past the run are
+  // dropped).
+  for (std::size_t l = 0; l < Width; ++l) {
+    if (stored[l]) track_state_[g + l] = outputs_[g + l] = lanes[(g + l) * k_max_run + frames - 1];
+  }
+#else
+  for (std::size_t l = 0; l < Width; ++l) {
+    if (!stored[l]) continue;
+    const std::size_t octave = (g + l - 1) / k_semitones;
+    const StepTable& table = step_tables_[octave];
+    const SharedReads reads = octave_reads(octave, pulse_threshold_[octave], table);
+    for (std::size_t i = 0; i < frames; ++i) {
+      const std::uint32_t phase = phase_rows_[i * k_phase_row + first_semitone + l];
+      const float x = pulse(&step_samples_[table.offset], phase, reads);
+      track_state_[g + l] += (x - track_state_[g + l]) * track_coef_[g + l];
+      lanes[(g + l) * k_max_run + i] = track_state_[g + l];
+    }
+    outputs_[g + l] = track_state_[g + l];
+  }
+#endif
+}
+
+template <std::size_t Width>
+void ToneGenerator::untracked_rows(std::uint32_t octave_bits, std::size_t frames,
+                                   float* lanes) noexcept {
   static_assert(k_max_run % Width == 0);
   const std::size_t count = (frames + Width - 1) / Width * Width;
+  // The phases semitone-major, so that a vector is one output through Width samples.
+  std::array<std::uint32_t, k_phase_row * k_max_run> columns;
+#if defined(__GNUC__)
+  // Width by Width blocks transposed as float bits (moves only, so every bit stays).
+  static_assert(k_phase_row % Width == 0 && k_semitones % 4 == 0);
+  for (std::size_t i = 0; i < count; i += Width) {
+    for (std::size_t j = 0; j < k_semitones; j += Width) {
+      typename PulseLanes<Width>::F32 r[Width];
+#pragma GCC unroll 8
+      for (std::size_t k = 0; k < Width; ++k)
+        load_lanes(r[k], phase_rows_, (i + k) * k_phase_row + j);
+      transpose(r);
+#pragma GCC unroll 8
+      for (std::size_t k = 0; k < Width; ++k) {
+        std::memcpy(&columns[(j + k) * k_max_run + i], &r[k], sizeof r[k]);
+      }
+    }
+  }
+#else
+  for (std::size_t j = 0; j < k_semitones; ++j) {
+    for (std::size_t i = 0; i < count; ++i) {
+      columns[j * k_max_run + i] = phase_rows_[i * k_phase_row + j];
+    }
+  }
+#endif
   const std::size_t octaves = std::min(step_tables_.size(), k_max_octaves);
   for (std::size_t o = 0; o < octaves; ++o) {
     if ((octave_bits >> o & 1u) == 0) continue;
+    const StepTable& table = step_tables_[o];
+    const float* samples = &step_samples_[table.offset];
+    const SharedReads reads = octave_reads(o, pulse_threshold_[o], table);
     for (std::size_t j = 0; j < k_semitones; ++j) {
-      compute_pulses<Width>(step_tables_[o], pulse_threshold_[o], static_cast<std::uint32_t>(o),
-                            &phase_run_[j * k_max_run], &lanes[(1 + 12 * o + j) * k_max_run],
-                            count);
+      float* row = &lanes[(1 + 12 * o + j) * k_max_run];
+#if defined(__GNUC__)
+      for (std::size_t i = 0; i < count; i += Width) {
+        typename PulseLanes<Width>::U32 phase;
+        typename PulseLanes<Width>::F32 out;
+        load_lanes(phase, columns, j * k_max_run + i);
+        pulses<Width>(samples, samples, phase, reads, out);
+        std::memcpy(&row[i], &out, sizeof out);
+      }
+#else
+      for (std::size_t i = 0; i < count; ++i) {
+        row[i] = pulse(samples, columns[j * k_max_run + i], reads);
+      }
+#endif
     }
   }
 }
 
-SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_run_avx2(std::uint32_t octave_bits,
-                                                               std::size_t frames,
-                                                               float* lanes) noexcept {
-  compute_octave_run<8>(octave_bits, frames, lanes);
+template <std::size_t Width>
+void ToneGenerator::pulse_run(std::uint32_t octave_bits, std::size_t frames,
+                              float* lanes) noexcept {
+  if (!tracking_on_) {
+    untracked_rows<Width>(octave_bits, frames, lanes);
+    return;
+  }
+  // Every octave is computed while the low pass is on. Rows 1 .. computed_end - 1 get this
+  // run's pulses; every other output tracks the value it holds, as a tick without its octave
+  // does. From a track state's second step on, its input is the state itself: s + (s - s) * k
+  // is s again (or +0 for -0, NaN for an infinity), so no later sample moves it.
+  const std::size_t computed_end = 1 + k_semitones * step_tables_.size();
+  for (std::size_t g = 0; g < k_outputs; ++g) {
+    if (g >= 1 && g < computed_end) continue;
+    for (std::size_t i = 0; i < frames; ++i) {
+      if (i < 2) {
+        track_state_[g] += (outputs_[g] - track_state_[g]) * track_coef_[g];
+        outputs_[g] = track_state_[g];
+      }
+      lanes[g * k_max_run + i] = outputs_[g];
+    }
+  }
+  // Groups of Width outputs, and of four where the 108 do not divide by Width.
+  constexpr std::size_t end = 1 + k_semitones * k_max_octaves;
+  static_assert(k_semitones % 4 == 0);
+  std::size_t g = 1;
+  for (; g + Width <= end; g += Width) tracked_group<Width>(g, frames, lanes);
+  for (; g < end; g += 4) tracked_group<4>(g, frames, lanes);
+}
+
+SIGWORK_AVX2_CLONE void ToneGenerator::pulse_run_avx2(std::uint32_t octave_bits, std::size_t frames,
+                                                      float* lanes) noexcept {
+  pulse_run<8>(octave_bits, frames, lanes);
 }
 
 void ToneGenerator::advance_phases(float deviation) noexcept {
@@ -553,36 +720,35 @@ void ToneGenerator::advance_phases(float deviation) noexcept {
 }
 
 void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcept {
-  // The steps of each master a vector at a time (phase_step lane by lane, the run padded with
-  // deviations of 0), summed up in order: integer sums that wrap, so any grouping gives the
-  // same phases.
-  static_assert(k_max_run % 4 == 0);
-  std::array<float, k_max_run> bend_run;
-  const std::size_t padded = (deviations.size() + 3) / 4 * 4;
-  std::copy(deviations.begin(), deviations.end(), bend_run.begin());
-  std::fill(bend_run.begin() + deviations.size(), bend_run.begin() + padded, 0.0f);
+  // A row of steps (phase_step lane by lane) at a time, added to the phases in order. The
+  // lanes past the twelfth repeat the first four masters' steps, so they hold the same phases.
+  static_assert(k_phase_row % 4 == 0 && k_max_run % 8 == 0);
+  const std::size_t padded = (deviations.size() + 7) / 8 * 8;
 #if defined(__GNUC__)
+  using F32x4 = float __attribute__((vector_size(16)));
+  using I32x4 = std::int32_t __attribute__((vector_size(16)));
+  using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+  constexpr std::size_t vectors = k_phase_row / 4;
+  U32x4 increment[vectors];
+  F32x4 scale[vectors];
+  U32x4 phase[vectors];
+  for (std::size_t v = 0; v < vectors; ++v) {
+    for (std::size_t l = 0; l < 4; ++l) {
+      const std::size_t j = (4 * v + l) % k_semitones;
+      increment[v][l] = increments_[j];
+      scale[v][l] = static_cast<float>(increments_[j]);
+      phase[v][l] = phases_[j];
+    }
+  }
   // An increment is below 2^32, so with every deviation within +-1/4 (and none NaN) each
   // bend lies within +-2^30, where saturating_trunc is the plain truncation.
   const bool plain = std::all_of(deviations.begin(), deviations.end(),
                                  [](float d) noexcept { return std::fabs(d) <= 0.25f; });
-#endif
-  for (std::size_t j = 0; j < k_semitones; ++j) {
-    const std::uint32_t increment = increments_[j];
-    std::uint32_t* run = &phase_run_[j * k_max_run];
-#if defined(__GNUC__)
-    using F32x4 = float __attribute__((vector_size(16)));
-    using I32x4 = std::int32_t __attribute__((vector_size(16)));
-    using U32x4 = std::uint32_t __attribute__((vector_size(16)));
-    const float scale = static_cast<float>(increment);
-    const U32x4 zero{};
-    // The phase before each vector's samples, in every lane (kept in a vector, so that the
-    // chain from one vector to the next is one shuffle and one addition).
-    U32x4 phase = zero + phases_[j];
-    for (std::size_t i = 0; i < deviations.size(); i += 4) {
-      F32x4 deviation;
-      std::memcpy(&deviation, &bend_run[i], sizeof deviation);
-      const F32x4 bend = scale * deviation;
+  for (std::size_t i = 0; i < padded; ++i) {
+    const float deviation = i < deviations.size() ? deviations[i] : 0.0f;
+#pragma GCC unroll 4
+    for (std::size_t v = 0; v < vectors; ++v) {
+      const F32x4 bend = scale[v] * deviation;
       I32x4 delta;
       if (plain) {
         delta = __builtin_convertvector(bend, I32x4);
@@ -594,26 +760,27 @@ void ToneGenerator::advance_phase_run(std::span<const float> deviations) noexcep
         const I32x4 special = high | low | (bend != bend);
         const I32x4 truncated = __builtin_convertvector(
             std::bit_cast<F32x4>(std::bit_cast<I32x4>(bend) & ~special), I32x4);
-        delta = (truncated & ~(high | low)) |
-                (high & std::numeric_limits<std::int32_t>::max()) |
+        delta = (truncated & ~(high | low)) | (high & std::numeric_limits<std::int32_t>::max()) |
                 (low & std::numeric_limits<std::int32_t>::lowest());
       }
-      U32x4 sum = std::bit_cast<U32x4>(delta) + increment;
-      sum += __builtin_shufflevector(zero, sum, 0, 4, 5, 6);
-      sum += __builtin_shufflevector(zero, sum, 0, 0, 4, 5);
-      sum += phase;
-      std::memcpy(&run[i], &sum, sizeof sum);
-      phase = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
+      phase[v] += increment[v] + std::bit_cast<U32x4>(delta);
+      std::memcpy(&phase_rows_[i * k_phase_row + 4 * v], &phase[v], sizeof phase[v]);
     }
-#else
-    std::uint32_t phase = phases_[j];
-    for (std::size_t i = 0; i < deviations.size(); ++i) {
-      phase += phase_step(increment, bend_run[i]);
-      run[i] = phase;
-    }
-#endif
-    if (!deviations.empty()) phases_[j] = run[deviations.size() - 1];
   }
+#else
+  std::array<std::uint32_t, k_semitones> phase = phases_;
+  for (std::size_t i = 0; i < padded; ++i) {
+    const float deviation = i < deviations.size() ? deviations[i] : 0.0f;
+    for (std::size_t k = 0; k < k_phase_row; ++k) {
+      const std::size_t j = k % k_semitones;
+      if (k == j) phase[j] += phase_step(increments_[j], deviation);
+      phase_rows_[i * k_phase_row + k] = phase[j];
+    }
+  }
+#endif
+  if (deviations.empty()) return;
+  const std::size_t last = (deviations.size() - 1) * k_phase_row;
+  std::copy_n(&phase_rows_[last], k_semitones, phases_.begin());
 }
 
 void ToneGenerator::track_outputs() noexcept {
@@ -638,59 +805,6 @@ void ToneGenerator::tick(float deviation) noexcept {
   if (tracking_on_) track_outputs();
 }
 
-template <std::size_t Width>
-void ToneGenerator::track_run(std::size_t frames, float* lanes) noexcept {
-  // Rows 1 .. computed_end - 1 hold this run's pulses; every other output tracks the value
-  // it holds, as a tick without its octave does. From a track state's second step on, its
-  // input is the state itself: s + (s - s) * k is s again (or +0 for -0, NaN for an infinity),
-  // so no later sample moves it.
-  const std::size_t computed_end = 1 + k_semitones * step_tables_.size();
-  for (std::size_t g = 0; g < k_outputs; ++g) {
-    if (g >= 1 && g < computed_end) continue;
-    for (std::size_t i = 0; i < frames; ++i) {
-      if (i < 2) {
-        track_state_[g] += (outputs_[g] - track_state_[g]) * track_coef_[g];
-        outputs_[g] = track_state_[g];
-      }
-      lanes[g * k_max_run + i] = outputs_[g];
-    }
-  }
-  static_assert(k_semitones % 4 == 0);
-#if defined(__GNUC__)
-  // Width outputs by Width samples at a time (and a last block of four outputs where the
-  // count is not a multiple of Width): transposed, each sample steps the block's low passes
-  // as one vector, and back. The samples outside, the blocks inside, so that the blocks' low
-  // passes are independent steps.
-  using Rows = typename PulseLanes<Width>::F32;
-  using F32x4 = typename PulseLanes<4>::F32;
-  const std::size_t wide_end = 1 + (computed_end - 1) / Width * Width;
-  for (std::size_t i = 0; i < frames; i += Width) {
-    const std::size_t samples = std::min(Width, frames - i);
-    for (std::size_t g = 1; g < wide_end; g += Width) {
-      track_block<Rows>(&lanes[g * k_max_run + i], &track_state_[g], &track_coef_[g], samples);
-    }
-    for (std::size_t g = wide_end; g < computed_end; g += 4) {
-      for (std::size_t h = 0; h < samples; h += 4) {
-        track_block<F32x4>(&lanes[g * k_max_run + i + h], &track_state_[g], &track_coef_[g],
-                           std::min<std::size_t>(4, samples - h));
-      }
-    }
-  }
-#else
-  for (std::size_t g = 1; g < computed_end; ++g) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      float& lane = lanes[g * k_max_run + i];
-      track_state_[g] += (lane - track_state_[g]) * track_coef_[g];
-      lane = track_state_[g];
-    }
-  }
-#endif
-}
-
-SIGWORK_AVX2_CLONE void ToneGenerator::track_run_avx2(std::size_t frames, float* lanes) noexcept {
-  track_run<8>(frames, lanes);
-}
-
 void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) noexcept {
   const std::span<const float> run = deviations.first(std::min(deviations.size(), k_max_run));
   if (run.empty()) return;
@@ -701,18 +815,15 @@ void ToneGenerator::tick_run(std::span<const float> deviations, RunLanes lanes) 
   advance_phase_run(run);
   const std::uint32_t bits = octave_bits(true);
   if (avx2_) {
-    compute_octave_run_avx2(bits, run.size(), lanes.data());
+    pulse_run_avx2(bits, run.size(), lanes.data());
   } else {
-    compute_octave_run<4>(bits, run.size(), lanes.data());
+    pulse_run<4>(bits, run.size(), lanes.data());
   }
-  if (tracking_on_ && avx2_) {
-    track_run_avx2(run.size(), lanes.data());
-  } else if (tracking_on_) {
-    track_run<4>(run.size(), lanes.data());
-  }
-  // As the run's last tick() leaves them.
-  for (std::size_t g = 1; g < 1 + k_semitones * step_tables_.size(); ++g) {
-    if ((bits >> ((g - 1) / k_semitones) & 1u) != 0) {
+  // As the run's last tick() leaves them (the low pass sets them on its way).
+  const std::size_t octaves = tracking_on_ ? 0 : step_tables_.size();
+  for (std::size_t o = 0; o < octaves; ++o) {
+    if ((bits >> o & 1u) == 0) continue;
+    for (std::size_t g = 1 + k_semitones * o; g < 1 + k_semitones * (o + 1); ++g) {
       outputs_[g] = lanes[g * k_max_run + run.size() - 1];
     }
   }

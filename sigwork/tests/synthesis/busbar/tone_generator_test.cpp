@@ -384,6 +384,8 @@ TEST(ToneGenerator, RunRendersWhatItsTicksRender) {
       {"low pass, whole run", 9, 0, 9, 2.7f, 32, {0.02f, -0.01f}},
       {"low pass, fewer octaves", 5, 0, 9, 2.7f, 27, {0.01f}},
       {"low pass, one sample", 7, 0, 9, 2.7f, 1, {-0.03f}},
+      {"low pass, hostile bends", 8, 0, 9, 2.7f, 19, {std::nanf(""), inf, 1e30f, -3.0f, 0.9f}},
+      {"low pass, odd octave count", 3, 0, 9, 2.7f, 30, {-0.02f, 0.04f}},
       {"low pass deferred", 9, 0, 0, 2.7f, 6, {0.01f}},
   };
   for (const Case& c : cases) {

@@ -124,22 +124,31 @@ class ToneGenerator {
   // An octave table laid out for tick(): entry i is the sample that phase >> shift = i reads
   // first, and entry i + 1 the one it interpolates toward (the last entry wraps to the start),
   // so that one 64-bit load serves one interpolated read; the slope is taken from the pair,
-  // which keeps the tables at one float per entry.
+  // which keeps the tables at one float per entry. Every octave's entries lie in one array
+  // (step_samples_), so that the lanes of one vector may read different octaves.
   struct StepTable {
-    std::vector<float> samples;  // 2^(32 - shift) + 1 entries
+    std::size_t offset = 0;  // first entry in step_samples_; 2^(32 - shift) + 1 entries
     std::uint32_t shift = 31;
     std::uint32_t frac_mask = 0;
     float frac_scale = 0.0f;
   };
-  static StepTable step_table(const OctaveTable& table);
+  // Appends the entries of `table` to `samples`.
+  static StepTable append_step_table(const OctaveTable& table, std::vector<float>& samples);
+  // Per output, the octave its pulse reads and that octave's table constants and pulse
+  // threshold (outputs outside the octaves take the last octave's), so that eight consecutive
+  // outputs spanning two octaves compute as one vector.
+  struct OutputReads {
+    std::array<std::uint32_t, k_outputs> octave{};
+    std::array<std::uint32_t, k_outputs> threshold{};
+    std::array<std::uint32_t, k_outputs> shift{};
+    std::array<std::uint32_t, k_outputs> frac_mask{};
+    std::array<std::uint32_t, k_outputs> offset{};
+    std::array<float, k_outputs> frac_scale{};
+  };
+  void update_output_reads() noexcept;
   bool computes_octave(std::size_t octave) const noexcept;
   // The bits of the octaves whose computes_octave() is `computed`.
   std::uint32_t octave_bits(bool computed) const noexcept;
-  // Pulse outputs out[k] for phases[k] shifted into one octave, k < count (a multiple of
-  // Width), Width (4 or 8) phases per vector operation.
-  template <std::size_t Width>
-  static void compute_pulses(const StepTable& table, std::uint32_t threshold, std::uint32_t octave,
-                             const std::uint32_t* phases, float* out, std::size_t count) noexcept;
   // The untracked outputs from the current phases of the octaves that computes_octave() says
   // `computed` of.
   void compute_octaves(bool computed) noexcept;
@@ -152,24 +161,27 @@ class ToneGenerator {
   // before anything they depend on changes, or before they are read).
   void complete_outputs() noexcept;
   void advance_phases(float deviation) noexcept;
-  // The phases of a run into phase_run_, phases_ to the last sample's.
+  // The phases of a run into phase_rows_ (and on to a multiple of eight samples, without
+  // bend), phases_ to the last sample's.
   void advance_phase_run(std::span<const float> deviations) noexcept;
-  // The lanes of the octaves whose bit is set, the first `frames` samples of phase_run_ (and
-  // on to a multiple of Width).
-  template <std::size_t Width>
-  void compute_octave_run(std::uint32_t octave_bits, std::size_t frames, float* lanes) noexcept;
-  // compute_octave_run() eight phases wide, built for AVX2; taken when the CPU has it.
-  void compute_octave_run_avx2(std::uint32_t octave_bits, std::size_t frames,
-                               float* lanes) noexcept;
-  void track_outputs() noexcept;
-  // track_outputs() through the first `frames` samples of a run: the computed octaves' rows
-  // of `lanes` in place, the other outputs as their ticks would leave them. Width (4 or 8)
-  // outputs per vector operation; the lanes up to the next multiple of Width samples may be
+  // The lanes of the octaves whose bit is set through the first `frames` samples of
+  // phase_rows_, through the key-tracked low pass while it is on (the other outputs then as
+  // their ticks would leave them). The lanes up to the next multiple of eight samples may be
   // overwritten.
   template <std::size_t Width>
-  void track_run(std::size_t frames, float* lanes) noexcept;
-  // track_run() eight outputs wide, built for AVX2; taken when the CPU has it.
-  void track_run_avx2(std::size_t frames, float* lanes) noexcept;
+  void pulse_run(std::uint32_t octave_bits, std::size_t frames, float* lanes) noexcept;
+  // pulse_run() eight outputs wide, built for AVX2; taken when the CPU has it.
+  void pulse_run_avx2(std::uint32_t octave_bits, std::size_t frames, float* lanes) noexcept;
+  // pulse_run() with the low pass off: a vector is one output through Width samples.
+  template <std::size_t Width>
+  void untracked_rows(std::uint32_t octave_bits, std::size_t frames, float* lanes) noexcept;
+  // pulse_run() of outputs g .. g + Width - 1 (within one octave when Width is 4) with the low
+  // pass on: a vector is one sample of them, low passed across the outputs (no transposes
+  // before the low pass), then turned output-major; their track states and outputs are left
+  // as the run's last tick leaves them.
+  template <std::size_t Width>
+  void tracked_group(std::size_t g, std::size_t frames, float* lanes) noexcept;
+  void track_outputs() noexcept;
   bool defers() const noexcept;
   // Replays the deviations recorded while deferring (see set_octave_range).
   void replay_deferred() noexcept;
@@ -182,6 +194,8 @@ class ToneGenerator {
 
   std::vector<OctaveTable> tables_;
   std::vector<StepTable> step_tables_;  // one per entry of tables_
+  std::vector<float> step_samples_;     // the entries of every StepTable
+  OutputReads output_reads_{};
   double sample_rate_ = 44100.0;
   double lowest_hz_ = k_organ_tone_config.lowest_hz;
   float max_deviation_ = 0.1f;
@@ -190,8 +204,11 @@ class ToneGenerator {
   std::array<float, k_semitones> note_detune_{};
   std::array<std::uint32_t, k_semitones> phases_{};
   std::array<std::uint32_t, k_semitones> increments_{};
-  // A run's phases semitone-major: semitone j after sample i at j * k_max_run + i.
-  std::array<std::uint32_t, k_semitones * k_max_run> phase_run_{};
+  // A run's phases sample-major, each row the twelve masters and again the first four: entry
+  // k of row i is semitone k mod 12 after sample i, so that the eight consecutive outputs
+  // from any 1 + 8 * m on read their phases as one row slice.
+  static constexpr std::size_t k_phase_row = 16;
+  std::array<std::uint32_t, k_max_run * k_phase_row> phase_rows_{};
   Outputs track_coef_{};
   Outputs track_state_{};
   Outputs outputs_{};
