@@ -103,8 +103,9 @@ StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float
   return {y[0], y[1]};
 }
 
-void BbdVoice::process_run(std::span<const StereoSample> x, float time, float feedback,
-                           float high_coef, float low_coef, std::span<StereoSample> out) noexcept {
+[[gnu::flatten]] void BbdVoice::process_run(std::span<const StereoSample> x, float time,
+                                            float feedback, float high_coef, float low_coef,
+                                            std::span<StereoSample> out) noexcept {
   const std::size_t count = std::min({x.size(), out.size(), k_max_run});
   take_time(time);
   // Sample n reads at read_delay_ after n writes, which is read_delay_ - n (exact) from the
