@@ -82,11 +82,11 @@ FloatLanes BbdVoice::saturator_drive(const Channels& c, float feedback) noexcept
 
 FloatLanes BbdVoice::saturate(FloatLanes drive) noexcept {
   // Both library calls back to back.
-  const FloatLanes shaped{std::tanh(drive[0]), std::tanh(drive[1])};
-  return normal_or_zero(shaped / 1.5f);
+  return FloatLanes{std::tanh(drive[0]), std::tanh(drive[1])};
 }
 
-void BbdVoice::store(FloatLanes stored) noexcept {
+void BbdVoice::store(FloatLanes saturated) noexcept {
+  const FloatLanes stored = normal_or_zero(saturated / 1.5f);
   lines_[0].write(stored[0]);
   lines_[1].write(stored[1]);
 }
@@ -139,7 +139,9 @@ StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float
   }
   state_ = c;
   for (std::size_t i = 0; i < count; ++i) out[i] = {y[i][0], y[i][1]};
-  for (std::size_t i = 0; i < count; ++i) store(saturate(drive[i]));
+  // The library calls of the run back to back, then the writes.
+  for (std::size_t i = 0; i < count; ++i) drive[i] = saturate(drive[i]);
+  for (std::size_t i = 0; i < count; ++i) store(drive[i]);
 }
 
 FloatLanes BbdVoice::filter_channels(Channels& c, FloatLanes x, FloatLanes input, float high_coef,

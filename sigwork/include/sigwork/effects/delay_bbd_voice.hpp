@@ -59,7 +59,8 @@ class BbdVoice {
   // The steps of `process`: the time kept in range and its coefficients made; the next
   // sample of the clock bleed; both lines' cubic reads at `delay` (lanes 0 and 1); the read
   // samples r with the next noise draws and the bleed added, the voice filters' input; the
-  // saturators' inputs once the filters have run; the saturated values to store.
+  // saturators' inputs once the filters have run; the saturators; their outputs scaled into
+  // the lines.
   void take_time(float time) noexcept;
   float next_bleed() noexcept;
   FloatLanes read_lines(float delay) const noexcept;
