@@ -12,11 +12,6 @@ constexpr float k_max_resonance = 0.99f;
 
 }  // namespace
 
-void StateVariableFilter::reset() noexcept {
-  ic1_ = 0.0f;
-  ic2_ = 0.0f;
-}
-
 float StateVariableFilter::damping(float resonance) noexcept {
   const float r = std::isnan(resonance) ? 0.0f : std::clamp(resonance, 0.0f, k_max_resonance);
   return 2.0f * (1.0f - r);

@@ -25,8 +25,13 @@ class StateVariableFilter {
   static constexpr std::uint8_t k_notch = 3;
   static constexpr std::uint8_t k_blend = 4;
 
-  // Clears both integrators; mode, blend and the cached coefficient stay.
-  void reset() noexcept;
+  // Clears both integrators; mode, blend and the cached coefficient stay. Inline: `advance`
+  // calls it, and a filter held in a local keeps its state in registers only while none of its
+  // calls is out of line.
+  void reset() noexcept {
+    ic1_ = 0.0f;
+    ic2_ = 0.0f;
+  }
 
   void set_mode(std::uint8_t mode) noexcept { mode_ = mode; }
   // Share of the high pass in the k_blend output, clamped to 0..1 when used.
@@ -78,9 +83,11 @@ class StateVariableFilter {
   // the tangent is made again only when fc or fs changed.
   void retune(float fc, float fs, float resonance) noexcept;
 
+  // The integrators are not neighbours: as such the compiler pairs their updates into one
+  // vector, whose shuffles and trips through memory lengthen every step.
   float ic1_ = 0.0f;
-  float ic2_ = 0.0f;
   float blend_ = 0.0f;
+  float ic2_ = 0.0f;
   // Coefficients of the last cutoff, rate and resonance.
   float cached_cutoff_ = std::numeric_limits<float>::quiet_NaN();
   float cached_rate_ = std::numeric_limits<float>::quiet_NaN();
