@@ -119,6 +119,7 @@ StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float
     return;
   }
   const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
+  static_assert(k_max_run <= DelayLine::k_max_run_reads);
   std::array<float, k_max_run> delays;
   std::fill(delays.begin(), delays.end(), read_delay_);
   std::array<std::array<float, k_max_run>, 2> reads;
