@@ -78,8 +78,8 @@ bool filter_tuning_stands(std::span<const FxSettings* const> settings, std::size
   if (i == 0) return false;
   const FxSettings& now = *settings[i];
   const FxSettings& before = *settings[i - 1];
-  return &now == &before || (now.fxfilter_cutoff == before.fxfilter_cutoff &&
-                             now.fxfilter_res == before.fxfilter_res);
+  return &now == &before ||
+         (now.fxfilter_cutoff == before.fxfilter_cutoff && now.fxfilter_res == before.fxfilter_res);
 }
 
 }  // namespace
@@ -213,26 +213,31 @@ bool FxChain::run_distortion_mono(std::span<const FxSettings* const> settings,
 void FxChain::run_filter(std::span<const FxSettings* const> settings,
                          std::span<StereoSample> signal) noexcept {
   const std::size_t frames = signal.size();
-  // The filters live in locals through the run: their state stays in registers.
-  StateVariableFilter left = filter_.left();
+  StateVariableFilter& left = filter_.left();
   std::size_t i = 0;
   // is_mono asked first: for a mono sample runs_mono changes nothing.
-  for (; i < frames && signal[i].is_mono() && filter_.runs_mono(signal[i]); ++i) {
+  while (i < frames && signal[i].is_mono() && filter_.runs_mono(signal[i])) {
     const FxSettings& s = *settings[i];
     if (!filter_tuning_stands(settings, i)) {
       left.tune(s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
     }
     left.set_mode(s.fxfilter_mode);
-    const float wet = mixed_filter(signal[i].left, left.select(left.advance(signal[i].left)),
-                                   filter_mix(s));
-    add_at_full_level(signal[i], {wet, wet});
+    const float mix = filter_mix(s);
+    // The mono samples up to the next settings object tune, select and mix as this one does.
+    // They step a local copy that no out-of-line call sees, so its state stays in registers.
+    StateVariableFilter f = left;
+    do {
+      const float wet = mixed_filter(signal[i].left, f.select(f.advance(signal[i].left)), mix);
+      add_at_full_level(signal[i], {wet, wet});
+      ++i;
+    } while (i < frames && settings[i] == &s && signal[i].is_mono());
+    left = f;
   }
-  filter_.left() = left;
   if (i == frames) return;
   // Brings the right filter up to the left one's state; both run from here to the reset.
   filter_.runs_mono(signal[i]);
-  StateVariableFilter right = filter_.right();
-  for (; i < frames; ++i) {
+  StateVariableFilter& right = filter_.right();
+  while (i < frames) {
     const FxSettings& s = *settings[i];
     if (!filter_tuning_stands(settings, i)) {
       left.tune(s.fxfilter_cutoff, s.fxfilter_res, sample_rate_);
@@ -241,13 +246,17 @@ void FxChain::run_filter(std::span<const FxSettings* const> settings,
     left.set_mode(s.fxfilter_mode);
     right.set_mode(s.fxfilter_mode);
     const float mix = filter_mix(s);
-    const StereoSample in = signal[i];
-    add_at_full_level(signal[i],
-                      {mixed_filter(in.left, left.select(left.advance(in.left)), mix),
-                       mixed_filter(in.right, right.select(right.advance(in.right)), mix)});
+    StateVariableFilter fl = left;
+    StateVariableFilter fr = right;
+    do {
+      const StereoSample in = signal[i];
+      add_at_full_level(signal[i], {mixed_filter(in.left, fl.select(fl.advance(in.left)), mix),
+                                    mixed_filter(in.right, fr.select(fr.advance(in.right)), mix)});
+      ++i;
+    } while (i < frames && settings[i] == &s);
+    left = fl;
+    right = fr;
   }
-  filter_.left() = left;
-  filter_.right() = right;
 }
 
 template <EffectKind Kind>

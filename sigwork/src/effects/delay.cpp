@@ -127,8 +127,10 @@ bool DelayUnit::runs_settled_bbd(std::span<const FxSettings* const> settings) co
   const float target =
       std::isfinite(s.delay_time) ? clamp_or_low(s.delay_time, 0.001f, max_time_) : time_;
   if (!(pingpong_amount_ == pingpong_target) || !(time_ == target)) return false;
-  // Fields compared as values: a NaN in one of them leaves the run to the single steps.
+  // Fields compared as values: a NaN in one of them leaves the run to the single steps, unless
+  // the sample shares the first one's settings object.
   return std::all_of(settings.begin() + 1, settings.end(), [&s](const FxSettings* other) {
+    if (other == &s) return true;
     return other->delay_type == s.delay_type && other->delay_time == s.delay_time &&
            other->delay_feedback == s.delay_feedback && other->delay_mix == s.delay_mix &&
            other->delay_low_cut == s.delay_low_cut && other->delay_high_cut == s.delay_high_cut;

@@ -69,16 +69,26 @@ FloatLanes BbdVoice::read_lines(float delay) const noexcept {
   return reads.interpolate();
 }
 
-FloatLanes BbdVoice::saturator_drive(float feedback) const noexcept {
-  return 1.5f * (feedback * (state_.high_state - state_.low_state) + state_.in_state);
+FloatLanes BbdVoice::line_input(FloatLanes r, float bleed) noexcept {
+  const FloatLanes draw{unit_from_u32(xorshift32_next(noise_[0])),
+                        unit_from_u32(xorshift32_next(noise_[1]))};
+  const FloatLanes u = (draw * 2.0f - 1.0f) * 0.002f * depth_;
+  return r + u + bleed;
 }
 
-void BbdVoice::store(FloatLanes drive) noexcept {
+FloatLanes BbdVoice::saturator_drive(const Channels& c, float feedback) noexcept {
+  return 1.5f * (feedback * (c.high_state - c.low_state) + c.in_state);
+}
+
+FloatLanes BbdVoice::saturate(FloatLanes drive) noexcept {
   // Both library calls back to back.
-  const float stored_left = normal_or_zero(std::tanh(drive[0]) / 1.5f);
-  const float stored_right = normal_or_zero(std::tanh(drive[1]) / 1.5f);
-  lines_[0].write(stored_left);
-  lines_[1].write(stored_right);
+  return FloatLanes{std::tanh(drive[0]), std::tanh(drive[1])};
+}
+
+void BbdVoice::store(FloatLanes saturated) noexcept {
+  const FloatLanes stored = normal_or_zero(saturated / 1.5f);
+  lines_[0].write(stored[0]);
+  lines_[1].write(stored[1]);
 }
 
 StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float high_coef,
@@ -86,20 +96,21 @@ StereoSample BbdVoice::process(StereoSample x, float time, float feedback, float
   take_time(time);
   const float bleed = next_bleed();
   const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
-  const FloatLanes r = read_lines(read_delay_);
-  const FloatLanes y = filter_channels(FloatLanes{x.left, x.right}, r, bleed, high_coef, low_coef);
-  store(saturator_drive(fb));
+  const FloatLanes input = line_input(read_lines(read_delay_), bleed);
+  const FloatLanes y =
+      filter_channels(state_, FloatLanes{x.left, x.right}, input, high_coef, low_coef);
+  store(saturate(saturator_drive(state_, fb)));
   return {y[0], y[1]};
 }
 
-void BbdVoice::process_run(std::span<const StereoSample> x, float time, float feedback,
-                           float high_coef, float low_coef, std::span<StereoSample> out) noexcept {
+[[gnu::flatten]] void BbdVoice::process_run(std::span<const StereoSample> x, float time,
+                                            float feedback, float high_coef, float low_coef,
+                                            std::span<StereoSample> out) noexcept {
   const std::size_t count = std::min({x.size(), out.size(), k_max_run});
   take_time(time);
-  // Sample n reads at read_delay_ from n samples after the run's start, which is
-  // read_delay_ - n (exact) from the start: the same taps and fraction, the newest of them
-  // written before the run when read_delay_ >= count. Within length - 4 the read is not
-  // clamped either way.
+  // Sample n reads at read_delay_ after n writes, which is read_delay_ - n (exact) from the
+  // start: the newest of its taps written before the run when read_delay_ >= count, so the
+  // lines' run reads give every read of the run. Within length - 4 the read is not clamped.
   const auto run = static_cast<float>(count);
   if (!(read_delay_ >= run) || !(read_delay_ <= static_cast<float>(lines_[0].length() - 4))) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -108,30 +119,35 @@ void BbdVoice::process_run(std::span<const StereoSample> x, float time, float fe
     return;
   }
   const float fb = clamp_or_low(finite_or(feedback, 0.0f), -0.95f, 0.95f);
-  std::array<float, k_max_run> bleed;
-  std::array<FloatLanes, k_max_run> reads;
-  for (std::size_t i = 0; i < count; ++i) {
-    bleed[i] = next_bleed();
-    reads[i] = read_lines(read_delay_ - static_cast<float>(i));
+  static_assert(k_max_run <= DelayLine::k_max_run_reads);
+  std::array<float, k_max_run> delays;
+  std::fill(delays.begin(), delays.end(), read_delay_);
+  std::array<std::array<float, k_max_run>, 2> reads;
+  for (std::size_t ch = 0; ch < 2; ++ch) {
+    lines_[ch].read_cubic_run(std::span(delays).first(count), std::span(reads[ch]).first(count));
   }
+  std::array<FloatLanes, k_max_run> inputs;
+  for (std::size_t i = 0; i < count; ++i) {
+    inputs[i] = line_input(FloatLanes{reads[0][i], reads[1][i]}, next_bleed());
+  }
+  // The filters' state in a local through the run: it stays in registers.
+  Channels c = state_;
+  std::array<FloatLanes, k_max_run> y;
   std::array<FloatLanes, k_max_run> drive;
   for (std::size_t i = 0; i < count; ++i) {
-    const FloatLanes y =
-        filter_channels(FloatLanes{x[i].left, x[i].right}, reads[i], bleed[i], high_coef, low_coef);
-    drive[i] = saturator_drive(fb);
-    out[i] = {y[0], y[1]};
+    y[i] = filter_channels(c, FloatLanes{x[i].left, x[i].right}, inputs[i], high_coef, low_coef);
+    drive[i] = saturator_drive(c, fb);
   }
+  state_ = c;
+  for (std::size_t i = 0; i < count; ++i) out[i] = {y[i][0], y[i][1]};
+  // The library calls of the run back to back, then the writes.
+  for (std::size_t i = 0; i < count; ++i) drive[i] = saturate(drive[i]);
   for (std::size_t i = 0; i < count; ++i) store(drive[i]);
 }
 
-FloatLanes BbdVoice::filter_channels(FloatLanes x, FloatLanes r, float bleed, float high_coef,
-                                     float low_coef) noexcept {
-  const FloatLanes draw{unit_from_u32(xorshift32_next(noise_[0])),
-                        unit_from_u32(xorshift32_next(noise_[1]))};
-  const FloatLanes u = (draw * 2.0f - 1.0f) * 0.002f * depth_;
-
-  Channels& c = state_;
-  c.s1 = normal_or_zero(c.s1 + k_a_ * (r + u + bleed - c.s1));
+FloatLanes BbdVoice::filter_channels(Channels& c, FloatLanes x, FloatLanes input, float high_coef,
+                                     float low_coef) const noexcept {
+  c.s1 = normal_or_zero(c.s1 + k_a_ * (input - c.s1));
   c.s2 = normal_or_zero(c.s2 + k_b_ * (c.s1 - c.s2));
 
   // A channel whose DC state went non-finite starts that state afresh.

@@ -171,15 +171,20 @@ void EqUnit::run_bands(std::size_t n, RunValues& l, RunValues& r) noexcept {
     const BiquadCoefficients c = band.coefficients;
     std::array<double, 2> state_l = band.state[0];
     std::array<double, 2> state_r = band.state[1];
-    std::size_t j = 0;
-    for (; j < n && move_fade(band); ++j) {
+    const auto step = [&](std::size_t j, double fade) {
       const double yl = run_section(c, state_l, l[j]);
-      l[j] += (yl - l[j]) * band.fade;
+      l[j] += (yl - l[j]) * fade;
       if constexpr (stereo) {
         const double yr = run_section(c, state_r, r[j]);
-        r[j] += (yr - r[j]) * band.fade;
+        r[j] += (yr - r[j]) * fade;
       }
+    };
+    std::size_t j = 0;
+    // A band faded fully in stays so: its fade steps would all give 1.
+    if (band.fade == 1.0 && !band.fading_out) {
+      for (; j < n; ++j) step(j, 1.0);
     }
+    for (; j < n && move_fade(band); ++j) step(j, band.fade);
     // A band that faded out within the run was cleared, states and all.
     if (j == n) band.state = {state_l, state_r};
   }
@@ -210,17 +215,21 @@ void EqUnit::process_run(std::span<const StereoSample> in,
   RunValues r;
   for (std::size_t j = 0; j < n; ++j) {
     dry_l[j] = limited(in[j].left);
-    dry_r[j] = limited(in[j].right);
     l[j] = dry_l[j];
-    r[j] = dry_r[j];
   }
   if (mono) {
     run_bands<false>(n, l, r);
   } else {
+    for (std::size_t j = 0; j < n; ++j) {
+      dry_r[j] = limited(in[j].right);
+      r[j] = dry_r[j];
+    }
     run_bands<true>(n, l, r);
   }
+  double mix = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
-    const double mix = mix_of(*settings[j]);
+    // A sample that shares its settings with the one before shares its mix.
+    if (j == 0 || settings[j] != settings[j - 1]) mix = mix_of(*settings[j]);
     const auto left = static_cast<float>(dry_l[j] + (l[j] - dry_l[j]) * mix);
     out[j] = {left, mono ? left : static_cast<float>(dry_r[j] + (r[j] - dry_r[j]) * mix)};
   }

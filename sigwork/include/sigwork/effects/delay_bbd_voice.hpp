@@ -57,17 +57,22 @@ class BbdVoice {
   // bleed depth, bleed phase step and the line's read position.
   void update_coefficients(float time) noexcept;
   // The steps of `process`: the time kept in range and its coefficients made; the next
-  // sample of the clock bleed; both lines' cubic reads at `delay` (lanes 0 and 1); the
-  // saturators' inputs once the filters have run; the saturated values into the lines.
+  // sample of the clock bleed; both lines' cubic reads at `delay` (lanes 0 and 1); the read
+  // samples r with the next noise draws and the bleed added, the voice filters' input; the
+  // saturators' inputs once the filters have run; the saturators; their outputs scaled into
+  // the lines.
   void take_time(float time) noexcept;
   float next_bleed() noexcept;
   FloatLanes read_lines(float delay) const noexcept;
-  FloatLanes saturator_drive(float feedback) const noexcept;
-  void store(FloatLanes drive) noexcept;
-  // The channels' read samples r through the voice's filters and the feedback filters; x
-  // into the input filter. Returns the channels' outputs.
-  FloatLanes filter_channels(FloatLanes x, FloatLanes r, float bleed, float high_coef,
-                             float low_coef) noexcept;
+  FloatLanes line_input(FloatLanes r, float bleed) noexcept;
+  static FloatLanes saturator_drive(const Channels& c, float feedback) noexcept;
+  static FloatLanes saturate(FloatLanes drive) noexcept;
+  void store(FloatLanes stored) noexcept;
+  // One step of the channels' filters in c: the line input through the voice's filters and
+  // the feedback filters, x into the input filter. Returns the channels' outputs. Takes the
+  // state apart from the members, so that a run keeps it in registers.
+  FloatLanes filter_channels(Channels& c, FloatLanes x, FloatLanes input, float high_coef,
+                             float low_coef) const noexcept;
 
   std::array<DelayLine, 2> lines_;
   std::array<std::uint32_t, 2> noise_{1, 1};

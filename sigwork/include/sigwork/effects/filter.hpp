@@ -25,8 +25,9 @@ class StateVariableFilter {
   static constexpr std::uint8_t k_notch = 3;
   static constexpr std::uint8_t k_blend = 4;
 
-  // Clears both integrators; mode, blend and the cached coefficient stay. Inline, so that a
-  // filter stepped as a local copy keeps its state in registers.
+  // Clears both integrators; mode, blend and the cached coefficient stay. Inline: `advance`
+  // calls it, and a filter held in a local keeps its state in registers only while none of its
+  // calls is out of line.
   void reset() noexcept {
     ic1_ = 0.0f;
     ic2_ = 0.0f;
@@ -82,9 +83,11 @@ class StateVariableFilter {
   // the tangent is made again only when fc or fs changed.
   void retune(float fc, float fs, float resonance) noexcept;
 
+  // The integrators are not neighbours: as such the compiler pairs their updates into one
+  // vector, whose shuffles and trips through memory lengthen every step.
   float ic1_ = 0.0f;
-  float ic2_ = 0.0f;
   float blend_ = 0.0f;
+  float ic2_ = 0.0f;
   // Coefficients of the last cutoff, rate and resonance.
   float cached_cutoff_ = std::numeric_limits<float>::quiet_NaN();
   float cached_rate_ = std::numeric_limits<float>::quiet_NaN();
