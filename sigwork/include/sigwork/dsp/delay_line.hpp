@@ -113,8 +113,8 @@ class DelayLine {
       const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
       whole[j] = static_cast<std::int32_t>(d);
       x[j] = d - static_cast<float>(whole[j]);
-      whole_moved |= whole[j] ^ whole[0];
     }
+    for (std::size_t j = 1; j < n; ++j) whole_moved |= whole[j] ^ whole[0];
     // cubic_taps after j writes; the read lying beyond them, one wrap suffices.
     const auto first_slot = [&](std::size_t j) {
       std::uint64_t first =
