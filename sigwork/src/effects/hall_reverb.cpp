@@ -8,6 +8,7 @@
 
 #include "reverb_energy.hpp"
 #include "reverb_lines.hpp"
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "time_fx_numeric.hpp"
 
@@ -64,7 +65,8 @@ void hadamard(std::array<float, 8>& v) noexcept {
 
 }  // namespace
 
-HallReverb::HallReverb(float sample_rate) : depth_(sample_rate / k_inverse_depth_s) {
+HallReverb::HallReverb(float sample_rate)
+    : avx2_(cpu_has_avx2()), depth_(sample_rate / k_inverse_depth_s) {
   for (std::size_t i = 0; i < 4; ++i) {
     allpasses_[i] = ReverbAllpass(
         scaled_delay(k_left_allpass_tuning[i], sample_rate, k_tuning_rate), k_allpass_coefficient);
@@ -173,8 +175,13 @@ void HallReverb::process_run(std::span<const StereoSample> in,
     right[j] *= 0.5f;
   }
   if (n <= network_run_) {
-    network_run(std::span(left).first(n), std::span(right).first(n), out.first(n),
-                std::span(stored_any).first(n));
+    if (avx2_) {
+      network_run_avx2(std::span(left).first(n), std::span(right).first(n), out.first(n),
+                       std::span(stored_any).first(n));
+    } else {
+      network_run(std::span(left).first(n), std::span(right).first(n), out.first(n),
+                  std::span(stored_any).first(n));
+    }
   } else {
     for (std::size_t j = 0; j < n; ++j) {
       bool stored = false;
@@ -219,6 +226,13 @@ void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
     out[j] = damp_mix_store(y, l[j], r[j], stored);
     stored_any[j] = stored;
   }
+}
+
+SIGWORK_AVX2_CLONE void HallReverb::network_run_avx2(std::span<const float> l,
+                                                     std::span<const float> r,
+                                                     std::span<StereoSample> out,
+                                                     std::span<bool> stored_any) noexcept {
+  network_run(l, r, out, stored_any);
 }
 
 StereoSample HallReverb::network(float l, float r, bool& stored_any) noexcept {
@@ -269,8 +283,8 @@ StereoSample HallReverb::damp_mix_store(const LineValues& y, float l, float r,
     lines_[static_cast<std::size_t>(k) + 4].write(stored_high[k]);
   }
   const FloatLanes zero{};
-  const MaskLanes nonzero = (stored_low != zero) | (state_low != zero) | (stored_high != zero) |
-                            (state_high != zero);
+  const MaskLanes nonzero =
+      (stored_low != zero) | (state_low != zero) | (stored_high != zero) | (state_high != zero);
   const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(nonzero);
   stored_any = stored_any || (halves[0] | halves[1]) != 0;
   return {mix_low[1] * gain_, mix_low[2] * gain_};
