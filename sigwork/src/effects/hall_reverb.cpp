@@ -159,6 +159,16 @@ void HallReverb::process_run(std::span<const StereoSample> in,
     for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j].left, in[j].right);
     return;
   }
+  if (avx2_) {
+    process_passes_avx2(in.first(n), out.first(n));
+  } else {
+    process_passes(in.first(n), out.first(n));
+  }
+}
+
+void HallReverb::process_passes(std::span<const StereoSample> in,
+                                std::span<StereoSample> out) noexcept {
+  const std::size_t n = in.size();
   std::array<float, k_max_run> left;
   std::array<float, k_max_run> right;
   for (std::size_t j = 0; j < n; ++j) {
@@ -175,13 +185,8 @@ void HallReverb::process_run(std::span<const StereoSample> in,
     right[j] *= 0.5f;
   }
   if (n <= network_run_) {
-    if (avx2_) {
-      network_run_avx2(std::span(left).first(n), std::span(right).first(n), out.first(n),
-                       std::span(stored_any).first(n));
-    } else {
-      network_run(std::span(left).first(n), std::span(right).first(n), out.first(n),
-                  std::span(stored_any).first(n));
-    }
+    network_run(std::span(left).first(n), std::span(right).first(n), out.first(n),
+                std::span(stored_any).first(n));
   } else {
     for (std::size_t j = 0; j < n; ++j) {
       bool stored = false;
@@ -205,6 +210,11 @@ void HallReverb::process_run(std::span<const StereoSample> in,
   quiet_ = std::min(quiet_ + static_cast<std::uint32_t>(n), longest_ + 1);
 }
 
+SIGWORK_AVX2_CLONE void HallReverb::process_passes_avx2(std::span<const StereoSample> in,
+                                                        std::span<StereoSample> out) noexcept {
+  process_passes(in, out);
+}
+
 void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
                              std::span<StereoSample> out, std::span<bool> stored_any) noexcept {
   const std::size_t n = l.size();
@@ -226,13 +236,6 @@ void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
     out[j] = damp_mix_store(y, l[j], r[j], stored);
     stored_any[j] = stored;
   }
-}
-
-SIGWORK_AVX2_CLONE void HallReverb::network_run_avx2(std::span<const float> l,
-                                                     std::span<const float> r,
-                                                     std::span<StereoSample> out,
-                                                     std::span<bool> stored_any) noexcept {
-  network_run(l, r, out, stored_any);
 }
 
 StereoSample HallReverb::network(float l, float r, bool& stored_any) noexcept {
