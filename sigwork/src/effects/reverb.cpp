@@ -258,15 +258,13 @@ void ReverbUnit::process_run(std::span<const StereoSample> in,
   // stops, so the samples' engine inputs are gathered first and the Hall takes them as runs,
   // split where its coefficients change.
   const std::size_t hall = index(ReverbType::Hall);
-  std::array<StereoSample, k_max_run> engine_in;
-  std::array<StereoSample, k_max_run> engine_out;
   std::size_t waiting = 0;  // the first sample whose engine input the Hall has not taken
   for (std::size_t j = 0; j < n; ++j) {
     // begin_sample less what stands: the weights at 1 and 0 stay, no engine starts.
     smooth(*settings[j]);
     if (settings_moved()) {
-      hall_.process_run(std::span(engine_in).subspan(waiting, j - waiting),
-                        std::span(engine_out).subspan(waiting, j - waiting));
+      hall_.process_run(std::span(hall_in_).subspan(waiting, j - waiting),
+                        std::span(hall_out_).subspan(waiting, j - waiting));
       waiting = j;
       update_active();
     }
@@ -275,13 +273,13 @@ void ReverbUnit::process_run(std::span<const StereoSample> in,
                           std::bit_cast<std::uint32_t>(stored.right) == 0;
     const StereoSample pre = predelayed(stored, zeros_in);
     const float w = weight_[hall];
-    engine_in[j] = {pre.left * w, pre.right * w};
+    hall_in_[j] = {pre.left * w, pre.right * w};
   }
-  hall_.process_run(std::span(engine_in).subspan(waiting, n - waiting),
-                    std::span(engine_out).subspan(waiting, n - waiting));
+  hall_.process_run(std::span(hall_in_).subspan(waiting, n - waiting),
+                    std::span(hall_out_).subspan(waiting, n - waiting));
   silence_[hall] = 0;
   for (std::size_t j = 0; j < n; ++j) {
-    const StereoSample sum{0.0f + engine_out[j].left, 0.0f + engine_out[j].right};
+    const StereoSample sum{0.0f + hall_out_[j].left, 0.0f + hall_out_[j].right};
     out[j] = wet_mix(in[j], sum, *settings[j]);
   }
 }

@@ -111,6 +111,9 @@ class ReverbUnit {
   float predelay_step_ = 0.0f;
   std::uint32_t silence_limit_ = 0;
   bool first_run_ = true;
+  // The Hall's inputs and outputs through a run, held here so that no run zeroes them first.
+  std::array<StereoSample, k_max_run> hall_in_{};
+  std::array<StereoSample, k_max_run> hall_out_{};
 };
 
 }  // namespace sigwork
