@@ -134,6 +134,44 @@ TEST(DelayLine, GatheredReadsMatchSingleReads) {
   }
 }
 
+TEST(DelayLine, RunWritesLeaveWhatSingleWritesLeave) {
+  // From every write position, a run of writes (shorter or longer than the line, the empty
+  // line and lines no longer than the mirror included) leaves each integer and cubic read as
+  // single writes leave it: the slots, the mirror after the last one and the write position.
+  struct Case {
+    std::size_t length;
+    std::size_t run;
+  };
+  const Case cases[] = {{0, 5}, {1, 3}, {3, 7}, {4, 1}, {4, 9}, {40, 7}, {40, 32}, {40, 85}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    SCOPED_TRACE(c.run);
+    for (std::size_t start = 0; start <= c.length; ++start) {
+      DelayLine runs(c.length);
+      DelayLine singles(c.length);
+      int v = 1;
+      for (std::size_t i = 0; i < start + c.length; ++i, ++v) {
+        runs.write(std::sin(0.7f * static_cast<float>(v)));
+        singles.write(std::sin(0.7f * static_cast<float>(v)));
+      }
+      std::vector<float> run(c.run);
+      for (float& x : run) x = std::cos(0.3f * static_cast<float>(v++));
+      runs.write_run(run);
+      for (const float x : run) singles.write(x);
+      ASSERT_EQ(runs.position(), singles.position()) << "start " << start;
+      for (std::size_t d = 0; d < c.length; ++d) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(runs.read(d)),
+                  std::bit_cast<std::uint32_t>(singles.read(d)))
+            << "start " << start << " delay " << d;
+        const float fractional = static_cast<float>(d) + 0.37f;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(runs.read_cubic(fractional)),
+                  std::bit_cast<std::uint32_t>(singles.read_cubic(fractional)))
+            << "start " << start << " delay " << fractional;
+      }
+    }
+  }
+}
+
 TEST(DelayLine, RunReadsMatchReadsBetweenTheWrites) {
   // A run's reads made before its writes give what each read gives in its turn, the writes
   // before it done, wherever the write position lies (the reads and the taps crossing the

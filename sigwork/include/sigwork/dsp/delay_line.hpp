@@ -63,6 +63,23 @@ class DelayLine {
     if (position_ >= length_) position_ = 0;
   }
 
+  // write(sample) for each of the samples in turn, stretch by stretch of the ring.
+  void write_run(std::span<const float> samples) noexcept {
+    if (length_ == 0) return;
+    std::size_t done = 0;
+    while (done < samples.size()) {
+      const std::uint64_t stretch =
+          std::min<std::uint64_t>(samples.size() - done, length_ - position_);
+      std::copy_n(samples.data() + done, stretch, buffer_.data() + position_);
+      const std::uint64_t mirrored = std::min(position_ + stretch, k_mirror);
+      for (std::uint64_t slot = position_; slot < mirrored; ++slot)
+        buffer_[slot + length_] = buffer_[slot];
+      done += stretch;
+      position_ += stretch;
+      if (position_ >= length_) position_ = 0;
+    }
+  }
+
   // The sample at integer delay `delay` (0 = the most recent write), taken modulo the length.
   float read(std::uint64_t delay) const noexcept {
     const std::uint64_t n = length_;
@@ -108,13 +125,19 @@ class DelayLine {
     // The clamped delay (1 .. length - 3, lines far shorter than 2^31 samples) has a 32-bit
     // whole part, which converts across the reads as vectors.
     std::array<std::int32_t, k_max_run_reads> whole;
+    const auto clamped = [&](std::size_t j) {
+      return min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
+    };
+    // Compared with the first read's whole part taken apart from the array, so that no load
+    // waits on the stores of the same pass.
+    const auto first_whole = static_cast<std::int32_t>(clamped(0));
     std::int32_t whole_moved = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
+      const float d = clamped(j);
       whole[j] = static_cast<std::int32_t>(d);
       x[j] = d - static_cast<float>(whole[j]);
+      whole_moved |= whole[j] ^ first_whole;
     }
-    for (std::size_t j = 1; j < n; ++j) whole_moved |= whole[j] ^ whole[0];
     // cubic_taps after j writes; the read lying beyond them, one wrap suffices.
     const auto first_slot = [&](std::size_t j) {
       std::uint64_t first =
