@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "time_fx_numeric.hpp"
 
@@ -24,7 +25,8 @@ float unit_setting(float setting, float current) noexcept {
 }  // namespace
 
 ReverbUnit::ReverbUnit(float sample_rate)
-    : room_(sample_rate),
+    : avx2_(cpu_has_avx2()),
+      room_(sample_rate),
       hall_(sample_rate),
       plate_(sample_rate),
       predelay_left_(std::max<std::size_t>(
@@ -254,6 +256,23 @@ void ReverbUnit::process_run(std::span<const StereoSample> in,
     for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j], *settings[j]);
     return;
   }
+  if (avx2_) {
+    run_hall_avx2(in.first(n), settings.first(n), out.first(n));
+  } else {
+    run_hall(in.first(n), settings.first(n), out.first(n));
+  }
+}
+
+SIGWORK_AVX2_CLONE void ReverbUnit::run_hall_avx2(std::span<const StereoSample> in,
+                                                  std::span<const FxSettings* const> settings,
+                                                  std::span<StereoSample> out) noexcept {
+  run_hall(in, settings, out);
+}
+
+void ReverbUnit::run_hall(std::span<const StereoSample> in,
+                          std::span<const FxSettings* const> settings,
+                          std::span<StereoSample> out) noexcept {
+  const std::size_t n = in.size();
   // The Hall alone at full weight, selected throughout: no weight moves, no engine starts or
   // stops, so the samples' engine inputs are gathered first and the Hall takes them as runs,
   // split where its coefficients change.
