@@ -8,6 +8,7 @@
 
 #include "reverb_energy.hpp"
 #include "reverb_lines.hpp"
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "time_fx_numeric.hpp"
 
@@ -64,7 +65,8 @@ void hadamard(std::array<float, 8>& v) noexcept {
 
 }  // namespace
 
-HallReverb::HallReverb(float sample_rate) : depth_(sample_rate / k_inverse_depth_s) {
+HallReverb::HallReverb(float sample_rate)
+    : avx2_(cpu_has_avx2()), depth_(sample_rate / k_inverse_depth_s) {
   for (std::size_t i = 0; i < 4; ++i) {
     allpasses_[i] = ReverbAllpass(
         scaled_delay(k_left_allpass_tuning[i], sample_rate, k_tuning_rate), k_allpass_coefficient);
@@ -157,6 +159,16 @@ void HallReverb::process_run(std::span<const StereoSample> in,
     for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j].left, in[j].right);
     return;
   }
+  if (avx2_) {
+    process_passes_avx2(in.first(n), out.first(n));
+  } else {
+    process_passes(in.first(n), out.first(n));
+  }
+}
+
+void HallReverb::process_passes(std::span<const StereoSample> in,
+                                std::span<StereoSample> out) noexcept {
+  const std::size_t n = in.size();
   std::array<float, k_max_run> left;
   std::array<float, k_max_run> right;
   for (std::size_t j = 0; j < n; ++j) {
@@ -198,6 +210,11 @@ void HallReverb::process_run(std::span<const StereoSample> in,
   quiet_ = std::min(quiet_ + static_cast<std::uint32_t>(n), longest_ + 1);
 }
 
+SIGWORK_AVX2_CLONE void HallReverb::process_passes_avx2(std::span<const StereoSample> in,
+                                                        std::span<StereoSample> out) noexcept {
+  process_passes(in, out);
+}
+
 void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
                              std::span<StereoSample> out, std::span<bool> stored_any) noexcept {
   const std::size_t n = l.size();
@@ -212,13 +229,18 @@ void HallReverb::network_run(std::span<const float> l, std::span<const float> r,
   for (std::size_t k = 0; k < k_lines; ++k) {
     lines_[k].read_cubic_run(std::span(position[k]).first(n), std::span(read[k]).first(n));
   }
+  // Each line's stores wait until the run's steps are done, and then go in one after another.
+  std::array<std::array<float, k_max_run>, k_lines> stores;
   for (std::size_t j = 0; j < n; ++j) {
     LineValues y;
     for (std::size_t k = 0; k < k_lines; ++k) y[k] = read[k][j];
-    bool stored = false;
-    out[j] = damp_mix_store(y, l[j], r[j], stored);
-    stored_any[j] = stored;
+    LineValues stored;
+    bool any = false;
+    out[j] = damp_mix(y, l[j], r[j], stored, any);
+    stored_any[j] = any;
+    for (std::size_t k = 0; k < k_lines; ++k) stores[k][j] = stored[k];
   }
+  for (std::size_t k = 0; k < k_lines; ++k) lines_[k].write_run(std::span(stores[k]).first(n));
 }
 
 StereoSample HallReverb::network(float l, float r, bool& stored_any) noexcept {
@@ -237,12 +259,16 @@ StereoSample HallReverb::network(float l, float r, bool& stored_any) noexcept {
   }
   const FloatLanes low = low_reads.interpolate();
   const FloatLanes high = high_reads.interpolate();
-  return damp_mix_store({low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]}, l, r,
-                        stored_any);
+  LineValues stored;
+  const StereoSample out =
+      damp_mix({low[0], low[1], low[2], low[3], high[0], high[1], high[2], high[3]}, l, r, stored,
+               stored_any);
+  for (std::size_t k = 0; k < k_lines; ++k) lines_[k].write(stored[k]);
+  return out;
 }
 
-StereoSample HallReverb::damp_mix_store(const LineValues& y, float l, float r,
-                                        bool& stored_any) noexcept {
+StereoSample HallReverb::damp_mix(const LineValues& y, float l, float r, LineValues& stored,
+                                  bool& stored_any) noexcept {
   const float pole = pole_;
   const float through = 1.0f - pole;
 #if defined(__GNUC__)
@@ -264,13 +290,11 @@ StereoSample HallReverb::damp_mix_store(const LineValues& y, float l, float r,
   mix_high *= k_mix_scale;
   const FloatLanes stored_low = normal_or_zero(mix_low + l);
   const FloatLanes stored_high = normal_or_zero(mix_high + r);
-  for (int k = 0; k < 4; ++k) {
-    lines_[static_cast<std::size_t>(k)].write(stored_low[k]);
-    lines_[static_cast<std::size_t>(k) + 4].write(stored_high[k]);
-  }
+  std::memcpy(stored.data(), &stored_low, sizeof stored_low);
+  std::memcpy(stored.data() + 4, &stored_high, sizeof stored_high);
   const FloatLanes zero{};
-  const MaskLanes nonzero = (stored_low != zero) | (state_low != zero) | (stored_high != zero) |
-                            (state_high != zero);
+  const MaskLanes nonzero =
+      (stored_low != zero) | (state_low != zero) | (stored_high != zero) | (state_high != zero);
   const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(nonzero);
   stored_any = stored_any || (halves[0] | halves[1]) != 0;
   return {mix_low[1] * gain_, mix_low[2] * gain_};
@@ -286,12 +310,10 @@ StereoSample HallReverb::damp_mix_store(const LineValues& y, float l, float r,
   }
   hadamard(mix);
   const LineValues send{l, l, l, l, r, r, r, r};
-  LineValues stored{};
   for (std::size_t k = 0; k < k_lines; ++k) {
     mix[k] *= k_mix_scale;
     stored[k] = normal_or_zero(mix[k] + send[k]);
   }
-  for (std::size_t k = 0; k < k_lines; ++k) lines_[k].write(stored[k]);
   for (std::size_t k = 0; k < k_lines; ++k) {
     stored_any = stored_any || stored[k] != 0.0f || state[k] != 0.0f;
   }

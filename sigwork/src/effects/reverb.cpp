@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "time_fx_numeric.hpp"
 
@@ -24,7 +25,8 @@ float unit_setting(float setting, float current) noexcept {
 }  // namespace
 
 ReverbUnit::ReverbUnit(float sample_rate)
-    : room_(sample_rate),
+    : avx2_(cpu_has_avx2()),
+      room_(sample_rate),
       hall_(sample_rate),
       plate_(sample_rate),
       predelay_left_(std::max<std::size_t>(
@@ -254,19 +256,34 @@ void ReverbUnit::process_run(std::span<const StereoSample> in,
     for (std::size_t j = 0; j < n; ++j) out[j] = process(in[j], *settings[j]);
     return;
   }
+  if (avx2_) {
+    run_hall_avx2(in.first(n), settings.first(n), out.first(n));
+  } else {
+    run_hall(in.first(n), settings.first(n), out.first(n));
+  }
+}
+
+SIGWORK_AVX2_CLONE void ReverbUnit::run_hall_avx2(std::span<const StereoSample> in,
+                                                  std::span<const FxSettings* const> settings,
+                                                  std::span<StereoSample> out) noexcept {
+  run_hall(in, settings, out);
+}
+
+void ReverbUnit::run_hall(std::span<const StereoSample> in,
+                          std::span<const FxSettings* const> settings,
+                          std::span<StereoSample> out) noexcept {
+  const std::size_t n = in.size();
   // The Hall alone at full weight, selected throughout: no weight moves, no engine starts or
   // stops, so the samples' engine inputs are gathered first and the Hall takes them as runs,
   // split where its coefficients change.
   const std::size_t hall = index(ReverbType::Hall);
-  std::array<StereoSample, k_max_run> engine_in;
-  std::array<StereoSample, k_max_run> engine_out;
   std::size_t waiting = 0;  // the first sample whose engine input the Hall has not taken
   for (std::size_t j = 0; j < n; ++j) {
     // begin_sample less what stands: the weights at 1 and 0 stay, no engine starts.
     smooth(*settings[j]);
     if (settings_moved()) {
-      hall_.process_run(std::span(engine_in).subspan(waiting, j - waiting),
-                        std::span(engine_out).subspan(waiting, j - waiting));
+      hall_.process_run(std::span(hall_in_).subspan(waiting, j - waiting),
+                        std::span(hall_out_).subspan(waiting, j - waiting));
       waiting = j;
       update_active();
     }
@@ -275,13 +292,13 @@ void ReverbUnit::process_run(std::span<const StereoSample> in,
                           std::bit_cast<std::uint32_t>(stored.right) == 0;
     const StereoSample pre = predelayed(stored, zeros_in);
     const float w = weight_[hall];
-    engine_in[j] = {pre.left * w, pre.right * w};
+    hall_in_[j] = {pre.left * w, pre.right * w};
   }
-  hall_.process_run(std::span(engine_in).subspan(waiting, n - waiting),
-                    std::span(engine_out).subspan(waiting, n - waiting));
+  hall_.process_run(std::span(hall_in_).subspan(waiting, n - waiting),
+                    std::span(hall_out_).subspan(waiting, n - waiting));
   silence_[hall] = 0;
   for (std::size_t j = 0; j < n; ++j) {
-    const StereoSample sum{0.0f + engine_out[j].left, 0.0f + engine_out[j].right};
+    const StereoSample sum{0.0f + hall_out_[j].left, 0.0f + hall_out_[j].right};
     out[j] = wet_mix(in[j], sum, *settings[j]);
   }
 }

@@ -134,19 +134,61 @@ TEST(DelayLine, GatheredReadsMatchSingleReads) {
   }
 }
 
-TEST(DelayLine, RunReadsMatchReadsBetweenTheWrites) {
-  // A run's reads made before its writes give what each read gives in its turn, the writes
-  // before it done, wherever the write position lies (the reads and the taps crossing the
-  // wrap and the mirror). Delays from the shortest allowed (the run's length + 1) up to the
-  // clamp at length - 3, with fractions.
+TEST(DelayLine, RunWritesLeaveWhatSingleWritesLeave) {
+  // From every write position, a run of writes (shorter or longer than the line, the empty
+  // line and lines no longer than the mirror included) leaves each integer and cubic read as
+  // single writes leave it: the slots, the mirror after the last one and the write position.
   struct Case {
     std::size_t length;
     std::size_t run;
   };
-  const Case cases[] = {{40, 1}, {40, 7}, {45, 32}, {64, 32}, {301, 32}};
+  const Case cases[] = {{0, 5}, {1, 3}, {3, 7}, {4, 1}, {4, 9}, {40, 7}, {40, 32}, {40, 85}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     SCOPED_TRACE(c.run);
+    for (std::size_t start = 0; start <= c.length; ++start) {
+      DelayLine runs(c.length);
+      DelayLine singles(c.length);
+      int v = 1;
+      for (std::size_t i = 0; i < start + c.length; ++i, ++v) {
+        runs.write(std::sin(0.7f * static_cast<float>(v)));
+        singles.write(std::sin(0.7f * static_cast<float>(v)));
+      }
+      std::vector<float> run(c.run);
+      for (float& x : run) x = std::cos(0.3f * static_cast<float>(v++));
+      runs.write_run(run);
+      for (const float x : run) singles.write(x);
+      ASSERT_EQ(runs.position(), singles.position()) << "start " << start;
+      for (std::size_t d = 0; d < c.length; ++d) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(runs.read(d)),
+                  std::bit_cast<std::uint32_t>(singles.read(d)))
+            << "start " << start << " delay " << d;
+        const float fractional = static_cast<float>(d) + 0.37f;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(runs.read_cubic(fractional)),
+                  std::bit_cast<std::uint32_t>(singles.read_cubic(fractional)))
+            << "start " << start << " delay " << fractional;
+      }
+    }
+  }
+}
+
+TEST(DelayLine, RunReadsMatchReadsBetweenTheWrites) {
+  // A run's reads made before its writes give what each read gives in its turn, the writes
+  // before it done, wherever the write position lies (the reads and the taps crossing the
+  // wrap and the mirror). Delays from the shortest allowed (the run's length + 1) up to the
+  // clamp at length - 3, with fractions: jumping from read to read, or gliding as a modulated
+  // line's do, mostly keeping their whole part through the run.
+  struct Case {
+    std::size_t length;
+    std::size_t run;
+    bool glide;
+  };
+  const Case cases[] = {{40, 1, false},   {40, 7, false}, {45, 32, false}, {64, 32, false},
+                        {301, 32, false}, {40, 7, true},  {45, 32, true},  {301, 32, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    SCOPED_TRACE(c.run);
+    SCOPED_TRACE(c.glide);
     DelayLine line(c.length);
     int v = 1;
     for (std::size_t start = 0; start < 3 * c.length; ++start) {
@@ -154,10 +196,14 @@ TEST(DelayLine, RunReadsMatchReadsBetweenTheWrites) {
         line.write(std::sin(0.7f * static_cast<float>(v)));
       }
       std::array<float, DelayLine::k_max_run_reads> delays{};
+      const float shortest = static_cast<float>(c.run + 1);
+      const float span = static_cast<float>(c.length) - shortest;
       for (std::size_t j = 0; j < c.run; ++j) {
-        const float shortest = static_cast<float>(c.run + 1);
-        const float span = static_cast<float>(c.length) - shortest;
-        delays[j] = shortest + std::fmod(0.37f * static_cast<float>(j + start) * span, span + 2.0f);
+        delays[j] =
+            c.glide
+                ? shortest + std::fmod(0.37f * static_cast<float>(start) * span, span - 2.0f) +
+                      0.013f * static_cast<float>(j)
+                : shortest + std::fmod(0.37f * static_cast<float>(j + start) * span, span + 2.0f);
       }
       std::array<float, DelayLine::k_max_run_reads> got{};
       line.read_cubic_run(std::span(delays).first(c.run), std::span(got).first(c.run));

@@ -63,6 +63,23 @@ class DelayLine {
     if (position_ >= length_) position_ = 0;
   }
 
+  // write(sample) for each of the samples in turn, stretch by stretch of the ring.
+  void write_run(std::span<const float> samples) noexcept {
+    if (length_ == 0) return;
+    std::size_t done = 0;
+    while (done < samples.size()) {
+      const std::uint64_t stretch =
+          std::min<std::uint64_t>(samples.size() - done, length_ - position_);
+      std::copy_n(samples.data() + done, stretch, buffer_.data() + position_);
+      const std::uint64_t mirrored = std::min(position_ + stretch, k_mirror);
+      for (std::uint64_t slot = position_; slot < mirrored; ++slot)
+        buffer_[slot + length_] = buffer_[slot];
+      done += stretch;
+      position_ += stretch;
+      if (position_ >= length_) position_ = 0;
+    }
+  }
+
   // The sample at integer delay `delay` (0 = the most recent write), taken modulo the length.
   float read(std::uint64_t delay) const noexcept {
     const std::uint64_t n = length_;
@@ -99,23 +116,48 @@ class DelayLine {
   // reads it after j more writes, for the first min(sizes, k_max_run_reads) values. Each read
   // must reach only samples written before the run (its delay, once clamped, at least the
   // run's length + 1) and the line hold 4 samples or more. The fractions and taps are gathered
-  // first, so that the interpolations run across the reads as vectors.
+  // first, so that the interpolations run across the reads as vectors; a slowly moving delay
+  // keeps its whole part through a run, and then the taps of the reads are successive slots.
   void read_cubic_run(std::span<const float> delays, std::span<float> out) const noexcept {
     const std::size_t n = std::min({delays.size(), out.size(), k_max_run_reads});
+    if (n == 0) return;
     std::array<float, k_max_run_reads> x;
+    // The clamped delay (1 .. length - 3, lines far shorter than 2^31 samples) has a 32-bit
+    // whole part, which converts across the reads as vectors.
+    std::array<std::int32_t, k_max_run_reads> whole;
+    const auto clamped = [&](std::size_t j) {
+      return min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
+    };
+    // Compared with the first read's whole part taken apart from the array, so that no load
+    // waits on the stores of the same pass.
+    const auto first_whole = static_cast<std::int32_t>(clamped(0));
+    std::int32_t whole_moved = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const float d = clamped(j);
+      whole[j] = static_cast<std::int32_t>(d);
+      x[j] = d - static_cast<float>(whole[j]);
+      whole_moved |= whole[j] ^ first_whole;
+    }
+    // cubic_taps after j writes; the read lying beyond them, one wrap suffices.
+    const auto first_slot = [&](std::size_t j) {
+      std::uint64_t first =
+          position_ + j + length_ - k_mirror - static_cast<std::uint64_t>(whole[j]);
+      return first >= length_ ? first - length_ : first;
+    };
+    const std::uint64_t first = first_slot(0);
+    if (whole_moved == 0 && first + n <= length_) {
+      const float* taps = buffer_.data() + first;
+      for (std::size_t j = 0; j < n; ++j) {
+        out[j] = lagrange(x[j], taps[j + 3], taps[j + 2], taps[j + 1], taps[j]);
+      }
+      return;
+    }
     std::array<float, k_max_run_reads> ym1;
     std::array<float, k_max_run_reads> y0;
     std::array<float, k_max_run_reads> y1;
     std::array<float, k_max_run_reads> y2;
     for (std::size_t j = 0; j < n; ++j) {
-      const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
-      const auto whole = static_cast<std::int64_t>(d);
-      const auto i = static_cast<std::uint64_t>(whole);
-      // cubic_taps after j writes; the read lying beyond them, one wrap suffices.
-      std::uint64_t first = position_ + j + length_ - k_mirror - i;
-      if (first >= length_) first -= length_;
-      const float* taps = buffer_.data() + first;
-      x[j] = d - static_cast<float>(whole);
+      const float* taps = buffer_.data() + first_slot(j);
       ym1[j] = taps[3];
       y0[j] = taps[2];
       y1[j] = taps[1];

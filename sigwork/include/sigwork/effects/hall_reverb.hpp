@@ -59,11 +59,19 @@ class HallReverb {
   // The network's step for the halved, diffused input (l, r): reads, damping, mix and writes.
   // Sets stored_any when it stored anything but zeros (in a line or a damping state).
   StereoSample network(float l, float r, bool& stored_any) noexcept;
-  // The part of `network` after the reads, from the lines' values y.
-  StereoSample damp_mix_store(const LineValues& y, float l, float r, bool& stored_any) noexcept;
+  // The part of `network` after the reads, from the lines' values y, up to the values the
+  // lines are to store (stored), which it leaves to the caller.
+  StereoSample damp_mix(const LineValues& y, float l, float r, LineValues& stored,
+                        bool& stored_any) noexcept;
+  // process_run of a run no longer than any input allpass and that the silence skip cannot
+  // start in: out[j] for in[j], the same sizes. The same built for AVX2, where the eight lines'
+  // steps fit one vector.
+  void process_passes(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept;
+  void process_passes_avx2(std::span<const StereoSample> in, std::span<StereoSample> out) noexcept;
   // The network's steps over a run whose reads all lie beyond its writes: oscillators and
-  // read positions sample by sample, each line's reads across the run, then the rest sample
-  // by sample. out[j] from the halved, diffused input (l[j], r[j]).
+  // read positions sample by sample, each line's reads across the run, damping and mix
+  // sample by sample, then each line's stores. out[j] from the halved, diffused input
+  // (l[j], r[j]).
   void network_run(std::span<const float> l, std::span<const float> r, std::span<StereoSample> out,
                    std::span<bool> stored_any) noexcept;
   // quiet_ after a step that stored anything but zeros (anywhere) or not.
@@ -71,6 +79,7 @@ class HallReverb {
     quiet_ = stored_any ? 0 : std::min(quiet_ + 1, longest_ + 1);
   }
 
+  bool avx2_ = false;  // process_passes_avx2 takes the runs
   std::array<ReverbAllpass, k_allpasses> allpasses_;
   // The network lines side by side, so that the per-line arithmetic runs as vectors.
   std::array<DelayLine, k_lines> lines_;

@@ -80,11 +80,17 @@ class ReverbUnit {
                               const FxSettings& settings) noexcept;
   // Whether the Hall runs alone at full weight and every sample of `settings` selects it.
   bool hall_alone(std::span<const FxSettings* const> settings) const noexcept;
+  // process_run while hall_alone holds, the sizes the same; the same built for AVX2.
+  void run_hall(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                std::span<StereoSample> out) noexcept;
+  void run_hall_avx2(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                     std::span<StereoSample> out) noexcept;
   bool resting_room(std::size_t selected) const noexcept;
   float read_predelay(const DelayLine& line, std::uint32_t delay) const noexcept;
   StereoSample run_engine(ReverbType type, StereoSample in) noexcept;
   void clear_engine(ReverbType type) noexcept;
 
+  bool avx2_ = false;  // run_hall_avx2 takes the Hall's runs
   RoomReverb room_;
   HallReverb hall_;
   PlateReverb plate_;
@@ -111,6 +117,9 @@ class ReverbUnit {
   float predelay_step_ = 0.0f;
   std::uint32_t silence_limit_ = 0;
   bool first_run_ = true;
+  // The Hall's inputs and outputs through a run, held here so that no run zeroes them first.
+  std::array<StereoSample, k_max_run> hall_in_{};
+  std::array<StereoSample, k_max_run> hall_out_{};
 };
 
 }  // namespace sigwork
