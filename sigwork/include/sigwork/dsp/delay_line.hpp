@@ -124,6 +124,19 @@ class DelayLine {
     for (std::size_t j = 0; j < n; ++j) out[j] = lagrange(x[j], ym1[j], y0[j], y1[j], y2[j]);
   }
 
+  // Whether read_cubic_run may take these delays as a run of delays.size() reads: the line
+  // holds 4 samples or more and each delay, once clamped, is at least the run's length + 1.
+  bool run_reads_behind_writes(std::span<const float> delays) const noexcept {
+    if (length_ <= k_mirror) return false;
+    const auto shortest = static_cast<float>(delays.size() + 1);
+    // Without early exit, so that the comparisons run as vectors.
+    bool behind = true;
+    for (const float delay : delays) {
+      behind &= min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_) >= shortest;
+    }
+    return behind;
+  }
+
   // Linear interpolation between integer delays at a fractional delay in samples, clamped to
   // 0 .. length - 1 (a NaN delay reads at 0). Exact at integer delays.
   float read_linear(float delay) const noexcept {
