@@ -216,11 +216,13 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
   return sum;
 }
 
-ChorusUnit::Taps ChorusUnit::advance(StereoSample in, const FxSettings& s) noexcept {
+void ChorusUnit::write_input(StereoSample in) noexcept {
   if (input_ramp_ < 1.0f) input_ramp_ = min_or_ceiling(input_ramp_ + step_10ms_, 1.0f);
   line_left_.write(finite_or(in.left * input_ramp_, 0.0f));
   line_right_.write(finite_or(in.right * input_ramp_, 0.0f));
+}
 
+ChorusUnit::Taps ChorusUnit::advance(const FxSettings& s) noexcept {
   if (!(s.chorus_rate == cached_rate_)) {
     cached_rate_ = s.chorus_rate;
     increment_ = static_cast<double>(s.chorus_rate) / sample_rate_;
@@ -295,7 +297,8 @@ StereoSample ChorusUnit::finish(StereoSample in, StereoSample wet, const FxSetti
 }
 
 StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept {
-  const Taps taps = advance(in, s);
+  write_input(in);
+  const Taps taps = advance(s);
   StereoSample wet = render_voices(voices_, pan_, taps);
   if (crossfade_ < 1.0f) {
     crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);
@@ -324,8 +327,8 @@ bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const
                      [&](const FxSettings* s) { return s == settings[0] || stands(*s); });
 }
 
-// Flattened, so that the steps of each sample (advance, the sines, the gathers) run inline in
-// the loop with their values in registers; compilers without the attribute ignore it.
+// Flattened, so that the steps of each sample (advance, the sines) run inline in the loop
+// with their values in registers; compilers without the attribute ignore it.
 [[gnu::flatten]] void ChorusUnit::process_run(std::span<const StereoSample> in,
                                               std::span<const FxSettings* const> settings,
                                               std::span<StereoSample> out) noexcept {
@@ -334,47 +337,58 @@ bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const
     for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
     return;
   }
-  // render_voices's reads, each gathered into lane i % 4 of its voice's group i / 4.
+  // render_voices's reads: read k from the left line for even k, at voice k's tap or, for a
+  // single voice, at voice 0's on both lines.
+  std::array<std::array<float, k_max_run>, k_max_voices> delays;
   std::uint8_t voices = 0;
+  write_input(in[0]);
   for (std::size_t i = 0; i < count; ++i) {
-    const Taps taps = advance(in[i], *settings[i]);
+    const Taps taps = advance(*settings[i]);
     voices = voices_;
     const VoiceValues swing = voice_swings(voices, taps);
-    const std::size_t group = i / 4;
-    const int lane = static_cast<int>(i % 4);
     if (voices <= 1) {
-      line_left_.gather_cubic(swing[0] + taps.drift_left, run_reads_[0][group], lane);
-      line_right_.gather_cubic(swing[0] + taps.drift_right, run_reads_[1][group], lane);
+      delays[0][i] = swing[0] + taps.drift_left;
+      delays[1][i] = swing[0] + taps.drift_right;
       continue;
     }
-    for (int k = 0; k < voices; ++k) {
-      const auto v = static_cast<std::size_t>(k);
-      if (k % 2 == 0) {
-        line_left_.gather_cubic(swing[v] + taps.drift_left, run_reads_[v][group], lane);
-      } else {
-        line_right_.gather_cubic(swing[v] + taps.drift_right, run_reads_[v][group], lane);
-      }
+    for (std::size_t k = 0; k < voices; ++k) {
+      delays[k][i] = swing[k] + (k % 2 == 0 ? taps.drift_left : taps.drift_right);
     }
   }
-  // render_voices's sums, four samples at once, in the same order of voices.
-  std::array<float, k_max_run> left;
-  std::array<float, k_max_run> right;
-  for (std::size_t group = 0; group * 4 < count; ++group) {
-    FloatLanes sum_left{};
-    FloatLanes sum_right{};
-    if (voices <= 1) {
-      sum_left = run_reads_[0][group].interpolate();
-      sum_right = run_reads_[1][group].interpolate();
-    } else {
-      for (std::size_t v = 0; v < voices; ++v) {
-        const FloatLanes tap = run_reads_[v][group].interpolate();
-        sum_left += tap * pan_[v].left;
-        sum_right += tap * pan_[v].right;
-      }
+  const std::size_t reads = std::max<std::size_t>(voices, 2);
+  const auto line = [&](std::size_t k) -> const DelayLine& {
+    return k % 2 == 0 ? line_left_ : line_right_;
+  };
+  // Sample i reads after its own write: the run's reads follow the first write and, where
+  // they all reach behind the writes after it, are made at once.
+  std::array<std::array<float, k_max_run>, k_max_voices> tap;
+  bool behind = true;
+  for (std::size_t k = 0; k < reads; ++k) {
+    behind &= line(k).run_reads_behind_writes(std::span(delays[k]).first(count));
+  }
+  if (behind) {
+    for (std::size_t k = 0; k < reads; ++k) {
+      line(k).read_cubic_run(std::span(delays[k]).first(count), tap[k]);
     }
-    for (std::size_t lane = 0; lane < 4; ++lane) {
-      left[group * 4 + lane] = sum_left[lane];
-      right[group * 4 + lane] = sum_right[lane];
+    for (std::size_t i = 1; i < count; ++i) write_input(in[i]);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) write_input(in[i]);
+      for (std::size_t k = 0; k < reads; ++k) tap[k][i] = line(k).read_cubic(delays[k][i]);
+    }
+  }
+  // render_voices's sums, in the same order of voices.
+  std::array<float, k_max_run> left{};
+  std::array<float, k_max_run> right{};
+  if (voices <= 1) {
+    std::copy_n(tap[0].begin(), count, left.begin());
+    std::copy_n(tap[1].begin(), count, right.begin());
+  } else {
+    for (std::size_t v = 0; v < voices; ++v) {
+      for (std::size_t i = 0; i < count; ++i) {
+        left[i] += tap[v][i] * pan_[v].left;
+        right[i] += tap[v][i] * pan_[v].right;
+      }
     }
   }
   for (std::size_t i = 0; i < count; ++i) out[i] = finish(in[i], {left[i], right[i]}, *settings[i]);
