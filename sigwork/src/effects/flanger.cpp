@@ -134,9 +134,11 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
   return voice(in, s, {left_.read_cubic(taps.left), right_.read_cubic(taps.right)});
 }
 
-void FlangerUnit::process_run(std::span<const StereoSample> in,
-                              std::span<const FxSettings* const> settings,
-                              std::span<StereoSample> out) noexcept {
+// Flattened, so that each sample's steps run inline in the loops with their values in
+// registers; compilers without the attribute ignore it.
+[[gnu::flatten]] void FlangerUnit::process_run(std::span<const StereoSample> in,
+                                               std::span<const FxSettings* const> settings,
+                                               std::span<StereoSample> out) noexcept {
   const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
   // The LFO's steps first: they read nothing of the lines, so their library calls follow
   // each other.
