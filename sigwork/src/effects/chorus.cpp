@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "phase_wrap.hpp"
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
 #include "sigwork/dsp/random.hpp"
@@ -49,7 +50,8 @@ ChorusUnit::ChorusUnit(float sample_rate)
       drift_coef_(1.0f - std::exp(-2.0f / (0.3f * sample_rate))),
       step_10ms_(1.0f / max_or_floor(0.01f * sample_rate, 1.0f)),
       step_20ms_(1.0f / max_or_floor(0.02f * sample_rate, 1.0f)),
-      sample_rate_(sample_rate) {
+      sample_rate_(sample_rate),
+      avx2_(cpu_has_avx2()) {
   restart_drift();
 }
 
@@ -126,26 +128,19 @@ void ChorusUnit::advance_turn() noexcept {
 ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) const noexcept {
   const bool offsets_apply = std::fabs(phase_step) <= k_max_summed_step;
 #if defined(__GNUC__)
-  // The angle sums of voices 0, 1 and 2, 3 as two pairs, lane 0 the turn's sine itself; their
-  // roundings and margin checks as one vector.
-  using DoublePair = double __attribute__((vector_size(16)));
-  using FloatPair = float __attribute__((vector_size(8)));
-  const DoublePair turn_sin = {turn_sin_, turn_sin_};
-  const DoublePair turn_cos = {turn_cos_, turn_cos_};
-  const DoublePair low =
-      __builtin_shufflevector(turn_sin,
-                              turn_sin * DoublePair{offset_cos_[0], offset_cos_[1]} +
-                                  turn_cos * DoublePair{offset_sin_[0], offset_sin_[1]},
-                              0, 3);
-  const DoublePair high = turn_sin * DoublePair{offset_cos_[2], offset_cos_[3]} +
-                          turn_cos * DoublePair{offset_sin_[2], offset_sin_[3]};
-  const auto rounded = [](DoublePair a, DoublePair b) {
-    return __builtin_shufflevector(__builtin_convertvector(a, FloatPair),
-                                   __builtin_convertvector(b, FloatPair), 0, 1, 2, 3);
-  };
-  VoiceValues sines = rounded(low, high);
-  const MaskLanes sure = (rounded(low - k_sum_margin, high - k_sum_margin) == sines) &
-                         (rounded(low + k_sum_margin, high + k_sum_margin) == sines);
+  // The angle sums of voices 1 .. 3, lane 0 the turn's sine itself; their roundings and
+  // margin checks as one vector.
+  using DoubleLanes = double __attribute__((vector_size(32)));
+  const DoubleLanes turn_sin = {turn_sin_, turn_sin_, turn_sin_, turn_sin_};
+  const DoubleLanes turn_cos = {turn_cos_, turn_cos_, turn_cos_, turn_cos_};
+  const DoubleLanes offset_cos = {offset_cos_[0], offset_cos_[1], offset_cos_[2], offset_cos_[3]};
+  const DoubleLanes offset_sin = {offset_sin_[0], offset_sin_[1], offset_sin_[2], offset_sin_[3]};
+  const DoubleLanes sums =
+      __builtin_shufflevector(turn_sin, turn_sin * offset_cos + turn_cos * offset_sin, 0, 5, 6, 7);
+  const auto rounded = [](const DoubleLanes& a) { return __builtin_convertvector(a, FloatLanes); };
+  VoiceValues sines = rounded(sums);
+  const MaskLanes sure =
+      (rounded(sums - k_sum_margin) == sines) & (rounded(sums + k_sum_margin) == sines);
   // Mostly every lane is sure, and the loop would take no sine.
   const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(sure);
   if (offsets_apply && (halves[0] & halves[1]) == ~std::uint64_t{0}) return sines;
@@ -327,16 +322,33 @@ bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const
                      [&](const FxSettings* s) { return s == settings[0] || stands(*s); });
 }
 
-// Flattened, so that the steps of each sample (advance, the sines) run inline in the loop
-// with their values in registers; compilers without the attribute ignore it.
-[[gnu::flatten]] void ChorusUnit::process_run(std::span<const StereoSample> in,
-                                              std::span<const FxSettings* const> settings,
-                                              std::span<StereoSample> out) noexcept {
+void ChorusUnit::process_run(std::span<const StereoSample> in,
+                             std::span<const FxSettings* const> settings,
+                             std::span<StereoSample> out) noexcept {
   const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
   if (!voices_stand(settings.first(count))) {
     for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
     return;
   }
+  if (avx2_) {
+    run_standing_avx2(in.first(count), settings.first(count), out.first(count));
+  } else {
+    run_standing(in.first(count), settings.first(count), out.first(count));
+  }
+}
+
+SIGWORK_AVX2_CLONE void ChorusUnit::run_standing_avx2(std::span<const StereoSample> in,
+                                                      std::span<const FxSettings* const> settings,
+                                                      std::span<StereoSample> out) noexcept {
+  run_standing(in, settings, out);
+}
+
+// Flattened, so that the steps of each sample (advance, the sines) run inline in the loop
+// with their values in registers; compilers without the attribute ignore it.
+[[gnu::flatten]] void ChorusUnit::run_standing(std::span<const StereoSample> in,
+                                               std::span<const FxSettings* const> settings,
+                                               std::span<StereoSample> out) noexcept {
+  const std::size_t count = in.size();
   // render_voices's reads: read k from the left line for even k, at voice k's tap or, for a
   // single voice, at voice 0's on both lines.
   std::array<std::array<float, k_max_run>, k_max_voices> delays;
