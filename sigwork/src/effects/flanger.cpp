@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "phase_wrap.hpp"
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
@@ -45,7 +46,8 @@ std::size_t line_length(float sample_rate) {
 FlangerUnit::FlangerUnit(float sample_rate)
     : left_(line_length(sample_rate)),
       right_(line_length(sample_rate)),
-      sample_rate_(sample_rate) {}
+      sample_rate_(sample_rate),
+      avx2_(cpu_has_avx2()) {}
 
 void FlangerUnit::reset() noexcept {
   left_.clear();
@@ -134,12 +136,29 @@ StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept
   return voice(in, s, {left_.read_cubic(taps.left), right_.read_cubic(taps.right)});
 }
 
+void FlangerUnit::process_run(std::span<const StereoSample> in,
+                              std::span<const FxSettings* const> settings,
+                              std::span<StereoSample> out) noexcept {
+  const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  if (avx2_) {
+    run_avx2(in.first(count), settings.first(count), out.first(count));
+  } else {
+    run(in.first(count), settings.first(count), out.first(count));
+  }
+}
+
+SIGWORK_AVX2_CLONE void FlangerUnit::run_avx2(std::span<const StereoSample> in,
+                                              std::span<const FxSettings* const> settings,
+                                              std::span<StereoSample> out) noexcept {
+  run(in, settings, out);
+}
+
 // Flattened, so that each sample's steps run inline in the loops with their values in
 // registers; compilers without the attribute ignore it.
-[[gnu::flatten]] void FlangerUnit::process_run(std::span<const StereoSample> in,
-                                               std::span<const FxSettings* const> settings,
-                                               std::span<StereoSample> out) noexcept {
-  const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+[[gnu::flatten]] void FlangerUnit::run(std::span<const StereoSample> in,
+                                       std::span<const FxSettings* const> settings,
+                                       std::span<StereoSample> out) noexcept {
+  const std::size_t count = in.size();
   // The LFO's steps first: they read nothing of the lines, so their library calls follow
   // each other.
   std::array<float, k_max_run> delay_left;

@@ -45,6 +45,11 @@ class FlangerUnit {
   // and mix of that sample.
   TapDelays sweep(const FxSettings& settings) noexcept;
   StereoSample voice(StereoSample in, const FxSettings& settings, StereoSample taps) noexcept;
+  // process_run of a run of at most k_max_run samples, and the same built for AVX2.
+  void run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+           std::span<StereoSample> out) noexcept;
+  void run_avx2(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                std::span<StereoSample> out) noexcept;
 
   DelayLine left_;
   DelayLine right_;
@@ -66,6 +71,7 @@ class FlangerUnit {
   float cached_rate_ = 0.0f;
   float damp_coefficient_ = 1.0f;
   float sample_rate_ = 0.0f;
+  bool avx2_ = false;
 };
 
 }  // namespace sigwork
