@@ -103,19 +103,26 @@ class DelayLine {
   void read_cubic_run(std::span<const float> delays, std::span<float> out) const noexcept {
     const std::size_t n = std::min({delays.size(), out.size(), k_max_run_reads});
     std::array<float, k_max_run_reads> x;
+    std::array<std::uint32_t, k_max_run_reads> first;
+    // cubic_taps after j writes, the fractions and tap slots across the reads as vectors: the
+    // slots, below 2 * length + k_max_run_reads, fit 32 bits for any line that fits memory
+    // as floats; the read lying beyond the writes, one wrap suffices.
+    const auto length = static_cast<std::uint32_t>(length_);
+    const auto base = static_cast<std::uint32_t>(position_ + length_ - k_mirror);
+    for (std::size_t j = 0; j < n; ++j) {
+      const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
+      const auto whole = static_cast<std::int32_t>(d);
+      x[j] = d - static_cast<float>(whole);
+      const std::uint32_t slot =
+          base + static_cast<std::uint32_t>(j) - static_cast<std::uint32_t>(whole);
+      first[j] = slot >= length ? slot - length : slot;
+    }
     std::array<float, k_max_run_reads> ym1;
     std::array<float, k_max_run_reads> y0;
     std::array<float, k_max_run_reads> y1;
     std::array<float, k_max_run_reads> y2;
     for (std::size_t j = 0; j < n; ++j) {
-      const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
-      const auto whole = static_cast<std::int64_t>(d);
-      const auto i = static_cast<std::uint64_t>(whole);
-      // cubic_taps after j writes; the read lying beyond them, one wrap suffices.
-      std::uint64_t first = position_ + j + length_ - k_mirror - i;
-      if (first >= length_) first -= length_;
-      const float* taps = buffer_.data() + first;
-      x[j] = d - static_cast<float>(whole);
+      const float* taps = buffer_.data() + first[j];
       ym1[j] = taps[3];
       y0[j] = taps[2];
       y1[j] = taps[1];
