@@ -51,7 +51,8 @@ ChorusUnit::ChorusUnit(float sample_rate)
       step_10ms_(1.0f / max_or_floor(0.01f * sample_rate, 1.0f)),
       step_20ms_(1.0f / max_or_floor(0.02f * sample_rate, 1.0f)),
       sample_rate_(sample_rate),
-      avx2_(cpu_has_avx2()) {
+      avx2_(cpu_has_avx2()),
+      avx512_(cpu_has_avx512()) {
   restart_drift();
 }
 
@@ -330,11 +331,19 @@ void ChorusUnit::process_run(std::span<const StereoSample> in,
     for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
     return;
   }
-  if (avx2_) {
+  if (avx512_) {
+    run_standing_avx512(in.first(count), settings.first(count), out.first(count));
+  } else if (avx2_) {
     run_standing_avx2(in.first(count), settings.first(count), out.first(count));
   } else {
     run_standing(in.first(count), settings.first(count), out.first(count));
   }
+}
+
+SIGWORK_AVX512_CLONE void ChorusUnit::run_standing_avx512(
+    std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+    std::span<StereoSample> out) noexcept {
+  run_standing(in, settings, out);
 }
 
 SIGWORK_AVX2_CLONE void ChorusUnit::run_standing_avx2(std::span<const StereoSample> in,

@@ -96,9 +96,12 @@ class ChorusUnit {
                              const Taps& taps) const noexcept;
   void restart_drift() noexcept;
   // process_run of a run (of at most k_max_run samples) whose voices stand, and the same
-  // built for AVX2.
+  // built for AVX-512 and for AVX2.
   void run_standing(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
                     std::span<StereoSample> out) noexcept;
+  void run_standing_avx512(std::span<const StereoSample> in,
+                           std::span<const FxSettings* const> settings,
+                           std::span<StereoSample> out) noexcept;
   void run_standing_avx2(std::span<const StereoSample> in,
                          std::span<const FxSettings* const> settings,
                          std::span<StereoSample> out) noexcept;
@@ -145,6 +148,7 @@ class ChorusUnit {
   float step_20ms_ = 0.0f;
   float sample_rate_ = 0.0f;
   bool avx2_ = false;
+  bool avx512_ = false;
 };
 
 // Pan gains of the voices for a voice count (0..4) and a spread (0 = all centred, 1 = outer
