@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "phase_wrap.hpp"
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 #include "sigwork/dsp/one_pole.hpp"
 #include "sigwork/dsp/random.hpp"
@@ -49,7 +50,9 @@ ChorusUnit::ChorusUnit(float sample_rate)
       drift_coef_(1.0f - std::exp(-2.0f / (0.3f * sample_rate))),
       step_10ms_(1.0f / max_or_floor(0.01f * sample_rate, 1.0f)),
       step_20ms_(1.0f / max_or_floor(0.02f * sample_rate, 1.0f)),
-      sample_rate_(sample_rate) {
+      sample_rate_(sample_rate),
+      avx2_(cpu_has_avx2()),
+      avx512_(cpu_has_avx512()) {
   restart_drift();
 }
 
@@ -126,26 +129,19 @@ void ChorusUnit::advance_turn() noexcept {
 ChorusUnit::VoiceValues ChorusUnit::voice_sines(int count, float phase_step) const noexcept {
   const bool offsets_apply = std::fabs(phase_step) <= k_max_summed_step;
 #if defined(__GNUC__)
-  // The angle sums of voices 0, 1 and 2, 3 as two pairs, lane 0 the turn's sine itself; their
-  // roundings and margin checks as one vector.
-  using DoublePair = double __attribute__((vector_size(16)));
-  using FloatPair = float __attribute__((vector_size(8)));
-  const DoublePair turn_sin = {turn_sin_, turn_sin_};
-  const DoublePair turn_cos = {turn_cos_, turn_cos_};
-  const DoublePair low =
-      __builtin_shufflevector(turn_sin,
-                              turn_sin * DoublePair{offset_cos_[0], offset_cos_[1]} +
-                                  turn_cos * DoublePair{offset_sin_[0], offset_sin_[1]},
-                              0, 3);
-  const DoublePair high = turn_sin * DoublePair{offset_cos_[2], offset_cos_[3]} +
-                          turn_cos * DoublePair{offset_sin_[2], offset_sin_[3]};
-  const auto rounded = [](DoublePair a, DoublePair b) {
-    return __builtin_shufflevector(__builtin_convertvector(a, FloatPair),
-                                   __builtin_convertvector(b, FloatPair), 0, 1, 2, 3);
-  };
-  VoiceValues sines = rounded(low, high);
-  const MaskLanes sure = (rounded(low - k_sum_margin, high - k_sum_margin) == sines) &
-                         (rounded(low + k_sum_margin, high + k_sum_margin) == sines);
+  // The angle sums of voices 1 .. 3, lane 0 the turn's sine itself; their roundings and
+  // margin checks as one vector.
+  using DoubleLanes = double __attribute__((vector_size(32)));
+  const DoubleLanes turn_sin = {turn_sin_, turn_sin_, turn_sin_, turn_sin_};
+  const DoubleLanes turn_cos = {turn_cos_, turn_cos_, turn_cos_, turn_cos_};
+  const DoubleLanes offset_cos = {offset_cos_[0], offset_cos_[1], offset_cos_[2], offset_cos_[3]};
+  const DoubleLanes offset_sin = {offset_sin_[0], offset_sin_[1], offset_sin_[2], offset_sin_[3]};
+  const DoubleLanes sums =
+      __builtin_shufflevector(turn_sin, turn_sin * offset_cos + turn_cos * offset_sin, 0, 5, 6, 7);
+  const auto rounded = [](const DoubleLanes& a) { return __builtin_convertvector(a, FloatLanes); };
+  VoiceValues sines = rounded(sums);
+  const MaskLanes sure =
+      (rounded(sums - k_sum_margin) == sines) & (rounded(sums + k_sum_margin) == sines);
   // Mostly every lane is sure, and the loop would take no sine.
   const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(sure);
   if (offsets_apply && (halves[0] & halves[1]) == ~std::uint64_t{0}) return sines;
@@ -216,11 +212,13 @@ StereoSample ChorusUnit::render_voices(std::uint8_t voices, const ChorusPanGains
   return sum;
 }
 
-ChorusUnit::Taps ChorusUnit::advance(StereoSample in, const FxSettings& s) noexcept {
+void ChorusUnit::write_input(StereoSample in) noexcept {
   if (input_ramp_ < 1.0f) input_ramp_ = min_or_ceiling(input_ramp_ + step_10ms_, 1.0f);
   line_left_.write(finite_or(in.left * input_ramp_, 0.0f));
   line_right_.write(finite_or(in.right * input_ramp_, 0.0f));
+}
 
+ChorusUnit::Taps ChorusUnit::advance(const FxSettings& s) noexcept {
   if (!(s.chorus_rate == cached_rate_)) {
     cached_rate_ = s.chorus_rate;
     increment_ = static_cast<double>(s.chorus_rate) / sample_rate_;
@@ -295,7 +293,8 @@ StereoSample ChorusUnit::finish(StereoSample in, StereoSample wet, const FxSetti
 }
 
 StereoSample ChorusUnit::process(StereoSample in, const FxSettings& s) noexcept {
-  const Taps taps = advance(in, s);
+  write_input(in);
+  const Taps taps = advance(s);
   StereoSample wet = render_voices(voices_, pan_, taps);
   if (crossfade_ < 1.0f) {
     crossfade_ = min_or_ceiling(crossfade_ + step_10ms_, 1.0f);
@@ -324,57 +323,93 @@ bool ChorusUnit::voices_stand(std::span<const FxSettings* const> settings) const
                      [&](const FxSettings* s) { return s == settings[0] || stands(*s); });
 }
 
-// Flattened, so that the steps of each sample (advance, the sines, the gathers) run inline in
-// the loop with their values in registers; compilers without the attribute ignore it.
-[[gnu::flatten]] void ChorusUnit::process_run(std::span<const StereoSample> in,
-                                              std::span<const FxSettings* const> settings,
-                                              std::span<StereoSample> out) noexcept {
+void ChorusUnit::process_run(std::span<const StereoSample> in,
+                             std::span<const FxSettings* const> settings,
+                             std::span<StereoSample> out) noexcept {
   const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
   if (!voices_stand(settings.first(count))) {
     for (std::size_t i = 0; i < count; ++i) out[i] = process(in[i], *settings[i]);
     return;
   }
-  // render_voices's reads, each gathered into lane i % 4 of its voice's group i / 4.
+  if (avx512_) {
+    run_standing_avx512(in.first(count), settings.first(count), out.first(count));
+  } else if (avx2_) {
+    run_standing_avx2(in.first(count), settings.first(count), out.first(count));
+  } else {
+    run_standing(in.first(count), settings.first(count), out.first(count));
+  }
+}
+
+SIGWORK_AVX512_CLONE void ChorusUnit::run_standing_avx512(
+    std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+    std::span<StereoSample> out) noexcept {
+  run_standing(in, settings, out);
+}
+
+SIGWORK_AVX2_CLONE void ChorusUnit::run_standing_avx2(std::span<const StereoSample> in,
+                                                      std::span<const FxSettings* const> settings,
+                                                      std::span<StereoSample> out) noexcept {
+  run_standing(in, settings, out);
+}
+
+// Flattened, so that the steps of each sample (advance, the sines) run inline in the loop
+// with their values in registers; compilers without the attribute ignore it.
+[[gnu::flatten]] void ChorusUnit::run_standing(std::span<const StereoSample> in,
+                                               std::span<const FxSettings* const> settings,
+                                               std::span<StereoSample> out) noexcept {
+  const std::size_t count = in.size();
+  // render_voices's reads: read k from the left line for even k, at voice k's tap or, for a
+  // single voice, at voice 0's on both lines.
+  std::array<std::array<float, k_max_run>, k_max_voices> delays;
   std::uint8_t voices = 0;
+  write_input(in[0]);
   for (std::size_t i = 0; i < count; ++i) {
-    const Taps taps = advance(in[i], *settings[i]);
+    const Taps taps = advance(*settings[i]);
     voices = voices_;
     const VoiceValues swing = voice_swings(voices, taps);
-    const std::size_t group = i / 4;
-    const int lane = static_cast<int>(i % 4);
     if (voices <= 1) {
-      line_left_.gather_cubic(swing[0] + taps.drift_left, run_reads_[0][group], lane);
-      line_right_.gather_cubic(swing[0] + taps.drift_right, run_reads_[1][group], lane);
+      delays[0][i] = swing[0] + taps.drift_left;
+      delays[1][i] = swing[0] + taps.drift_right;
       continue;
     }
-    for (int k = 0; k < voices; ++k) {
-      const auto v = static_cast<std::size_t>(k);
-      if (k % 2 == 0) {
-        line_left_.gather_cubic(swing[v] + taps.drift_left, run_reads_[v][group], lane);
-      } else {
-        line_right_.gather_cubic(swing[v] + taps.drift_right, run_reads_[v][group], lane);
-      }
+    for (std::size_t k = 0; k < voices; ++k) {
+      delays[k][i] = swing[k] + (k % 2 == 0 ? taps.drift_left : taps.drift_right);
     }
   }
-  // render_voices's sums, four samples at once, in the same order of voices.
-  std::array<float, k_max_run> left;
-  std::array<float, k_max_run> right;
-  for (std::size_t group = 0; group * 4 < count; ++group) {
-    FloatLanes sum_left{};
-    FloatLanes sum_right{};
-    if (voices <= 1) {
-      sum_left = run_reads_[0][group].interpolate();
-      sum_right = run_reads_[1][group].interpolate();
-    } else {
-      for (std::size_t v = 0; v < voices; ++v) {
-        const FloatLanes tap = run_reads_[v][group].interpolate();
-        sum_left += tap * pan_[v].left;
-        sum_right += tap * pan_[v].right;
-      }
+  const std::size_t reads = std::max<std::size_t>(voices, 2);
+  const auto line = [&](std::size_t k) -> const DelayLine& {
+    return k % 2 == 0 ? line_left_ : line_right_;
+  };
+  // Sample i reads after its own write: the run's reads follow the first write and, where
+  // they all reach behind the writes after it, are made at once.
+  std::array<std::array<float, k_max_run>, k_max_voices> tap;
+  bool behind = true;
+  for (std::size_t k = 0; k < reads; ++k) {
+    behind &= line(k).run_reads_behind_writes(std::span(delays[k]).first(count));
+  }
+  if (behind) {
+    for (std::size_t k = 0; k < reads; ++k) {
+      line(k).read_cubic_run(std::span(delays[k]).first(count), tap[k]);
     }
-    for (std::size_t lane = 0; lane < 4; ++lane) {
-      left[group * 4 + lane] = sum_left[lane];
-      right[group * 4 + lane] = sum_right[lane];
+    for (std::size_t i = 1; i < count; ++i) write_input(in[i]);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) write_input(in[i]);
+      for (std::size_t k = 0; k < reads; ++k) tap[k][i] = line(k).read_cubic(delays[k][i]);
+    }
+  }
+  // render_voices's sums, in the same order of voices.
+  std::array<float, k_max_run> left{};
+  std::array<float, k_max_run> right{};
+  if (voices <= 1) {
+    std::copy_n(tap[0].begin(), count, left.begin());
+    std::copy_n(tap[1].begin(), count, right.begin());
+  } else {
+    for (std::size_t v = 0; v < voices; ++v) {
+      for (std::size_t i = 0; i < count; ++i) {
+        left[i] += tap[v][i] * pan_[v].left;
+        right[i] += tap[v][i] * pan_[v].right;
+      }
     }
   }
   for (std::size_t i = 0; i < count; ++i) out[i] = finish(in[i], {left[i], right[i]}, *settings[i]);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "phase_wrap.hpp"
+#include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace sigwork {
@@ -45,7 +46,8 @@ std::size_t line_length(float sample_rate) {
 FlangerUnit::FlangerUnit(float sample_rate)
     : left_(line_length(sample_rate)),
       right_(line_length(sample_rate)),
-      sample_rate_(sample_rate) {}
+      sample_rate_(sample_rate),
+      avx2_(cpu_has_avx2()) {}
 
 void FlangerUnit::reset() noexcept {
   left_.clear();
@@ -97,10 +99,10 @@ FlangerUnit::TapDelays FlangerUnit::sweep(const FxSettings& s) noexcept {
           max_or_floor(v_right * swing_ + centre_, 1.0f)};
 }
 
-StereoSample FlangerUnit::voice(StereoSample in, const FxSettings& s, TapDelays taps) noexcept {
+StereoSample FlangerUnit::voice(StereoSample in, const FxSettings& s, StereoSample taps) noexcept {
   const float sr = sample_rate_;
-  const float tap_left = left_.read_cubic(taps.left);
-  const float tap_right = right_.read_cubic(taps.right);
+  const float tap_left = taps.left;
+  const float tap_right = taps.right;
 
   float feed_left = tap_left;
   float feed_right = tap_right;
@@ -130,18 +132,58 @@ StereoSample FlangerUnit::voice(StereoSample in, const FxSettings& s, TapDelays 
 }
 
 StereoSample FlangerUnit::process(StereoSample in, const FxSettings& s) noexcept {
-  return voice(in, s, sweep(s));
+  const TapDelays taps = sweep(s);
+  return voice(in, s, {left_.read_cubic(taps.left), right_.read_cubic(taps.right)});
 }
 
 void FlangerUnit::process_run(std::span<const StereoSample> in,
                               std::span<const FxSettings* const> settings,
                               std::span<StereoSample> out) noexcept {
   const std::size_t count = std::min({in.size(), settings.size(), out.size(), k_max_run});
+  if (avx2_) {
+    run_avx2(in.first(count), settings.first(count), out.first(count));
+  } else {
+    run(in.first(count), settings.first(count), out.first(count));
+  }
+}
+
+SIGWORK_AVX2_CLONE void FlangerUnit::run_avx2(std::span<const StereoSample> in,
+                                              std::span<const FxSettings* const> settings,
+                                              std::span<StereoSample> out) noexcept {
+  run(in, settings, out);
+}
+
+// Flattened, so that each sample's steps run inline in the loops with their values in
+// registers; compilers without the attribute ignore it.
+[[gnu::flatten]] void FlangerUnit::run(std::span<const StereoSample> in,
+                                       std::span<const FxSettings* const> settings,
+                                       std::span<StereoSample> out) noexcept {
+  const std::size_t count = in.size();
   // The LFO's steps first: they read nothing of the lines, so their library calls follow
   // each other.
-  std::array<TapDelays, k_max_run> taps;
-  for (std::size_t i = 0; i < count; ++i) taps[i] = sweep(*settings[i]);
-  for (std::size_t i = 0; i < count; ++i) out[i] = voice(in[i], *settings[i], taps[i]);
+  std::array<float, k_max_run> delay_left;
+  std::array<float, k_max_run> delay_right;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TapDelays taps = sweep(*settings[i]);
+    delay_left[i] = taps.left;
+    delay_right[i] = taps.right;
+  }
+  const auto delays_left = std::span(delay_left).first(count);
+  const auto delays_right = std::span(delay_right).first(count);
+  if (left_.run_reads_behind_writes(delays_left) && right_.run_reads_behind_writes(delays_right)) {
+    std::array<float, k_max_run> tap_left;
+    std::array<float, k_max_run> tap_right;
+    left_.read_cubic_run(delays_left, tap_left);
+    right_.read_cubic_run(delays_right, tap_right);
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = voice(in[i], *settings[i], {tap_left[i], tap_right[i]});
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = voice(in[i], *settings[i],
+                   {left_.read_cubic(delay_left[i]), right_.read_cubic(delay_right[i])});
+  }
 }
 
 }  // namespace sigwork

@@ -217,5 +217,31 @@ TEST(DelayLine, RunReadsMatchReadsBetweenTheWrites) {
   }
 }
 
+TEST(DelayLine, RunReadsAreBehindTheWritesOnlyFromTheRunsLengthPlusOne) {
+  // The shortest delay of the run decides, after the clamp to 1 .. length - 3.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::vector<float> delays;
+    bool behind;
+  };
+  const Case cases[] = {
+      {"all at the run's length + 1", 40, {4.0f, 4.0f, 4.0f}, true},
+      {"one just short", 40, {9.0f, 3.99f, 20.0f}, false},
+      {"the last one short", 40, {9.0f, 20.0f, 3.0f}, false},
+      {"a NaN reads at 1", 40, {9.0f, nan, 20.0f}, false},
+      {"long delays clamp to 37", 40, {1e9f, 37.0f, std::numeric_limits<float>::infinity()}, true},
+      {"the clamp falls short of the run", 6, {4.0f, 4.0f, 4.0f}, false},
+      {"a line of 3 samples", 3, {4.0f}, false},
+      {"an empty run", 40, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DelayLine line(c.length);
+    EXPECT_EQ(line.run_reads_behind_writes(c.delays), c.behind);
+  }
+}
+
 }  // namespace
 }  // namespace sigwork

@@ -125,45 +125,62 @@ class DelayLine {
     // The clamped delay (1 .. length - 3, lines far shorter than 2^31 samples) has a 32-bit
     // whole part, which converts across the reads as vectors.
     std::array<std::int32_t, k_max_run_reads> whole;
-    const auto clamped = [&](std::size_t j) {
-      return min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
-    };
     // Compared with the first read's whole part taken apart from the array, so that no load
     // waits on the stores of the same pass.
-    const auto first_whole = static_cast<std::int32_t>(clamped(0));
+    const float first_delay = min_or_ceiling(max_or_floor(delays[0], 1.0f), cubic_limit_);
+    const auto first_whole = static_cast<std::int32_t>(first_delay);
     std::int32_t whole_moved = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      const float d = clamped(j);
+      const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
       whole[j] = static_cast<std::int32_t>(d);
       x[j] = d - static_cast<float>(whole[j]);
       whole_moved |= whole[j] ^ first_whole;
     }
-    // cubic_taps after j writes; the read lying beyond them, one wrap suffices.
-    const auto first_slot = [&](std::size_t j) {
-      std::uint64_t first =
-          position_ + j + length_ - k_mirror - static_cast<std::uint64_t>(whole[j]);
-      return first >= length_ ? first - length_ : first;
+    // cubic_taps after j writes, the tap slots across the reads as vectors: the slots, below
+    // 2 * length + k_max_run_reads, fit 32 bits for any line that fits memory as floats; the
+    // read lying beyond the writes, one wrap suffices.
+    const auto length = static_cast<std::uint32_t>(length_);
+    const auto base = static_cast<std::uint32_t>(position_ + length_ - k_mirror);
+    const auto slot_of = [&](std::size_t j) {
+      const std::uint32_t slot =
+          base + static_cast<std::uint32_t>(j) - static_cast<std::uint32_t>(whole[j]);
+      return slot >= length ? slot - length : slot;
     };
-    const std::uint64_t first = first_slot(0);
-    if (whole_moved == 0 && first + n <= length_) {
-      const float* taps = buffer_.data() + first;
+    const std::uint32_t first_slot = slot_of(0);
+    if (whole_moved == 0 && first_slot + n <= length_) {
+      const float* taps = buffer_.data() + first_slot;
       for (std::size_t j = 0; j < n; ++j) {
         out[j] = lagrange(x[j], taps[j + 3], taps[j + 2], taps[j + 1], taps[j]);
       }
       return;
     }
+    std::array<std::uint32_t, k_max_run_reads> first;
+    for (std::size_t j = 0; j < n; ++j) first[j] = slot_of(j);
     std::array<float, k_max_run_reads> ym1;
     std::array<float, k_max_run_reads> y0;
     std::array<float, k_max_run_reads> y1;
     std::array<float, k_max_run_reads> y2;
     for (std::size_t j = 0; j < n; ++j) {
-      const float* taps = buffer_.data() + first_slot(j);
+      const float* taps = buffer_.data() + first[j];
       ym1[j] = taps[3];
       y0[j] = taps[2];
       y1[j] = taps[1];
       y2[j] = taps[0];
     }
     for (std::size_t j = 0; j < n; ++j) out[j] = lagrange(x[j], ym1[j], y0[j], y1[j], y2[j]);
+  }
+
+  // Whether read_cubic_run may take these delays as a run of delays.size() reads: the line
+  // holds 4 samples or more and each delay, once clamped, is at least the run's length + 1.
+  bool run_reads_behind_writes(std::span<const float> delays) const noexcept {
+    if (length_ <= k_mirror) return false;
+    const auto shortest = static_cast<float>(delays.size() + 1);
+    // Without early exit, so that the comparisons run as vectors.
+    bool behind = true;
+    for (const float delay : delays) {
+      behind &= min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_) >= shortest;
+    }
+    return behind;
   }
 
   // Linear interpolation between integer delays at a fractional delay in samples, clamped to

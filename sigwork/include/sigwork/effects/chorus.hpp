@@ -38,8 +38,8 @@ class ChorusUnit {
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
   // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
   // state after, for the first min(sizes, k_max_run) samples. While the voice count and the
-  // spread stand, the lines' reads of the run are gathered sample by sample and interpolated
-  // and panned afterwards, voice by voice, four samples at once.
+  // spread stand, the taps of the whole run are found first, then the lines' reads (at once
+  // where they reach behind the run's writes) and the pans across the run.
   void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
                    std::span<StereoSample> out) noexcept;
 
@@ -66,12 +66,12 @@ class ChorusUnit {
 
   // One value a voice, voice k in lane k.
   using VoiceValues = FloatLanes;
-  // One voice's cubic reads through a run, four samples a lane group.
-  using RunReads = std::array<CubicReads, k_max_run / 4>;
 
-  // The first part of `process`: the input written to the lines, then the LFO, settings,
-  // drift, shape, voice count and pans one sample on; the tap parameters of that sample.
-  Taps advance(StereoSample in, const FxSettings& settings) noexcept;
+  // The first part of `process`: the input written to the lines.
+  void write_input(StereoSample in) noexcept;
+  // The next: the LFO, settings, drift, shape, voice count and pans one sample on; the tap
+  // parameters of that sample.
+  Taps advance(const FxSettings& settings) noexcept;
   // The last part: the tone low pass and the dry/wet mix of the voices' sum `wet`.
   StereoSample finish(StereoSample in, StereoSample wet, const FxSettings& settings) noexcept;
   // Whether the voice count and the spread (and so the pans) stay as they are through the
@@ -95,10 +95,17 @@ class ChorusUnit {
   StereoSample render_voices(std::uint8_t voices, const ChorusPanGains& gains,
                              const Taps& taps) const noexcept;
   void restart_drift() noexcept;
+  // process_run of a run (of at most k_max_run samples) whose voices stand, and the same
+  // built for AVX-512 and for AVX2.
+  void run_standing(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                    std::span<StereoSample> out) noexcept;
+  void run_standing_avx512(std::span<const StereoSample> in,
+                           std::span<const FxSettings* const> settings,
+                           std::span<StereoSample> out) noexcept;
+  void run_standing_avx2(std::span<const StereoSample> in,
+                         std::span<const FxSettings* const> settings,
+                         std::span<StereoSample> out) noexcept;
 
-  // process_run's reads: voice k's at k, from the left line for even k; a single voice's
-  // right-line read at 1.
-  std::array<RunReads, k_max_voices> run_reads_{};
   DelayLine line_left_;
   DelayLine line_right_;
   double lfo_phase_ = 0.0;
@@ -140,6 +147,8 @@ class ChorusUnit {
   float step_10ms_ = 0.0f;
   float step_20ms_ = 0.0f;
   float sample_rate_ = 0.0f;
+  bool avx2_ = false;
+  bool avx512_ = false;
 };
 
 // Pan gains of the voices for a voice count (0..4) and a spread (0 = all centred, 1 = outer

@@ -26,7 +26,8 @@ class FlangerUnit {
   StereoSample process(StereoSample in, const FxSettings& settings) noexcept;
   // out[i] = process(in[i], *settings[i]) for each i in turn, the same results and the same
   // state after, for the first min(sizes, k_max_run) samples: the LFO of the whole run
-  // first, then the lines sample by sample.
+  // first, then the lines sample by sample. While every tap reaches behind the run's writes,
+  // the run's reads are made at once before them.
   void process_run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
                    std::span<StereoSample> out) noexcept;
 
@@ -39,10 +40,16 @@ class FlangerUnit {
     float right = 1.0f;
   };
 
-  // The first half of `process`: the LFO and settings one sample on, giving the tap delays.
-  // The second: the reads, damping, feedback writes and mix of that sample.
+  // The first part of `process`: the LFO and settings one sample on, giving the tap delays.
+  // The last, after the lines' reads `taps` at those delays: the damping, feedback writes
+  // and mix of that sample.
   TapDelays sweep(const FxSettings& settings) noexcept;
-  StereoSample voice(StereoSample in, const FxSettings& settings, TapDelays taps) noexcept;
+  StereoSample voice(StereoSample in, const FxSettings& settings, StereoSample taps) noexcept;
+  // process_run of a run of at most k_max_run samples, and the same built for AVX2.
+  void run(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+           std::span<StereoSample> out) noexcept;
+  void run_avx2(std::span<const StereoSample> in, std::span<const FxSettings* const> settings,
+                std::span<StereoSample> out) noexcept;
 
   DelayLine left_;
   DelayLine right_;
@@ -64,6 +71,7 @@ class FlangerUnit {
   float cached_rate_ = 0.0f;
   float damp_coefficient_ = 1.0f;
   float sample_rate_ = 0.0f;
+  bool avx2_ = false;
 };
 
 }  // namespace sigwork
