@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs dependencies, builds everything with tests and runs the whole
-# suite, then again built with AddressSanitizer and UBSan; then the suites that run threads,
-# real windows and the built plug-in with ThreadSanitizer, and each fuzz target for a while.
+# suite (the signal suites again on the narrower loops), then again built with AddressSanitizer
+# and UBSan; then the suites that run threads, real windows and the built plug-in with
+# ThreadSanitizer, and each fuzz target for a while.
 # QUARVENT_STRESS_SECONDS (60) sets the length of the stress run, QUARVENT_FUZZ_SECONDS (30)
 # that of each fuzz target.
 set -euo pipefail
@@ -26,6 +27,14 @@ run_suite() {
 }
 
 run_suite "$ROOT/build/test"
+# The hot loops' narrower clones, which a processor with the wider ones never chooses: the
+# signal suites and the organ's renders again with each cap.
+for level in avx2 baseline; do
+  for suite in "$ROOT"/build/test/sigwork/tests/sigwork_*_tests \
+      "$ROOT/build/test/quarvent/tests/quarvent_notes_tests"; do
+    SIGWORK_CPU_LEVEL="$level" "$suite" --gtest_brief=1
+  done
+done
 if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
