@@ -388,6 +388,7 @@ SIGWORK_AVX2_CLONE void ChorusUnit::run_standing_avx2(std::span<const StereoSamp
     behind &= line(k).run_reads_behind_writes(std::span(delays[k]).first(count));
   }
   if (behind) {
+    static_assert(k_max_run <= DelayLine::k_max_run_reads);
     for (std::size_t k = 0; k < reads; ++k) {
       line(k).read_cubic_run(std::span(delays[k]).first(count), tap[k]);
     }

@@ -171,6 +171,7 @@ SIGWORK_AVX2_CLONE void FlangerUnit::run_avx2(std::span<const StereoSample> in,
   const auto delays_left = std::span(delay_left).first(count);
   const auto delays_right = std::span(delay_right).first(count);
   if (left_.run_reads_behind_writes(delays_left) && right_.run_reads_behind_writes(delays_right)) {
+    static_assert(k_max_run <= DelayLine::k_max_run_reads);
     std::array<float, k_max_run> tap_left;
     std::array<float, k_max_run> tap_right;
     left_.read_cubic_run(delays_left, tap_left);

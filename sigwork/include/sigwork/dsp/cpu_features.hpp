@@ -1,6 +1,8 @@
 #pragma once
 // What the processor offers beyond baseline x86-64, for the few hot loops that are built a
-// second time for AVX2 and chosen at run time. Asked off the audio thread (construction).
+// second time for AVX2 and chosen at run time. Asked off the audio thread (at construction
+// or when the library loads). Builds with the tests read a cap on the answers from
+// SIGWORK_CPU_LEVEL, so that the suites can run the narrower loops too.
 
 // A function marked SIGWORK_AVX2_CLONE is compiled for AVX2 with its callees inlined. No FMA:
 // the clone performs the same IEEE operations as the baseline code, only in wider registers.

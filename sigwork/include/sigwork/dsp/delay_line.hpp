@@ -127,18 +127,18 @@ class DelayLine {
     std::array<std::int32_t, k_max_run_reads> whole;
     // Compared with the first read's whole part taken apart from the array, so that no load
     // waits on the stores of the same pass.
-    const float first_delay = min_or_ceiling(max_or_floor(delays[0], 1.0f), cubic_limit_);
+    const float first_delay = cubic_delay(delays[0]);
     const auto first_whole = static_cast<std::int32_t>(first_delay);
     std::int32_t whole_moved = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      const float d = min_or_ceiling(max_or_floor(delays[j], 1.0f), cubic_limit_);
+      const float d = cubic_delay(delays[j]);
       whole[j] = static_cast<std::int32_t>(d);
       x[j] = d - static_cast<float>(whole[j]);
       whole_moved |= whole[j] ^ first_whole;
     }
     // cubic_taps after j writes, the tap slots across the reads as vectors: the slots, below
-    // 2 * length + k_max_run_reads, fit 32 bits for any line that fits memory as floats; the
-    // read lying beyond the writes, one wrap suffices.
+    // 2 * length + k_max_run_reads, fit 32 bits for lines under 2^31 samples; the read lying
+    // beyond the writes, one wrap suffices.
     const auto length = static_cast<std::uint32_t>(length_);
     const auto base = static_cast<std::uint32_t>(position_ + length_ - k_mirror);
     const auto slot_of = [&](std::size_t j) {
@@ -178,7 +178,7 @@ class DelayLine {
     // Without early exit, so that the comparisons run as vectors.
     bool behind = true;
     for (const float delay : delays) {
-      behind &= min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_) >= shortest;
+      behind &= cubic_delay(delay) >= shortest;
     }
     return behind;
   }
@@ -216,10 +216,14 @@ class DelayLine {
   // cubic read are contiguous.
   static constexpr std::uint64_t k_mirror = 3;
 
+  // A cubic read's delay kept within 1 .. length - 3 (a NaN delay reads at 1).
+  float cubic_delay(float delay) const noexcept {
+    return min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
+  }
   // Fraction and taps (at delays i - 1 .. i + 2) of a cubic read.
   CubicTaps cubic_taps(float delay) const noexcept {
     if (length_ <= k_mirror) return short_cubic_taps();
-    const float d = min_or_ceiling(max_or_floor(delay, 1.0f), cubic_limit_);
+    const float d = cubic_delay(delay);
     const auto whole = static_cast<std::int64_t>(d);  // 1 .. length - 3
     const auto i = static_cast<std::uint64_t>(whole);
     // Slot of the tap at delay i + 2; the three taps after it run on into the mirror.

@@ -129,6 +129,12 @@ void CompactEngine::release_all(const KeyContactSettings& settings) noexcept {
   bass_.keys().release_all_keys(settings);
 }
 
+void CompactEngine::apply_voicing(const CompactVoicing& v) noexcept {
+  update_ladders(v.c_round);
+  update_gains(v);
+  update_targets(v);
+}
+
 void CompactEngine::update_ladders(float c_round) noexcept {
   if (!std::isfinite(c_round) || c_round == c_round_seen_) return;
   c_round_seen_ = c_round;
@@ -182,11 +188,7 @@ CompactEngine::Feeds CompactEngine::feed(const CompactVoicing& v,
                                          StageFilterBank::Samples& ladder_in) noexcept {
   // A standing voicing set the ladders and gains at an earlier full render (a resting sample
   // repeats the voicing of the render that came to rest).
-  if (!voicing_stands) {
-    update_ladders(v.c_round);
-    update_gains(v);
-    update_targets(v);
-  }
+  if (!voicing_stands) apply_voicing(v);
 
   manual_.advance_contacts(dt_);
   const VoiceBank::BusbarSums bus = manual_sums ? *manual_sums : manual_.busbar_sums(tone);
@@ -347,11 +349,7 @@ void CompactEngine::render_run(const CompactVoicing& v, ToneLanes tone, bool fir
   if (n == 0) return;
   // The first sample's voicing updates, ahead of its feed, so that the manual's sums leave out
   // what the voicing does not read.
-  if (!first_stands) {
-    update_ladders(v.c_round);
-    update_gains(v);
-    update_targets(v);
-  }
+  if (!first_stands) apply_voicing(v);
   manual_.set_unread_busbars(unread_busbars());
   const std::span<const VoiceBank::BusbarSums> manual_sums = std::span(manual_sums_run_).first(n);
   manual_.busbar_sums_run(tone, std::span(manual_sums_run_).first(n));

@@ -11,7 +11,7 @@
 #include "sigwork/dsp/cpu_features.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
-// The helpers' AVX and AVX-512 forms are only ever inlined into the clones, so the calling
+// These functions' AVX and AVX-512 forms are only ever inlined into the clones, so the calling
 // convention of wide vectors never comes up.
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"

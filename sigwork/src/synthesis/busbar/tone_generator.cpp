@@ -36,7 +36,7 @@ std::uint32_t to_u32_saturated(double x) noexcept {
 constexpr float k_empty_table = 0.0f;
 
 #if defined(__GNUC__)
-// The vectors of ToneGenerator::compute_pulses, Width lanes of 32 bits.
+// The vectors of the tone generator's pulse runs, Width lanes of 32 bits.
 template <std::size_t Width>
 struct PulseLanes;
 template <>
@@ -552,10 +552,10 @@ SIGWORK_AVX2_CLONE void ToneGenerator::compute_octave_bits_avx2(
 
 template <std::size_t Width>
 void ToneGenerator::tracked_group(std::size_t g, std::size_t frames, float* lanes) noexcept {
-  const std::size_t computed_end = 1 + k_semitones * step_tables_.size();
-  if (g >= computed_end) return;
+  const std::size_t end = computed_end();
+  if (g >= end) return;
   std::array<bool, Width> stored{};
-  for (std::size_t l = 0; l < Width; ++l) stored[l] = g + l < computed_end;
+  for (std::size_t l = 0; l < Width; ++l) stored[l] = g + l < end;
   const std::size_t first_semitone = (g - 1) % k_semitones;
 #if defined(__GNUC__)
   using U32s = typename PulseLanes<Width>::U32;
@@ -687,9 +687,9 @@ void ToneGenerator::pulse_run(std::uint32_t octave_bits, std::size_t frames,
   // run's pulses; every other output tracks the value it holds, as a tick without its octave
   // does. From a track state's second step on, its input is the state itself: s + (s - s) * k
   // is s again (or +0 for -0, NaN for an infinity), so no later sample moves it.
-  const std::size_t computed_end = 1 + k_semitones * step_tables_.size();
+  const std::size_t computed = computed_end();
   for (std::size_t g = 0; g < k_outputs; ++g) {
-    if (g >= 1 && g < computed_end) continue;
+    if (g >= 1 && g < computed) continue;
     for (std::size_t i = 0; i < frames; ++i) {
       if (i < 2) {
         track_state_[g] += (outputs_[g] - track_state_[g]) * track_coef_[g];

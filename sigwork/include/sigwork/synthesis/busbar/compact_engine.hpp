@@ -102,6 +102,8 @@ class CompactEngine {
   Glides glides() const noexcept;
   bool filters_at_rest() const noexcept;
 
+  // The ladders, gains and targets of a voicing that moved.
+  void apply_voicing(const CompactVoicing& v) noexcept;
   void update_ladders(float c_round) noexcept;
   void update_gains(const CompactVoicing& v) noexcept;
   // The busbar and sharpness targets of the voicing.

@@ -181,6 +181,8 @@ class ToneGenerator {
   // as the run's last tick leaves them.
   template <std::size_t Width>
   void tracked_group(std::size_t g, std::size_t frames, float* lanes) noexcept;
+  // One past the last output the octave tables compute (entry 0 holds no note).
+  std::size_t computed_end() const noexcept { return 1 + k_semitones * step_tables_.size(); }
   void track_outputs() noexcept;
   bool defers() const noexcept;
   // Replays the deviations recorded while deferring (see set_octave_range).
