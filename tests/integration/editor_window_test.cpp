@@ -583,6 +583,114 @@ TEST_P(FxPageWindow, ShowsEveryPanelAtBothScales) {
   }
 }
 
+// The Filter's panel on the FX page, its rack row selected: the plot inside the graph well and
+// the modulation panel above the panel, in window pixels at UiScale 1 and 1.75.
+struct FilterPage {
+  const char* name;
+  int width, height;
+  int row_shift;       // of the rack's rows
+  int x0, y0, x1, y1;  // the plot
+  int mod_y0, mod_y1;  // the modulation panel's rows
+};
+constexpr FilterPage k_filter_pages[] = {
+    {"900x580", 900, 580, 0, 262, 152, 644, 417, 44, 110},
+    {"1575x1015", 1575, 1015, k_row_shift_1_75, 268, 171, 1289, 837, 44, 122},
+};
+
+// The centre of the filled dots of accent within columns x0..x1: every pixel that is the
+// middle of a solid 5 x 5 square of accent (a dot of radius 5 holds such squares; the curve
+// and the knob arcs are thinner), averaged. None when there is no such square.
+std::optional<std::pair<int, int>> accent_dot(const WindowCapture& c, int x0, int x1) {
+  long sx = 0, sy = 0, n = 0;
+  for (int y = 2; y + 2 < c.height; ++y) {
+    for (int x = std::max(x0, 2); x < x1 && x + 2 < c.width; ++x) {
+      bool solid = true;
+      for (int dy = -2; dy <= 2 && solid; ++dy)
+        for (int dx = -2; dx <= 2 && solid; ++dx) solid = is_accent(c.at(x + dx, y + dy));
+      if (!solid) continue;
+      sx += x;
+      sy += y;
+      ++n;
+    }
+  }
+  if (n == 0) return std::nullopt;
+  return std::pair{static_cast<int>(sx / n), static_cast<int>(sy / n)};
+}
+
+std::vector<std::uint32_t> rows_of(const WindowCapture& c, int y0, int y1) {
+  std::vector<std::uint32_t> out;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < c.width; ++x) out.push_back(c.at(x, y));
+  return out;
+}
+
+// The handle at the cutoff sits where the response's level lies, kept inside the plot: on
+// its top edge for a resonant peak, on its bottom edge for the notch's floor. A press where
+// it is drawn grabs it and a drag moves the filter; nothing of it reaches the modulation panel.
+TEST_P(FxPageWindow, TheFilterHandleStaysInItsGraphAndDragsTheFilter) {
+  struct Setting {
+    const char* mode;
+    double resonance;
+  };
+  const Setting settings[] = {{"Lowpass", 0.0}, {"Lowpass", 0.5}, {"Lowpass", 1.0}, {"Notch", 0.5}};
+  const std::uint32_t cutoff = driver_->param_named("Filter Cutoff")->id;
+  const std::uint32_t resonance = driver_->param_named("Filter Resonance")->id;
+  const std::uint32_t mode = driver_->param_named("Filter Mode")->id;
+  const double start_cutoff = driver_->value(cutoff);
+  for (const FilterPage& page : k_filter_pages) {
+    SCOPED_TRACE(page.name);
+    ASSERT_TRUE(open_sized(page.width, page.height));
+    ASSERT_TRUE(frames_until(
+        [&] { return shot().width == page.width && pixel(page.width - 5, 100) != 0; }));
+    click(120, row_y(0) + page.row_shift);  // the Filter's row
+    frames(4);
+    std::optional<std::vector<std::uint32_t>> modulation;
+    for (const Setting& setting : settings) {
+      SCOPED_TRACE(std::string(setting.mode) + " " + std::to_string(setting.resonance));
+      const std::optional<double> mode_value = driver_->parse(mode, setting.mode);
+      ASSERT_TRUE(mode_value);
+      const HostEvent events[] = {param_value(0, mode, *mode_value),
+                                  param_value(0, resonance, setting.resonance),
+                                  param_value(0, cutoff, start_cutoff)};
+      frame(events);
+      move_pointer(page.width / 2, page.height - 60);  // off the graph: no hover ring
+      frames(4);
+      screenshot(std::string("filter_") + setting.mode + "_" +
+                 std::to_string(static_cast<int>(setting.resonance * 10)) + "_" + page.name);
+      const WindowCapture before = shot();
+      // Searched across the graph's columns, from the window's top to its bottom.
+      const std::optional<std::pair<int, int>> dot = accent_dot(before, page.x0 - 12, page.x1 + 12);
+      ASSERT_TRUE(dot);
+      const auto [hx, hy] = *dot;
+      EXPECT_GE(hx, page.x0);
+      EXPECT_LE(hx, page.x1);
+      EXPECT_GE(hy, page.y0 - 1);
+      EXPECT_LE(hy, page.y1 + 1);
+      if (!modulation) modulation = rows_of(before, page.mod_y0, page.mod_y1);
+      EXPECT_TRUE(rows_of(before, page.mod_y0, page.mod_y1) == *modulation);
+
+      driver_->take_gestures();
+      move_pointer(hx, hy);
+      button(true);
+      std::map<std::uint32_t, int> begun;
+      EXPECT_TRUE(frames_until([&] {
+        for (const HostGesture& g : driver_->take_gestures())
+          if (g.kind == HostGesture::Kind::begin) ++begun[g.param];
+        return begun.count(cutoff) != 0 && begun.count(resonance) != 0;
+      }));
+      for (int dx = 10; dx <= 80; dx += 10) move_pointer(hx + dx, hy);
+      button(false);
+      EXPECT_TRUE(frames_until([&] { return driver_->value(cutoff) > start_cutoff; }));
+      EXPECT_NEAR(driver_->value(resonance), setting.resonance, 1e-6);
+      move_pointer(page.width / 2, page.height - 60);
+      frames(4);
+      EXPECT_TRUE(rows_of(shot(), page.mod_y0, page.mod_y1) == *modulation);
+    }
+    editor_->close();
+    frames(2);
+  }
+}
+
 TEST_P(EditorWindow, OrganPageDrawsBothModelsAndItsControlsReachTheHost) {
   const std::uint32_t tilde = driver_->param_named("Slider ~")->id;
   const std::uint32_t model = driver_->param_named("Model")->id;

@@ -49,8 +49,8 @@ void ChorusVoices::update(guikit::Tree& tree, const guikit::Event& event, guikit
   redraw_on_refresh(event, layout.bounds(), shell);
 }
 
-void ChorusVoices::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
-                        guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
+void ChorusVoices::paint(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
+                         guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const guikit::Rectangle b = layout.bounds();
   const float x0 = b.x + 38.0f;
   const float y0 = b.y + 22.0f;

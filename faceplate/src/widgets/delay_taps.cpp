@@ -140,8 +140,8 @@ guikit::TreeState DelayTaps::state() const {
   return guikit::TreeState::make<State>();
 }
 
-void DelayTaps::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
-                     guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
+void DelayTaps::paint(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
+                      guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const HandleDragState& state = tree.get<State>().gesture.drag;
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = geometry(bounds);

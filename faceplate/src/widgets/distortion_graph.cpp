@@ -71,8 +71,8 @@ guikit::Element<ParamMessage> DistortionGraph::into_element() && {
   return guikit::Element<ParamMessage>(std::move(*this));
 }
 
-void DistortionGraph::draw(const guikit::Tree&, guikit::Renderer& r, const guikit::DrawStyle&,
-                           guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
+void DistortionGraph::paint(const guikit::Tree&, guikit::Renderer& r, const guikit::DrawStyle&,
+                            guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);
   const std::uint8_t s = known_shape(shape);

@@ -56,7 +56,7 @@ std::optional<HandleEvent> drag_handles(HandleDragState& state, const guikit::Ev
       return HandleEvent{Kind::DoubleClicked, *hit, {}};
     }
     state.dragging = *hit;
-    return HandleEvent{Kind::Pressed, *hit, {}};
+    return HandleEvent{Kind::Pressed, *hit, p};
   }
 
   if (event.kind == EventKind::CursorMoved || event.kind == EventKind::FingerMoved) {

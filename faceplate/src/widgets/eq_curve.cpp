@@ -75,8 +75,8 @@ guikit::TreeState EqCurve::state() const {
   return guikit::TreeState::make<HandleGestureState>();
 }
 
-void EqCurve::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
-                   guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
+void EqCurve::paint(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
+                    guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const HandleDragState& state = tree.get<HandleGestureState>().drag;
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);

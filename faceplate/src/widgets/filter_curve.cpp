@@ -57,7 +57,11 @@ float FilterCurve::level_y(const GraphFrame& f, float freq_hz) const {
 }
 
 guikit::Point FilterCurve::handle_point(const GraphFrame& f) const {
-  return {f.x0 + freq_to_axis(cutoff) * f.pw, level_y(f, cutoff)};
+  // The level at the cutoff leaves the plot (a resonant peak above the top, a notch's floor
+  // far below); the handle is kept on the plot's edge, where it is drawn and grabbed. Its
+  // drags do not depend on where it sits: the cutoff follows the pointer, the resonance moves
+  // relative to the press.
+  return {f.x0 + freq_to_axis(cutoff) * f.pw, std::clamp(level_y(f, cutoff), f.y0, f.bottom())};
 }
 
 guikit::TreeTag FilterCurve::tag() const {
@@ -68,8 +72,8 @@ guikit::TreeState FilterCurve::state() const {
   return guikit::TreeState::make<State>();
 }
 
-void FilterCurve::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
-                       guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
+void FilterCurve::paint(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
+                        guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const State& state = tree.get<State>();
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);
@@ -109,7 +113,7 @@ void FilterCurve::update(guikit::Tree& tree, const guikit::Event& event, guikit:
       handle_gestures(state.gesture, event, cursor, bounds, {&handle, 1}, {&params, 1}, shell);
   if (!result) return;
   if (result->kind == HandleEvent::Kind::Pressed) {
-    state.drag_start_y = cursor.position().y;
+    state.drag_start_y = result->position.y;
     state.start_resonance = resonance_param ? resonance_param->normalized_value() : 0.0f;
   } else if (result->kind == HandleEvent::Kind::Dragged) {
     auto [cutoff_p, resonance_p] = state.gesture.params;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "guikit/renderer.hpp"
 #include "sigwork/dsp/numeric.hpp"
 
 namespace faceplate {
@@ -31,6 +32,15 @@ int plot_columns(float pw) noexcept {
 guikit::Node GraphView::layout(guikit::Tree&, const guikit::Limits& limits) {
   return guikit::Node({resolve(width, limits.min().width, limits.max().width),
                        resolve(height, limits.min().height, limits.max().height)});
+}
+
+void GraphView::draw(const guikit::Tree& tree, guikit::Renderer& renderer,
+                     const guikit::DrawStyle& style, guikit::Layout layout, guikit::Cursor cursor,
+                     const guikit::Rectangle& viewport) const {
+  // The well's lip lies one pixel below the bounds; the clip keeps it.
+  const guikit::Rectangle b = layout.bounds();
+  renderer.with_layer({b.x, b.y, b.width, b.height + 1.0f},
+                      [&] { paint(tree, renderer, style, layout, cursor, viewport); });
 }
 
 }  // namespace faceplate

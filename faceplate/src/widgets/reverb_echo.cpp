@@ -44,8 +44,8 @@ guikit::Point ReverbEcho::handle_point(const GraphFrame& f) const {
   return {f.x0 + std::clamp(predelay / k_axis_seconds, 0.0f, 1.0f) * f.pw, f.y0 + f.ph / 2.0f};
 }
 
-void ReverbEcho::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
-                      guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
+void ReverbEcho::paint(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
+                       guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const State& state = tree.get<State>();
   const guikit::Rectangle bounds = layout.bounds();
   const GraphFrame f = GraphFrame::inset(bounds);

@@ -65,8 +65,8 @@ guikit::TreeState RotaryMics::state() const {
   return guikit::TreeState::make<State>();
 }
 
-void RotaryMics::draw(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
-                      guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
+void RotaryMics::paint(const guikit::Tree& tree, guikit::Renderer& r, const guikit::DrawStyle&,
+                       guikit::Layout layout, guikit::Cursor, const guikit::Rectangle&) const {
   const State& state = tree.get<State>();
   const guikit::Rectangle bounds = layout.bounds();
   const Geometry g = state.frozen ? *state.frozen : geometry(bounds);

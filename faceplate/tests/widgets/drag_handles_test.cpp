@@ -215,6 +215,7 @@ TEST(DragHandles, AFingerDragsLikeTheLeftButton) {
     const auto pressed = d.send(Event::finger_pressed(1, {151, 150}), Cursor::unavailable());
     ASSERT_TRUE(pressed);
     EXPECT_EQ(pressed->kind, Kind::Pressed);
+    EXPECT_EQ(pressed->position, (Point{151, 150}));
     const auto dragged = d.send(Event::finger_moved(1, {190, 130}), Cursor::unavailable());
     ASSERT_TRUE(dragged);
     EXPECT_EQ(dragged->kind, Kind::Dragged);

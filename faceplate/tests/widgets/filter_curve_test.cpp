@@ -66,44 +66,96 @@ class FilterCurveTest : public ::testing::Test {
   sigwork::FxParams fx = testing::init_fx_params();
 };
 
-TEST_F(FilterCurveTest, ResonantLowPassPutsTheHandleAboveTheClampedCurve) {
-  fx.filter.cutoff.set_value(1000.0f);
-  FilterCurve v = view(0, 1.0f);
-  testing::GraphRender render(k_bounds);
-  const guikit::Image image = render.draw(v);
-  const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
-  const float hy = level_y(26.0206f);
-  ASSERT_LT(hy, k_bounds.y);  // above the widget itself
-  testing::expect_color(testing::pixel_at(image, 1.0f, xc, hy), k_red);
-  // The curve stops at the top of the plot: nothing between the handle and the view, and
-  // only the well between the view's top and the plot.
-  EXPECT_EQ(testing::ink(image, 1.0f, {xc - 3, hy + 7, 6, k_bounds.y - hy - 7}), 0.0f);
-  for (float y = k_bounds.y + 1; y < k_frame.y0 - 1; y += 1) {
-    EXPECT_LT(testing::pixel_at(image, 1.0f, xc, y).r, 0.1f) << y;
-  }
-  EXPECT_GT(testing::pixel_at(image, 1.0f, xc + 1.5f, k_frame.y0 + 0.4f).r, 0.5f);
-}
-
-TEST_F(FilterCurveTest, PressesOutsideTheViewNeverGrabTheHandle) {
-  // Resonance 1 puts the handle above the view, the notch three plot heights below it: a
-  // press there belongs to the neighbouring control.
+// Wherever the level at the cutoff lies (a resonant peak above +12 dB, a notch's floor far
+// below -48 dB), the handle is drawn on the plot and a press where it is drawn grabs it.
+TEST_F(FilterCurveTest, TheHandleStaysOnThePlotAndIsGrabbedWhereItIsDrawn) {
   struct Case {
     const char* name;
     std::uint8_t mode;
-    float db;
+    float resonance;
+    float y;  // the handle's centre
   };
-  const Case cases[] = {{"resonant low pass", 0, 26.0206f}, {"notch", 3, -180.0f}};
-  fx.filter.cutoff.set_value(1000.0f);
+  const Case cases[] = {
+      {"low pass, resonance 0", 0, 0.0f, level_y(-6.0206f)},
+      {"low pass, resonance 0.5", 0, 0.5f, k_frame.y0},
+      {"low pass, resonance 1", 0, 1.0f, k_frame.y0},
+      {"high pass, resonance 1", 1, 1.0f, k_frame.y0},
+      {"notch", 3, 0.5f, k_frame.bottom()},
+  };
+  const guikit::Rectangle with_lip{k_bounds.x, k_bounds.y, k_bounds.width, k_bounds.height + 1};
+  const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::WidgetFixture<> f([&] { return view(c.mode, 1.0f).into_element(); }, k_bounds, 1.0f,
-                               {420, 600});
-    const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
-    f.press(xc, level_y(c.db));
-    EXPECT_FALSE(f.captured());
-    f.move(xc + 40, level_y(c.db));
+    fx.filter.cutoff.set_value(1000.0f);
+    fx.filter.res.set_value(c.resonance);
+    testing::GraphRender render(k_bounds);
+    FilterCurve v = view(c.mode, c.resonance);
+    const guikit::Image image = render.draw(v);
+    testing::expect_color(testing::pixel_at(image, 1.0f, xc, c.y), k_red);
+    EXPECT_EQ(testing::ink_outside(image, 1.0f, with_lip, render.sentinel()), 0.0f);
+
+    testing::WidgetFixture<> f([&] { return view(c.mode, c.resonance).into_element(); }, k_bounds,
+                               1.0f, {420, 600});
+    f.move(xc, c.y);
+    // Hovered, the handle's ring would reach past the plot's edge: it stays in the view.
+    EXPECT_EQ(testing::ink_outside(f.render(), 1.0f, with_lip, {}), 0.0f);
+    f.press();
+    EXPECT_TRUE(f.captured());
+    const std::vector<testing::Gesture> pressed = gestures(f.messages());
+    ASSERT_EQ(pressed.size(), 2u);
+    EXPECT_EQ(pressed[0], begin(fx.filter.cutoff));
+    EXPECT_EQ(pressed[1], begin(fx.filter.res));
+    f.move(xc + 80, c.y);
+    EXPECT_GT(fx.filter.cutoff.value(), 1000.0f * 1.5f);
+    EXPECT_NEAR(fx.filter.res.value(), c.resonance, 1e-6f);
     f.release();
-    EXPECT_TRUE(f.messages().empty());
+    EXPECT_EQ(gestures(f.messages()).back(), end(fx.filter.res));
+  }
+}
+
+TEST_F(FilterCurveTest, PressesAwayFromTheHandleAndOutsideTheViewGrabNothing) {
+  fx.filter.cutoff.set_value(1000.0f);
+  testing::WidgetFixture<> f([&] { return view(0, 1.0f).into_element(); }, k_bounds, 1.0f,
+                             {420, 600});
+  const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
+  // Where the resonant peak would lie above the view, and the notch's floor below it.
+  for (float y : {level_y(26.0206f), level_y(-180.0f), k_frame.y0 + 40}) {
+    SCOPED_TRACE(y);
+    f.press(xc, y);
+    EXPECT_FALSE(f.captured());
+    f.move(xc + 40, y);
+    f.release();
+  }
+  EXPECT_TRUE(f.messages().empty());
+}
+
+// A finger's drag measures its resonance travel from the finger's own press, wherever the
+// mouse pointer was left, and whether there is one at all.
+TEST_F(FilterCurveTest, AFingerDragStartsWhereTheFingerPressed) {
+  struct Case {
+    const char* name;
+    bool pointer_left;  // else the pointer rests elsewhere over the view
+  };
+  const Case cases[] = {{"pointer elsewhere", false}, {"pointer left the window", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx.filter.cutoff.set_value(800.0f);
+    fx.filter.res.set_value(0.3f);
+    testing::WidgetFixture<> f([&] { return view(2, fx.filter.res.value()).into_element(); },
+                               k_bounds);
+    const float xc = k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw;
+    const float y = level_y(0.0f);
+    f.move(xc - 100, k_frame.bottom() - 2);
+    if (c.pointer_left) f.leave();
+    f.finger_press(xc, y);
+    EXPECT_TRUE(f.captured());
+    f.finger_move(xc, y - 1);
+    EXPECT_NEAR(fx.filter.res.value(), 0.3f + 1.0f / 160.0f, 1e-4f);
+    f.finger_move(xc, y - 80);
+    EXPECT_NEAR(fx.filter.res.value(), 0.8f, 1e-4f);
+    EXPECT_NEAR(fx.filter.cutoff.value(), 800.0f, 800.0f * 0.01f);
+    f.finger_lift(xc, y - 80);
+    EXPECT_EQ(gestures(f.messages()).back(), end(fx.filter.res));
   }
 }
 

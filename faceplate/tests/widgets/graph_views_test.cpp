@@ -19,6 +19,7 @@
 #include "faceplate/widgets/rotary_mics.hpp"
 #include "graph_fx.hpp"
 #include "graph_render.hpp"
+#include "widget_fixture.hpp"
 
 namespace faceplate {
 namespace {
@@ -250,6 +251,54 @@ TEST(GraphViews, PlotInsetIsEightLogicalPixelsAtEveryScale) {
       EXPECT_GT(blue(k_bounds.right() - 8.6f), well + 0.02f);
       EXPECT_NEAR(blue(k_bounds.right() - 7.0f), well, 2.0f / 255);
     }
+  }
+}
+
+// A trace beyond its axis and a microphone dragged past the picture frozen at its press
+// are painted inside the view only (its well's lip just below it included).
+TEST(GraphViews, WhatLeavesThePlotStaysInsideTheBounds) {
+  const Rectangle with_lip{k_bounds.x, k_bounds.y, k_bounds.width, k_bounds.height + 1};
+  {
+    SCOPED_TRACE("chorus voices at 60 ms");
+    // Low in the window, so that the traces above a 40 ms axis would land in the image.
+    const Rectangle low{20, 90, 320, 180};
+    ChorusVoices v;
+    v.delay = 60.0f;
+    v.depth = 10.0f;
+    v.voices = 4;
+    v.color_a = theme::ACCENT;
+    v.color_b = k_cyan;
+    GraphRender render(low);
+    const Image image = render.draw(v);
+    EXPECT_EQ(testing::ink_outside(image, 1.0f, {low.x, low.y, low.width, low.height + 1},
+                                   render.sentinel()),
+              0.0f);
+  }
+  {
+    SCOPED_TRACE("rotary microphone dragged out");
+    sigwork::FxParams fx = testing::init_fx_params();
+    fx.rotary.dist.set_value(0.5f);
+    fx.rotary.spread.set_value(180.0f);
+    const auto build = [&] {
+      RotaryMics v;
+      v.distance_param = &fx.rotary.dist;
+      v.spread_param = &fx.rotary.spread;
+      v.color = theme::ACCENT;
+      v.distance = fx.rotary.dist.value();
+      v.spread = fx.rotary.spread.value();
+      return v;
+    };
+    const RotaryMics::Geometry g = build().geometry(k_bounds);
+    const guikit::Point mic{g.cx, g.cy + 0.5f * g.scale};
+    testing::WidgetFixture<> f([&] { return build().into_element(); }, k_bounds);
+    f.press(mic.x, mic.y);
+    // Out to the whole distance, which the frozen picture places below the view.
+    const float dragged_y = g.cy + 2.0f * g.scale;
+    ASSERT_GT(dragged_y, k_bounds.bottom() + 12.0f);
+    f.move(mic.x, dragged_y);
+    ASSERT_NEAR(fx.rotary.dist.value(), 2.0f, 0.05f);
+    EXPECT_EQ(testing::ink_outside(f.render(), 1.0f, with_lip, {}), 0.0f);
+    f.release();
   }
 }
 

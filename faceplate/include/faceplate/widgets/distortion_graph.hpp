@@ -35,9 +35,9 @@ class DistortionGraph final : public GraphView {
 
   guikit::Element<ParamMessage> into_element() &&;
 
-  void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
-            guikit::Layout layout, guikit::Cursor cursor,
-            const guikit::Rectangle& viewport) const override;
+  void paint(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
+             guikit::Layout layout, guikit::Cursor cursor,
+             const guikit::Rectangle& viewport) const override;
 
   // The harmonics pane's caption: with a bias that makes even harmonics it says so.
   static const char* harmonics_caption(float bias);

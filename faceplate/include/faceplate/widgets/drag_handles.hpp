@@ -33,7 +33,7 @@ struct HandleEvent {
   };
   Kind kind = Kind::HoverChanged;
   std::size_t index = 0;
-  guikit::Point position;  // pointer position of Dragged
+  guikit::Point position;  // pointer (or finger) position of Pressed and Dragged
 };
 
 // Handles closer to a pointer than this (logical pixels, never scaled) can be hit.

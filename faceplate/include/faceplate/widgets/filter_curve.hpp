@@ -38,9 +38,9 @@ class FilterCurve final : public GraphView {
 
   guikit::TreeTag tag() const override;
   guikit::TreeState state() const override;
-  void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
-            guikit::Layout layout, guikit::Cursor cursor,
-            const guikit::Rectangle& viewport) const override;
+  void paint(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
+             guikit::Layout layout, guikit::Cursor cursor,
+             const guikit::Rectangle& viewport) const override;
   void update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout layout,
               guikit::Cursor cursor, guikit::Shell& shell,
               const guikit::Rectangle& viewport) override;
@@ -49,7 +49,7 @@ class FilterCurve final : public GraphView {
                                         const guikit::Rectangle& viewport) const override;
 
  private:
-  // The handle at the cutoff, at the response's height there (not kept inside the plot).
+  // The handle at the cutoff, at the response's height there kept inside the plot.
   guikit::Point handle_point(const GraphFrame& frame) const;
   float level_y(const GraphFrame& frame, float freq_hz) const;
 };

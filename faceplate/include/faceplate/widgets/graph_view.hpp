@@ -1,6 +1,6 @@
 // The common base of the effect graph views: a leaf widget of a given width and height,
-// laid out against its parent's limits, and the plot frame inset 8 logical pixels into its
-// bounds. UI thread.
+// laid out against its parent's limits, drawn clipped to its bounds, and the plot frame
+// inset 8 logical pixels into its bounds. UI thread.
 #pragma once
 
 #include "guikit/widget.hpp"
@@ -35,6 +35,17 @@ class GraphView : public guikit::Widget {
   // A leaf node: fixed lengths clamped to the limits, fill and shrink lengths taking the
   // limits' maximum (their minimum when the maximum is unbounded).
   guikit::Node layout(guikit::Tree& tree, const guikit::Limits& limits) override;
+  // Paints the view inside a layer clipped to its bounds (and the well's lip just below
+  // them), so that nothing it paints (a trace beyond its axis, a handle's ring at the plot's
+  // edge) reaches its neighbours.
+  void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
+            guikit::Layout layout, guikit::Cursor cursor,
+            const guikit::Rectangle& viewport) const final;
+
+ protected:
+  virtual void paint(const guikit::Tree& tree, guikit::Renderer& renderer,
+                     const guikit::DrawStyle& style, guikit::Layout layout, guikit::Cursor cursor,
+                     const guikit::Rectangle& viewport) const = 0;
 };
 
 }  // namespace faceplate

@@ -47,9 +47,9 @@ class RotaryMics final : public GraphView {
 
   guikit::TreeTag tag() const override;
   guikit::TreeState state() const override;
-  void draw(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
-            guikit::Layout layout, guikit::Cursor cursor,
-            const guikit::Rectangle& viewport) const override;
+  void paint(const guikit::Tree& tree, guikit::Renderer& renderer, const guikit::DrawStyle& style,
+             guikit::Layout layout, guikit::Cursor cursor,
+             const guikit::Rectangle& viewport) const override;
   void update(guikit::Tree& tree, const guikit::Event& event, guikit::Layout layout,
               guikit::Cursor cursor, guikit::Shell& shell,
               const guikit::Rectangle& viewport) override;
