@@ -34,4 +34,14 @@ inline void expect_color(guikit::Color actual, guikit::Color expected,
   EXPECT_NEAR(actual.a, expected.a, tolerance);
 }
 
+// How far `pixel` lies on the way from `from` to `toward`, over red, green and blue: 0 at
+// `from`, 1 at `toward` (what a colour laid over `from` at that alpha gives); 0 when the
+// two ends are the same colour.
+inline float share_toward(guikit::Color pixel, guikit::Color from, guikit::Color toward) {
+  const float d[] = {toward.r - from.r, toward.g - from.g, toward.b - from.b};
+  const float m[] = {pixel.r - from.r, pixel.g - from.g, pixel.b - from.b};
+  const float length = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  return length > 0 ? (d[0] * m[0] + d[1] * m[1] + d[2] * m[2]) / length : 0.0f;
+}
+
 }  // namespace faceplate::testing

@@ -1,5 +1,7 @@
 // Properties every graph view shares: it draws at both device scales without the UI scale,
-// keeps a plot in tiny bounds, and survives non-finite inputs without stray drawing.
+// leaves the frame drawable in tiny bounds (where the views that draw their curve column by
+// column still draw its one point in a one-pixel plot), and survives non-finite inputs
+// without stray drawing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "faceplate/color_mix.hpp"
 #include "faceplate/theme.hpp"
 #include "faceplate/ui_scale.hpp"
 #include "faceplate/widgets/chorus_voices.hpp"
@@ -200,21 +203,126 @@ TEST(GraphViews, StrongSettingsChangeWhatIsDrawn) {
   }
 }
 
-TEST(GraphViews, TinyBoundsStillDrawAPlot) {
+TEST(GraphViews, TinyBoundsLeaveTheFrameDrawable) {
   const Rectangle tiny[] = {{30, 30, 12, 40}, {30, 30, 60, 10}, {30, 30, 16, 16}, {30, 30, 1, 1}};
   for (const View& view : k_views) {
     for (const Rectangle& b : tiny) {
       SCOPED_TRACE(std::string(view.name) + " " + std::to_string(b.width) + "x" +
                    std::to_string(b.height));
-      const Image image = draw_view(view, Values::Strong, 1.0f, 1.0f, b);
-      (void)image;
+      draw_view(view, Values::Strong, 1.0f, 1.0f, b);
     }
   }
-  for (const Rectangle& b : tiny) {
-    const GraphFrame f = GraphFrame::inset(b);
-    EXPECT_GE(f.pw, 1.0f);
-    EXPECT_GE(f.ph, 1.0f);
-    EXPECT_EQ(f.x0, b.x + 8.0f);
+}
+
+// A view too narrow for its plot still gets a plot one pixel wide, and the views that draw
+// their curve column by column draw its one point there: the fill from the point to the
+// curve's base in that column and no other (two columns for the flanger, whose points lie
+// every second column), or the chorus voice's dot. The other views show no such point: the
+// reverb's one column is its first 4 ms, before the first echo, so it has no bar; the delay
+// view's loop curves are single points, which a stroke leaves blank; the distortion and
+// rotary views draw no curve per column.
+struct OneColumnCase {
+  const char* name;
+  std::function<std::unique_ptr<guikit::Widget>(sigwork::FxParams&)> build;
+  Rectangle bounds;
+  // The plot's one column and the columns the point's drawing covers from it.
+  float plot_x;
+  int columns;
+  // Nearest columns on either side of the drawing that it leaves bare, as offsets from
+  // plot_x and from the last covered column.
+  int gap;
+  // A row of that column the drawing covers and one it leaves bare.
+  float covered_y;
+  float bare_y;
+  guikit::Color color;
+  // How far the covered pixel lies from the bare one towards `color` (0 none, 1 all).
+  float share_min;
+  float share_max;
+};
+
+// 16 wide: the plot inset by 8 on each side leaves 0, which becomes 1; 48 wide does the
+// same for the flanger and chorus plots, which start 38 in and end 8 before the right edge.
+constexpr Rectangle k_narrow{30, 30, 16, 120};
+constexpr Rectangle k_narrow_wide_margin{30, 30, 48, 150};
+
+const OneColumnCase k_one_column_cases[] = {
+    // Gains 0 put every handle on the 0 dB line (y 90); the 300 Hz low cut puts the 20 Hz
+    // point at the bottom, so the fill runs from the 0 dB line down to y 142.
+    {"eq curve",
+     [](sigwork::FxParams& fx) {
+       fx.eq.lcut.set_value(300.0f);
+       fx.eq.lgain.set_value(0.0f);
+       fx.eq.mgain.set_value(0.0f);
+       fx.eq.hgain.set_value(0.0f);
+       return std::make_unique<EqCurve>(fx.eq, theme::ACCENT);
+     },
+     k_narrow, k_narrow.x + 8, 1, 1, 100, 75, theme::ACCENT, 0.10f, 0.14f},
+    // Low pass at 800 Hz: the 20 Hz point at 0 dB (y 58.8), the area under it filled.
+    {"filter curve",
+     [](sigwork::FxParams& fx) {
+       auto w = std::make_unique<FilterCurve>();
+       w->cutoff_param = &fx.filter.cutoff;
+       w->resonance_param = &fx.filter.res;
+       w->color = theme::ACCENT;
+       w->cutoff = 800.0f;
+       w->resonance = 0.0f;
+       w->mode = 0;
+       return std::unique_ptr<guikit::Widget>(std::move(w));
+     },
+     k_narrow, k_narrow.x + 8, 1, 1, 100, 48, theme::ACCENT, 0.10f, 0.14f},
+    // Without feedback the 0 Hz point sits at 0 dB (y 86.7); its fill is two pixels wide,
+    // as the points lie every second column.
+    {"flanger comb",
+     [](sigwork::FxParams&) {
+       auto w = std::make_unique<FlangerComb>();
+       w->mix = 0.5f;
+       w->feedback = 0.0f;
+       w->left_color = theme::ACCENT;
+       w->right_color = k_cyan;
+       return std::unique_ptr<guikit::Widget>(std::move(w));
+     },
+     k_narrow_wide_margin, k_narrow_wide_margin.x + 38, 2, 1, 100, 70, theme::ACCENT, 0.10f, 0.14f},
+    // One voice without depth: its trace is the one point on the 15 ms line (y 122), drawn
+    // as the 7-pixel dot in the colour halfway between the two.
+    {"chorus voices",
+     [](sigwork::FxParams&) {
+       auto w = std::make_unique<ChorusVoices>();
+       w->voices = 1;
+       w->depth = 0.0f;
+       w->delay = 15.0f;
+       w->drift = 0.0f;
+       w->tone = 20000.0f;
+       w->color_a = theme::ACCENT;
+       w->color_b = k_cyan;
+       return std::unique_ptr<guikit::Widget>(std::move(w));
+     },
+     k_narrow_wide_margin, k_narrow_wide_margin.x + 38, 1, 5, 122, 100,
+     mix_color(theme::ACCENT, k_cyan, 0.5f), 0.97f, 1.01f},
+};
+
+TEST(GraphViews, OnePixelPlotDrawsItsOneCurvePoint) {
+  for (const OneColumnCase& c : k_one_column_cases) {
+    SCOPED_TRACE(c.name);
+    sigwork::FxParams fx = testing::init_fx_params();
+    std::unique_ptr<guikit::Widget> widget = c.build(fx);
+    GraphRender render(c.bounds);
+    const Image image = render.draw(*widget);
+    const auto at = [&](float column, float y) {
+      return testing::pixel_at(image, 1.0f, column + 0.5f, y + 0.5f);
+    };
+    for (int i = 0; i < c.columns; ++i) {
+      const float x = c.plot_x + static_cast<float>(i);
+      const float share = testing::share_toward(at(x, c.covered_y), at(x, c.bare_y), c.color);
+      EXPECT_GE(share, c.share_min) << "column " << x;
+      EXPECT_LE(share, c.share_max) << "column " << x;
+    }
+    for (float x : {c.plot_x - static_cast<float>(c.gap),
+                    c.plot_x + static_cast<float>(c.columns - 1 + c.gap)}) {
+      SCOPED_TRACE(::testing::Message() << "column " << x);
+      testing::expect_color(at(x, c.covered_y), at(x, c.bare_y));
+    }
+    const Rectangle with_lip{c.bounds.x, c.bounds.y, c.bounds.width, c.bounds.height + 1};
+    EXPECT_EQ(testing::ink_outside(image, 1.0f, with_lip, render.sentinel()), 0.0f);
   }
 }
 
