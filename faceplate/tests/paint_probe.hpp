@@ -25,6 +25,21 @@ inline float ink(const guikit::Image& image, float scale, guikit::Rectangle r) {
   return sum / (scale * scale);
 }
 
+// Device pixels inside a logical rectangle whose colours differ between two images of one
+// size by more than `tolerance` in some channel (8-bit pixels round to 1/255).
+inline int differing_pixels(const guikit::Image& a, const guikit::Image& b, float scale,
+                            guikit::Rectangle r, float tolerance = 1.5f / 255) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y * scale); y < static_cast<int>(r.bottom() * scale); ++y) {
+    for (int x = static_cast<int>(r.x * scale); x < static_cast<int>(r.right() * scale); ++x) {
+      const guikit::Color p = a.pixel(x, y), q = b.pixel(x, y);
+      n += std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance ||
+           std::abs(p.b - q.b) > tolerance || std::abs(p.a - q.a) > tolerance;
+    }
+  }
+  return n;
+}
+
 // Compares colours component by component; 8-bit pixels round to 1/255.
 inline void expect_color(guikit::Color actual, guikit::Color expected,
                          float tolerance = 1.5f / 255) {

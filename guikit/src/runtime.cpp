@@ -69,6 +69,7 @@ void RuntimeCore::sync_modifiers(Modifiers modifiers) {
 
 void RuntimeCore::dispatch(Event event) {
   const Instant now = platform_.clock->now();
+  const bool pointer_was_available = this->cursor().is_available();
   switch (event.kind) {
     case EventKind::CursorMoved:
       cursor_position_ = event.position;
@@ -124,7 +125,10 @@ void RuntimeCore::dispatch(Event event) {
   }
 
   if (event.kind == EventKind::ButtonReleased && buttons_held_ > 0) --buttons_held_;
-  redraw_ = redraw_ || shell.redraw_requested();
+  // Widgets that draw their hover from the cursor look different once it leaves the window
+  // (or a drag ends outside it) or comes back, though no move over them says so.
+  const bool pointer_changed = this->cursor().is_available() != pointer_was_available;
+  redraw_ = redraw_ || pointer_changed || shell.redraw_requested();
   redraw_areas_.insert(redraw_areas_.end(), shell.redraw_areas().begin(),
                        shell.redraw_areas().end());
   // Areas pile up while no frame is drawn; past a few, a whole frame costs less.

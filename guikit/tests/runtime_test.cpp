@@ -2,6 +2,8 @@
 // grabs, subscriptions, modifiers, tasks and mapped elements.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "demo_app.hpp"
 #include "guikit/button.hpp"
 #include "guikit/click.hpp"
@@ -213,6 +215,52 @@ TEST(Runtime, PressedWidgetGetsMovesAndReleaseOutsideItsBoundsAndTheWindow) {
   EXPECT_EQ(s.held_releases, 1);
   // Released outside: the pointer is gone from the window now.
   EXPECT_FALSE(h.runtime.cursor().is_available());
+}
+
+// Widgets that draw their hover from the cursor need a frame when it goes or comes back,
+// though none of them asks for one; a held button keeps the cursor and needs none.
+TEST(Runtime, AFrameIsDueWhenThePointerLeavesOrComesBackButNotInAHeldDrag) {
+  struct Case {
+    const char* name;
+    std::function<void(Harness<Msg>&)> before;
+    Event event;
+    bool due;
+  };
+  const Case cases[] = {
+      {"leaves", [](Harness<Msg>& h) { h.move(10, 10); }, Event::simple(EventKind::CursorLeft),
+       true},
+      {"comes back",
+       [](Harness<Msg>& h) {
+         h.move(10, 10);
+         h.runtime.dispatch(Event::simple(EventKind::CursorLeft));
+       },
+       Event::simple(EventKind::CursorEntered), true},
+      {"leaves while a button is held",
+       [](Harness<Msg>& h) {
+         h.move(10, 10);
+         h.press();
+       },
+       Event::simple(EventKind::CursorLeft), false},
+      {"released outside the window",
+       [](Harness<Msg>& h) {
+         h.move(10, 10);
+         h.press();
+         h.runtime.dispatch(Event::simple(EventKind::CursorLeft));
+         h.move(-50, 700);
+       },
+       Event::button_released(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo app;
+    app.build = [](Demo&, Size) -> Element<Msg> { return Probe(); };
+    Harness<Msg> h(app);
+    c.before(h);
+    h.render();
+    ASSERT_FALSE(h.runtime.wants_redraw(h.clock.now()));
+    h.runtime.dispatch(c.event);
+    EXPECT_EQ(h.runtime.wants_redraw(h.clock.now()), c.due);
+  }
 }
 
 TEST(Runtime, AViewTheApplicationCallsCurrentIsKeptAndOnlyTheAreasAskedForAreDue) {

@@ -113,9 +113,9 @@ void disabled_event(const Knob& knob, KnobState& s, guikit::Shell& shell) {
   }
 }
 
-void pointer_moved(const Knob& knob, KnobState& s, const Rectangle& bounds, guikit::Cursor cursor,
-                   Point pointer, guikit::Shell& shell) {
-  MessageList& list = shell.messages();
+// Both hover flags from the pointer, with a redraw when either changed.
+void track_hover(const Knob& knob, KnobState& s, const Rectangle& bounds, guikit::Cursor cursor,
+                 guikit::Shell& shell) {
   const bool over = cursor.is_over(bounds);
   if (over != s.hovered) {
     s.hovered = over;
@@ -126,6 +126,12 @@ void pointer_moved(const Knob& knob, KnobState& s, const Rectangle& bounds, guik
     s.ring_hovered = ring;
     shell.request_redraw();
   }
+}
+
+void pointer_moved(const Knob& knob, KnobState& s, const Rectangle& bounds, guikit::Cursor cursor,
+                   Point pointer, guikit::Shell& shell) {
+  MessageList& list = shell.messages();
+  track_hover(knob, s, bounds, cursor, shell);
   if (s.pending && knob.assign && knob.assign->amount_param) {
     const guikit::Vector d = s.pending->delta(pointer);
     s.pending_travel += std::abs(d.x) + std::abs(d.y);
@@ -293,6 +299,11 @@ void Knob::update(guikit::Tree& tree, const Event& event, guikit::Layout layout,
     case EventKind::FingerMoved:
       pointer_moved(*this, s, bounds, guikit::Cursor::available(event.position), event.position,
                     shell);
+      break;
+    // No move follows the pointer out of the window; while a button is held the cursor
+    // stays where it was, and so does the hover.
+    case EventKind::CursorLeft:
+      track_hover(*this, s, bounds, cursor, shell);
       break;
     case EventKind::ButtonPressed:
       if (event.button == guikit::MouseButton::Left) pressed(*this, s, bounds, cursor, shell);

@@ -86,6 +86,10 @@ void update_slider(SliderState& s, plugkit::FloatParam& param, bool disabled,
     release(s, param, over, shell);
   } else if (event.kind == EventKind::CursorMoved || event.kind == EventKind::FingerMoved) {
     move(s, param, track, at.value_or(Point{}), over, mouse, shell);
+  } else if (event.kind == EventKind::CursorLeft) {
+    // No move follows the pointer out of the window; while a button is held the cursor
+    // stays where it was, and so does the hover.
+    set_hovered(s, over, shell);
   } else if (event.kind == EventKind::ModifiersChanged) {
     s.modifiers = event.modifiers;
     // Releasing Shift ends the fine phase; the plain drag goes on from its value.

@@ -64,6 +64,21 @@ void draw_text(guikit::Renderer& r, std::string_view text, guikit::Font font, fl
   draw_text_label(r, text, font, size, x, y, guikit::Alignment::Start, color, clip);
 }
 
+// The marker or stepper under the pointer (none without one), with a redraw when it changed.
+void follow_zone_hover(const ZoneBar& bar, ZoneBarState& s, const guikit::Rectangle& bounds,
+                       std::optional<guikit::Point> pointer, guikit::Shell& shell) {
+  const auto [hit, index] = pointer ? bar.hit_test(bounds, pointer->x, pointer->y)
+                                    : std::pair{ZoneHit::None, std::size_t{0}};
+  if (hit != ZoneHit::None && (hit != s.hover_kind || index != s.hover_index)) {
+    s.hover_kind = hit;
+    s.hover_index = index;
+    shell.request_redraw();
+  } else if (hit == ZoneHit::None && s.hover_kind != ZoneHit::None) {
+    s.hover_kind = ZoneHit::None;
+    shell.request_redraw();
+  }
+}
+
 }  // namespace
 
 std::string note_name(int key) {
@@ -349,15 +364,13 @@ void ZoneBar::update(guikit::Tree& tree, const guikit::Event& event, guikit::Lay
       shell.capture_event();
       return;
     }
-    const auto [hit, index] = hit_test(b, p->x, p->y);
-    if (hit != ZoneHit::None && (hit != s.hover_kind || index != s.hover_index)) {
-      s.hover_kind = hit;
-      s.hover_index = index;
-      shell.request_redraw();
-    } else if (hit == ZoneHit::None && s.hover_kind != ZoneHit::None) {
-      s.hover_kind = ZoneHit::None;
-      shell.request_redraw();
-    }
+    follow_zone_hover(*this, s, b, p, shell);
+    return;
+  }
+  // No move follows the pointer out of the window; while a button is held the cursor stays
+  // where it was, and so does the hover.
+  if (event.kind == EventKind::CursorLeft) {
+    if (!s.dragging) follow_zone_hover(*this, s, b, p, shell);
     return;
   }
   if (is_release(event)) {

@@ -1,9 +1,9 @@
 // The fixture of the widget tests: one element built at a UI scale and laid out at given
 // bounds in a test runtime, scripted input (pointer, modifiers, finger, wheel), the
 // messages it published and whether it captured each event, a cursor control whose
-// position query can fail, and offscreen frames. ParamMessages are also applied to a
-// recording GUI context, as the editor's update does, so a control sees its own edits.
-// Test thread.
+// position query can fail, and offscreen frames, also as the window shows them (drawn only
+// when one is due). ParamMessages are also applied to a recording GUI context, as the
+// editor's update does, so a control sees its own edits. Test thread.
 #pragma once
 
 #include "faceplate/param_message.hpp"
@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -99,6 +100,15 @@ class WidgetFixture {
 
   // A frame of the whole window at `device_scale` physical pixels per logical pixel.
   guikit::Image render(float device_scale = 1.0f) { return harness_.render(device_scale); }
+  // The window's pixels as it shows them: as the window host paints, a new frame is drawn
+  // only when the runtime has one due; otherwise the last one stays on screen.
+  const guikit::Image& shown() {
+    if (!screen_ || harness_.runtime.wants_redraw(harness_.clock.now())) {
+      screen_.reset();
+      screen_.emplace(render());
+    }
+    return *screen_;
+  }
 
   // The platform's cursor: counts hides, shows and warps; `refuse_position` and
   // `refuse_hide` make its calls fail.
@@ -153,6 +163,7 @@ class WidgetFixture {
   std::vector<M> messages_;
   guikit::EventStatus last_status_ = guikit::EventStatus::Ignored;
   guikit::testing::Harness<M> harness_;
+  std::optional<guikit::Image> screen_;
 };
 
 }  // namespace faceplate::testing
