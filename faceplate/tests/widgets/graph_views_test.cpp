@@ -203,13 +203,22 @@ TEST(GraphViews, StrongSettingsChangeWhatIsDrawn) {
   }
 }
 
-TEST(GraphViews, TinyBoundsLeaveTheFrameDrawable) {
+TEST(GraphViews, TinyBoundsLeaveTheFrameDrawableAndAreNotDrawnPast) {
   const Rectangle tiny[] = {{30, 30, 12, 40}, {30, 30, 60, 10}, {30, 30, 16, 16}, {30, 30, 1, 1}};
   for (const View& view : k_views) {
     for (const Rectangle& b : tiny) {
       SCOPED_TRACE(std::string(view.name) + " " + std::to_string(b.width) + "x" +
                    std::to_string(b.height));
-      draw_view(view, Values::Strong, 1.0f, 1.0f, b);
+      sigwork::FxParams fx = testing::init_fx_params();
+      std::unique_ptr<guikit::Widget> widget = view.build(fx, Values::Strong);
+      GraphRender render(b);
+      const Image image = render.draw(*widget);
+      EXPECT_TRUE(testing::sentinel_drawn(render, image, 1.0f));
+      // What does not fit (a transfer square of its least size, an inset) is cut at the
+      // bounds; only the well's lip lies below them.
+      EXPECT_EQ(
+          testing::ink_outside(image, 1.0f, {b.x, b.y, b.width, b.height + 1}, render.sentinel()),
+          0.0f);
     }
   }
 }
