@@ -16,10 +16,11 @@ cp -r "$BUILD/Quarvent.vst3" "$HOME/.vst3/Quarvent.vst3"
 echo "Installed $HOME/.clap/Quarvent.clap"
 echo "Installed $HOME/.vst3/Quarvent.vst3"
 
-# Proof that the installed plug-in plays: the demo phrase of each model, in float
-# samples since the organ may peak above full scale (up to +12 dBFS).
-for model in continental compact; do
-  "$BUILD/tools/render/quarvent-render" --plugin "$HOME/.clap/Quarvent.clap" --model "$model" --float \
-    "$ROOT/demo-$model.wav"
+# Proof that the installed plug-in plays: the demo phrase of each model on its Init sound, in
+# float samples since the organ may peak above full scale (up to +12 dBFS).
+for demo in "continental init" "compact compact_init"; do
+  read -r model preset <<<"$demo"
+  "$BUILD/tools/render/quarvent-render" --plugin "$HOME/.clap/Quarvent.clap" --model "$model" \
+    --preset "$preset" --float "$ROOT/demo-$model.wav"
 done
 echo "Demo renders: $ROOT/demo-continental.wav $ROOT/demo-compact.wav"

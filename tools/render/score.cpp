@@ -98,8 +98,9 @@ std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> b
 }
 
 Score demo_phrase(DemoModel model, double sample_rate) {
-  // 100 BPM, four bars; the Compact's manual starts at C3 (48), so its
-  // phrase sits an octave higher and its bass line plays the manual bass.
+  // 100 BPM, four bars. The Continental's manual spans C2..C7 (36..96); the
+  // Compact's starts at C3 (48), so its chords sit an octave higher, and the
+  // bass line (36..45) plays its manual bass.
   constexpr double k_bpm = 100.0;
   const double beat = 60.0 / k_bpm;
   const int shift = model == DemoModel::Compact ? 12 : 0;
@@ -123,10 +124,9 @@ Score demo_phrase(DemoModel model, double sample_rate) {
   }
   // Melody over the chords.
   const int melody[16] = {69, 72, 76, 74, 72, 69, 72, 77, 76, 72, 67, 72, 74, 71, 67, 74};
-  for (int i = 0; i < 16; ++i) note(i * 1.0, i % 4 == 3 ? 0.9 : 0.45, melody[i] + 12 + shift, 100);
-  // Bass line: the Compact's manual bass sits at 36..47.
+  for (int i = 0; i < 16; ++i) note(i * 1.0, i % 4 == 3 ? 0.9 : 0.45, melody[i] + 12, 100);
   const int bass[4] = {45, 41, 36, 43};
-  for (int bar = 0; bar < 4; ++bar) note(bar * 4.0, 1.8, bass[bar] - (shift ? 0 : 12), 100);
+  for (int bar = 0; bar < 4; ++bar) note(bar * 4.0, 1.8, bass[bar], 100);
 
   // Sustain pedal over the last bar, mod wheel up and back, an expression swell.
   control(12.0, 64, 127);

@@ -86,4 +86,33 @@ TEST(Score, RefusesBytesThatAreNoWholeMidiFile) {
   }
 }
 
+// Every note of the demo phrase lands on a key of its model: the Continental's manual, or the
+// Compact's manual and its manual bass, whose bass line it plays.
+TEST(Score, DemoPhraseKeepsToTheKeysOfItsModel) {
+  struct Case {
+    const char* name;
+    render::DemoModel model;
+    int lowest, highest;  // the keys the model plays
+    int bass_below;       // notes under this one play the manual bass (0: none)
+  };
+  const Case cases[] = {
+      {"continental", render::DemoModel::Continental, 36, 96, 0},
+      {"compact", render::DemoModel::Compact, 36, 96, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const render::Score score = render::demo_phrase(c.model, 48000.0);
+    int notes = 0, bass = 0;
+    for (const render::TimedEvent& e : score.events) {
+      if ((e.midi[0] & 0xF0) != 0x90 || e.midi[2] == 0) continue;
+      ++notes;
+      EXPECT_GE(e.midi[1], c.lowest);
+      EXPECT_LE(e.midi[1], c.highest);
+      bass += e.midi[1] < c.bass_below ? 1 : 0;
+    }
+    EXPECT_EQ(notes, 4 * 3 + 16 + 4);  // chords, melody, bass line
+    EXPECT_EQ(bass, c.bass_below != 0 ? 4 : 0);
+  }
+}
+
 }  // namespace
