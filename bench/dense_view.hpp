@@ -128,11 +128,12 @@ class DenseView final : public Program<Tick> {
     ContainerStyle header;
     header.background = Gradient(3.14159f, {{0, Color{0.067f, 0.075f, 0.086f, 1}}, {1, k_panel}});
     std::move(rows).push(
-        Container(row(Label("QUARVENT").font(Font::geist(Weight::Semibold)).size(14).color(k_text),
-                      Space::with_width(Length::fill()),
-                      Label("Init Continental").size(12).color(k_text),
-                      Space::with_width(Length::fixed(12)), ScopeTrace(phase_))
-                      .align_items(Alignment::Center))
+        Container(
+            row(Label("QUARVENT").font(Font::geist(Weight::Semibold)).text_size(14).color(k_text),
+                Space::with_width(Length::fill()),
+                Label("Init Continental").text_size(12).color(k_text),
+                Space::with_width(Length::fixed(12)), ScopeTrace(phase_))
+                .align_items(Alignment::Center))
             .width(Length::fill())
             .padding(Padding::symmetric(6, 10))
             .style(header));
@@ -142,18 +143,19 @@ class DenseView final : public Program<Tick> {
       std::move(line).spacing(6);
       for (int c = 0; c < 15; ++c, ++n) {
         const float value = std::fmod(n * 0.137f, 1.0f);
-        std::move(line).push(Button(column(KnobFace(value, 18),
-                                           Label("Drive").size(8).font(Font::geist(Weight::Medium)),
-                                           Label(std::to_string(int(value * 100)) + " %")
-                                               .size(8)
-                                               .font(Font::mono())
-                                               .color(k_text))
-                                        .align_items(Alignment::Center)
-                                        .spacing(1))
-                                 .on_press(Tick{})
-                                 .width(Length::fill())
-                                 .padding(Padding::symmetric(2, 2))
-                                 .style(face_style));
+        std::move(line).push(
+            Button(column(KnobFace(value, 18),
+                          Label("Drive").text_size(8).font(Font::geist(Weight::Medium)),
+                          Label(std::to_string(int(value * 100)) + " %")
+                              .text_size(8)
+                              .font(Font::mono())
+                              .color(k_text))
+                       .align_items(Alignment::Center)
+                       .spacing(1))
+                .on_press(Tick{})
+                .width(Length::fill())
+                .padding(Padding::symmetric(2, 2))
+                .style(face_style));
       }
       std::move(rows).push(std::move(line));
     }

@@ -43,7 +43,7 @@ void draw_text_label(guikit::Renderer& renderer, std::string_view text, guikit::
 guikit::Label panel_title_text(std::string_view title) {
   return guikit::text(sigwork::to_upper_case(title))
       .font(guikit::Font::mono(guikit::Weight::Medium))
-      .size(10.5f)
+      .text_size(10.5f)
       .line_height(guikit::LineHeight::relative_to_size(1.3f))
       .color(theme::TEXT);
 }

@@ -115,7 +115,7 @@ guikit::Button segmented_tab(const std::string& label, bool selected) {
   return guikit::button(guikit::text(label)
                             .font(guikit::Font::geist(selected ? guikit::Weight::Medium
                                                                : guikit::Weight::Normal))
-                            .size(12)
+                            .text_size(12)
                             .line_height(guikit::LineHeight::relative_to_size(1.3f))
                             .width(Length::fill())
                             .align_x(guikit::Alignment::Center))

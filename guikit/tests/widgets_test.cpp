@@ -32,7 +32,7 @@ ButtonStyle status_colors(ButtonStatus s) {
 }
 
 Element<Msg> fixed_button(const std::string& label, std::optional<Msg> message) {
-  return Button(text(label).size(12))
+  return Button(text(label).text_size(12))
       .on_press_maybe(std::move(message))
       .width(Length::fixed(100))
       .height(Length::fixed(30))
@@ -362,12 +362,12 @@ TEST(Tooltip, ShowsAfterItsDelayAndHidesWhenThePointerLeaves) {
     app.build = [position](Demo&, Size) -> Element<Msg> {
       ContainerStyle tip;
       tip.background = Color{0, 0, 1, 1};
-      return Container(
-                 Tooltip(fixed_button("hold", Msg{"b"}), text("Copy preset").size(12), position)
-                     .delay(milliseconds(600))
-                     .style(tip)
-                     .gap(4)
-                     .padding(8))
+      return Container(Tooltip(fixed_button("hold", Msg{"b"}), text("Copy preset").text_size(12),
+                               position)
+                           .delay(milliseconds(600))
+                           .style(tip)
+                           .gap(4)
+                           .padding(8))
           .padding(Padding::all(100));
     };
     Harness<Msg> h(app);

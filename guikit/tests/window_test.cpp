@@ -47,7 +47,7 @@ class WindowTest : public ::testing::Test {
       return Container(column(Button(Space(Length::fixed(100), Length::fixed(40)))
                                   .on_press(Msg{"press"})
                                   .style([face](ButtonStatus) { return face; }),
-                              Label(a.flag ? "ticked" : "waiting").size(14)))
+                              Label(a.flag ? "ticked" : "waiting").text_size(14)))
           .width(Length::fixed(window.width))
           .height(Length::fixed(window.height))
           .padding(Padding::all(20))

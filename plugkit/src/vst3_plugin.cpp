@@ -518,7 +518,10 @@ tresult PLUGIN_API Vst3Plugin::getProgramPitchName(ProgramListID, int32, int16, 
   return kResultFalse;
 }
 
-tresult PLUGIN_API Vst3Plugin::selectUnit(UnitID) {
+tresult PLUGIN_API Vst3Plugin::selectUnit(UnitID id) {
+  // Units are numbered from the root (0) through the groups (1..count).
+  if (id < kRootUnitId || id > static_cast<UnitID>(units_.size())) return kInvalidArgument;
+  selected_unit_ = id;
   return kResultOk;
 }
 

@@ -133,8 +133,8 @@ class Vst3Plugin final : public Steinberg::Vst::IComponent,
   Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID, Steinberg::int32,
                                                     Steinberg::int16,
                                                     Steinberg::Vst::String128) override;
-  Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override { return 0; }
-  Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID) override;
+  Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override { return selected_unit_; }
+  Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID id) override;
   Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType,
                                              Steinberg::Vst::BusDirection, Steinberg::int32,
                                              Steinberg::int32, Steinberg::Vst::UnitID&) override;
@@ -174,6 +174,8 @@ class Vst3Plugin final : public Steinberg::Vst::IComponent,
   std::vector<Unit> units_;
   // Unit of each map entry, in map order.
   std::vector<Steinberg::Vst::UnitID> entry_units_;
+  // The unit the host last selected (UI thread).
+  Steinberg::Vst::UnitID selected_unit_ = Steinberg::Vst::kRootUnitId;
   std::array<std::atomic<float>, midi_controller_count> midi_values_{};
   Steinberg::Vst::IComponentHandler* handler_ = nullptr;
   float sample_rate_ = 44100.0f;

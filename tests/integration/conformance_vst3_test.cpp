@@ -1,15 +1,18 @@
 // Host conformance, VST3 only: state transitions and process modes in every allowed order, bus
-// arrangement requests, parameter flushes without audio buffers, silence flags, units and the
-// MIDI controller mapping.
+// arrangement requests, parameter flushes without audio buffers, silence flags, units (and the
+// host's selection of one) and the MIDI controller mapping.
 
 #include "conformance_fixture.hpp"
 #include "vst3_driver.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace integration {
 namespace {
@@ -210,6 +213,43 @@ TEST_F(ConformanceVst3, UnitsAndMidiMappingDescribeTheParameters) {
   EXPECT_EQ(mapped.size(), static_cast<std::size_t>(kPitchBend + 1));
   for (const ParamInfo& info : driver->params()) {
     EXPECT_EQ(mapped.count(info.id), 0U) << info.name << " is also a controller";
+  }
+}
+
+TEST_F(ConformanceVst3, KeepsTheUnitTheHostSelects) {
+  const auto driver = make();
+  IUnitInfo& units = *driver->units;
+  EXPECT_EQ(units.getSelectedUnit(), kRootUnitId);
+  std::vector<UnitID> ids;
+  for (int32 i = 0; i < units.getUnitCount(); ++i) {
+    UnitInfo unit{};
+    ASSERT_EQ(units.getUnitInfo(i, unit), kResultOk);
+    ids.push_back(unit.id);
+  }
+  ASSERT_GT(ids.size(), 2U);
+  // Backwards, so that no unit is selected by still being the previous one or the first.
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+    SCOPED_TRACE(*id);
+    EXPECT_EQ(units.selectUnit(*id), kResultOk);
+    EXPECT_EQ(units.getSelectedUnit(), *id);
+  }
+  const UnitID kept = ids[ids.size() / 2];
+  ASSERT_EQ(units.selectUnit(kept), kResultOk);
+  const UnitID highest = *std::max_element(ids.begin(), ids.end());
+  struct Case {
+    const char* label;
+    UnitID id;
+  };
+  const Case cases[] = {
+      {"no parent", kNoParentUnitId},
+      {"one past the last", highest + 1},
+      {"lowest", std::numeric_limits<UnitID>::min()},
+      {"highest", std::numeric_limits<UnitID>::max()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(units.selectUnit(c.id), kInvalidArgument);
+    EXPECT_EQ(units.getSelectedUnit(), kept);
   }
 }
 

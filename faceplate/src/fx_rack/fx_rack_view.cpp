@@ -32,7 +32,7 @@ guikit::AnyElement chain_list(const FxRackState& state, sigwork::FxParams& fx,
     std::move(rows).push(fx_slot_row(state, i, static_cast<std::uint8_t>(order[i]), fx));
   }
   std::move(rows).push(guikit::Space(Length::shrink(), Length::fill()));
-  std::move(rows).push(guikit::text("Drag a grip to reorder").size(11).color(theme::HINT));
+  std::move(rows).push(guikit::text("Drag a grip to reorder").text_size(11).color(theme::HINT));
 
   guikit::Stack layers =
       guikit::Stack().push(std::move(rows).spacing(3).width(Length::fill()).height(Length::fill()));
@@ -70,9 +70,10 @@ std::optional<std::pair<float, float>> rack_rotor_values(const FxRackState& stat
 guikit::AnyElement fx_rack_view(const FxRackState& state, sigwork::FxParams& fx,
                                 const RackWrap& on_rack, const PanelCallables& calls) {
   auto chain =
-      titled_panel("Chain",
-                   guikit::text("Mix").size(11).color(theme::TEXT_DIM).width(Length::fixed(68)),
-                   chain_list(state, fx, on_rack))
+      titled_panel(
+          "Chain",
+          guikit::text("Mix").text_size(11).color(theme::TEXT_DIM).width(Length::fixed(68)),
+          chain_list(state, fx, on_rack))
           .width(Length::fixed(k_chain_width))
           .height(Length::fill());
 

@@ -80,13 +80,13 @@ guikit::Element<FxRackMessage> fx_slot_row(const FxRackState& state, std::uint64
               .interaction(guikit::Interaction::Grab),
           guikit::Element<ParamMessage>(PowerToggle(*unit.on).color(state.accent)).map(as_rack),
           guikit::text(name_of(kind))
-              .size(12)
+              .text_size(12)
               .color(on ? theme::TEXT : theme::HINT)
               .width(Length::fill()),
           guikit::Element<ParamMessage>(std::move(mix)).map(as_rack),
           guikit::text(mix_text(*unit.mix))
               .font(guikit::Font::mono())
-              .size(11)
+              .text_size(11)
               .color(on ? theme::TEXT_MUTED : theme::HINT)
               .width(Length::fixed(36))
               .align_x(guikit::Alignment::End))
@@ -103,15 +103,15 @@ guikit::Element<FxRackMessage> fx_slot_row(const FxRackState& state, std::uint64
 guikit::Element<FxRackMessage> fx_slot_row_dragged(const FxRackState& state, std::uint8_t kind,
                                                    sigwork::FxParams& fx) {
   const FxUnit unit = fx_unit(fx, kind);
-  auto row =
-      guikit::row(grip(theme::TEXT_MUTED),
-                  guikit::text(name_of(kind)).size(12).color(theme::TEXT).width(Length::fill()),
-                  guikit::text(mix_text(*unit.mix))
-                      .font(guikit::Font::mono())
-                      .size(11)
-                      .color(theme::TEXT_MUTED))
-          .spacing(scaled_6())
-          .align_items(guikit::Alignment::Center);
+  auto row = guikit::row(
+                 grip(theme::TEXT_MUTED),
+                 guikit::text(name_of(kind)).text_size(12).color(theme::TEXT).width(Length::fill()),
+                 guikit::text(mix_text(*unit.mix))
+                     .font(guikit::Font::mono())
+                     .text_size(11)
+                     .color(theme::TEXT_MUTED))
+                 .spacing(scaled_6())
+                 .align_items(guikit::Alignment::Center);
   return row_box(std::move(row)).style(rack_lift_style(state.accent));
 }
 

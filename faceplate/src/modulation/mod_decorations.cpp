@@ -116,7 +116,7 @@ bool outlined(const ModDecorations& mod, const KnobTarget& t) {
 }
 
 guikit::Label tip_text(std::string text, guikit::Color color) {
-  return guikit::text(std::move(text)).size(11).color(color);
+  return guikit::text(std::move(text)).text_size(11).color(color);
 }
 
 // One line per route aimed at the knob, then the ring's hint; in a card.

@@ -47,15 +47,16 @@ guikit::AnyElement color_stripe(guikit::Color color, float width) {
 guikit::AnyElement source_badge(std::uint8_t source, guikit::Color color) {
   return guikit::text(std::string(k_mod_source_badges[known_source(source)]))
       .font(guikit::Font::mono(guikit::Weight::Medium))
-      .size(10.5f)
+      .text_size(10.5f)
       .color(color);
 }
 
 guikit::AnyElement source_chip(std::uint8_t source) {
   const guikit::Color color = mod_source_color(source);
   auto label =
-      guikit::row(source_badge(source, theme::TEXT),
-                  guikit::text(std::string(mod_source_name(source))).size(11).color(theme::TEXT))
+      guikit::row(
+          source_badge(source, theme::TEXT),
+          guikit::text(std::string(mod_source_name(source))).text_size(11).color(theme::TEXT))
           .spacing(scaled_6())
           .align_items(guikit::Alignment::Center);
   return guikit::Container(guikit::row(color_stripe(color, 4),

@@ -14,7 +14,7 @@ namespace faceplate {
 guikit::Element<ParamMessage> sync_toggle(plugkit::EnumParam& sync) {
   const bool synced = is_synced(sync.index());
   const int next = synced ? 0 : k_quarter_note;
-  auto button = guikit::Button(guikit::text("Sync").font(guikit::Font::mono()).size(9.5f))
+  auto button = guikit::Button(guikit::text("Sync").font(guikit::Font::mono()).text_size(9.5f))
                     .padding({2, 4, 2, 4})
                     .style(sync_button_style(theme::ACCENT, synced))
                     .on_press(ParamMessage::set_once(

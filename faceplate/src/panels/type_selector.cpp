@@ -24,7 +24,7 @@ guikit::AnyElement type_selector(const PanelCallables& calls, plugkit::EnumParam
   }
   auto pick = styled_pick_list(std::move(labels), shown_option(type.index(), names.size()),
                                std::move(messages), 104, accent);
-  return guikit::column(std::move(pick), guikit::text("Model").size(11).color(theme::TEXT_DIM))
+  return guikit::column(std::move(pick), guikit::text("Model").text_size(11).color(theme::TEXT_DIM))
       .spacing(scaled_4())
       .align_items(guikit::Alignment::Center);
 }

@@ -45,12 +45,13 @@ guikit::AnyElement xy_axis_row(const AxisRowContext& context, plugkit::IntParam&
   const guikit::Color a = context.accent;
   auto pick = styled_pick_list(std::move(labels), selected, std::move(messages), 112, a);
 
-  return guikit::row(guikit::text(std::string(letter)).font(guikit::Font::mono()).size(11).color(a),
-                     std::move(pick), guikit::Space::with_width(guikit::Length::fill()),
-                     guikit::text(knob.param->normalized_value_to_string(readout, true))
-                         .font(guikit::Font::mono())
-                         .size(11)
-                         .color(theme::TEXT))
+  return guikit::row(
+             guikit::text(std::string(letter)).font(guikit::Font::mono()).text_size(11).color(a),
+             std::move(pick), guikit::Space::with_width(guikit::Length::fill()),
+             guikit::text(knob.param->normalized_value_to_string(readout, true))
+                 .font(guikit::Font::mono())
+                 .text_size(11)
+                 .color(theme::TEXT))
       .spacing(scaled_6())
       .align_items(guikit::Alignment::Center);
 }

@@ -29,7 +29,7 @@ std::string arrow_down_glyph() {
 
 guikit::Button preset_step_button(std::string_view arrow, bool next) {
   return guikit::Button(guikit::text(std::string(arrow))
-                            .size(16)
+                            .text_size(16)
                             .width(Length::fill())
                             .align_x(guikit::Alignment::Center))
       .on_press(sigwork::PresetBrowserMessage(sigwork::browser::Step{next}))
@@ -44,25 +44,27 @@ guikit::Element<sigwork::PresetBrowserMessage> preset_bar_view(std::uint8_t pres
   guikit::Flex name =
       guikit::Flex::row().spacing(scaled_4()).align_items(guikit::Alignment::Center);
   std::move(name).push(
-      guikit::text(std::string(sigwork::fmt_preset(shown))).size(12).color(theme::TEXT));
-  if (modified) std::move(name).push(guikit::text("*").size(12).color(theme::ACCENT));
+      guikit::text(std::string(sigwork::fmt_preset(shown))).text_size(12).color(theme::TEXT));
+  if (modified) std::move(name).push(guikit::text("*").text_size(12).color(theme::ACCENT));
   if (status) {
     std::move(name).push(guikit::text(std::string(status->text))
-                             .size(11)
+                             .text_size(11)
                              .color(status->is_error ? theme::ACCENT : theme::TEXT)
                              .width(Length::fill())
                              .align_x(guikit::Alignment::End));
   } else {
     std::move(name).push(
         guikit::text(sigwork::to_upper_case(sigwork::display_name(shown.category())))
-            .size(10.5f)
+            .text_size(10.5f)
             .font(guikit::Font::mono())
             .color(theme::TEXT_DIM)
             .width(Length::fill())
             .align_x(guikit::Alignment::End));
   }
-  std::move(name).push(
-      guikit::text(arrow_down_glyph()).font(guikit::Font::icons()).size(11).color(theme::TEXT_DIM));
+  std::move(name).push(guikit::text(arrow_down_glyph())
+                           .font(guikit::Font::icons())
+                           .text_size(11)
+                           .color(theme::TEXT_DIM));
   const std::uint8_t remembered = modified ? sigwork::k_no_preset : shown.index;
   guikit::Button name_button =
       guikit::Button(std::move(name).width(Length::fill()))

@@ -52,7 +52,7 @@ guikit::Container type_panel(const sigwork::PresetBrowser& browser) {
     std::move(chips).push(filter_chip(browser.type_filter, sigwork::display_name(category),
                                       count_of_category(matching, category), c));
   }
-  guikit::Button clear = guikit::Button(guikit::text("Clear").size(11))
+  guikit::Button clear = guikit::Button(guikit::text("Clear").text_size(11))
                              .padding({1, 7, 1, 7})
                              .style(toggle_chip_style(false));
   if (!browser.has_no_filter())
@@ -63,8 +63,9 @@ guikit::Container type_panel(const sigwork::PresetBrowser& browser) {
 
 guikit::Button character_chip(std::uint8_t bit, bool selected) {
   return guikit::Button(
-             guikit::row(filter_dot(selected ? theme::ACCENT : theme::LAMP_OFF),
-                         guikit::text(std::string(sigwork::k_character_tag_names[bit])).size(11))
+             guikit::row(
+                 filter_dot(selected ? theme::ACCENT : theme::LAMP_OFF),
+                 guikit::text(std::string(sigwork::k_character_tag_names[bit])).text_size(11))
                  .spacing(scaled_6())
                  .align_items(Alignment::Center))
       .on_press(Message(sigwork::browser::ToggleCharacter{bit}))
@@ -86,17 +87,17 @@ guikit::Button preset_row(Preset p, bool current) {
                       .height(Length::fill())
                       .style(background_style(current ? theme::ACCENT : guikit::k_transparent)),
                   guikit::text(std::string(sigwork::fmt_preset(p)))
-                      .size(12)
+                      .text_size(12)
                       .font(guikit::Font::geist(weight))
                       .color(current ? theme::ACCENT : theme::TEXT_MUTED)
                       .width(Length::fixed(220)),
                   guikit::text(sigwork::to_upper_case(sigwork::display_name(p.category())))
-                      .size(10.5f)
+                      .text_size(10.5f)
                       .font(guikit::Font::mono())
                       .color(current ? theme::TEXT_MUTED : theme::HINT)
                       .width(Length::fixed(90)),
                   guikit::text(std::move(tags))
-                      .size(11)
+                      .text_size(11)
                       .color(current ? theme::TEXT_MUTED : theme::TEXT_DIM)
                       .width(Length::fill()))
           .spacing(scaled_10())
@@ -114,7 +115,7 @@ guikit::Container presets_panel(const sigwork::PresetBrowser& browser, std::uint
   const std::vector<Preset> visible = sigwork::visible_presets(browser);
   auto count = guikit::text(std::to_string(visible.size()) + " of " +
                             std::to_string(browser.preset_list.size()))
-                   .size(11)
+                   .text_size(11)
                    .font(guikit::Font::mono())
                    .color(theme::TEXT_DIM);
   guikit::Flex content = guikit::Flex::column().spacing(scaled_8()).width(Length::fill());
@@ -132,7 +133,7 @@ guikit::Container presets_panel(const sigwork::PresetBrowser& browser, std::uint
     std::uint16_t tags = 0;
     for (const Preset p : browser.preset_list) tags |= sigwork::character_tags(p.sound());
     guikit::Flex chips = guikit::Flex::row().spacing(scaled_4()).align_items(Alignment::Center);
-    std::move(chips).push(guikit::text("Character").size(11).color(theme::TEXT_DIM));
+    std::move(chips).push(guikit::text("Character").text_size(11).color(theme::TEXT_DIM));
     for (std::uint8_t bit = 0; bit < sigwork::k_character_tag_count; ++bit) {
       if ((tags >> bit & 1) == 0) continue;
       std::move(chips).push(character_chip(bit, (browser.character_mask >> bit & 1) != 0));
@@ -142,7 +143,7 @@ guikit::Container presets_panel(const sigwork::PresetBrowser& browser, std::uint
   guikit::AnyElement listing;
   if (visible.empty()) {
     listing = guikit::Container(guikit::text("No presets match. Clear the filters to see them all.")
-                                    .size(12)
+                                    .text_size(12)
                                     .color(theme::TEXT_DIM))
                   .padding(guikit::Padding::all(scaled_12()));
   } else {
@@ -173,12 +174,12 @@ guikit::Button filter_chip(std::uint8_t selected_type, std::string_view label, s
       guikit::row(
           filter_dot(selected ? theme::ACCENT : theme::LAMP_OFF),
           guikit::text(std::string(label))
-              .size(12)
+              .text_size(12)
               .font(guikit::Font::geist(selected ? guikit::Weight::Medium : guikit::Weight::Normal))
               .color(count > 0 ? theme::TEXT : theme::HINT)
               .width(Length::fill()),
           guikit::text(std::to_string(count))
-              .size(11)
+              .text_size(11)
               .font(guikit::Font::mono())
               .color(theme::TEXT_DIM))
           .spacing(scaled_6())
@@ -203,13 +204,14 @@ guikit::Flex key_hint(const std::vector<std::string_view>& keys, std::string_vie
   guikit::Flex hint = guikit::Flex::row().spacing(scaled_4()).align_items(Alignment::Center);
   for (const std::string_view key : keys) {
     std::move(hint).push(guikit::Container(guikit::text(std::string(key))
-                                               .size(10.5f)
+                                               .text_size(10.5f)
                                                .font(guikit::Font::mono())
                                                .color(theme::TEXT_MUTED))
                              .padding({1, 5, 1, 5})
                              .style(key_cap_style()));
   }
-  return std::move(hint).push(guikit::text(std::string(label)).size(11).color(theme::TEXT_DIM));
+  return std::move(hint).push(
+      guikit::text(std::string(label)).text_size(11).color(theme::TEXT_DIM));
 }
 
 guikit::TextInputStyle search_field_style(guikit::TextInputStatus status) {

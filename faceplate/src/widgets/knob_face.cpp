@@ -67,7 +67,8 @@ void draw_overlay(const Knob& knob, const KnobState& s, guikit::Frame& frame) {
   if (knob.outline) {
     frame.stroke(outline, round_stroke(knob.accent, 1.0f));
   } else if (knob.dashed_outline) {
-    frame.stroke(outline, round_stroke(*knob.dashed_outline, 1.0f).dashed({3.0f, 2.5f}));
+    // Butt caps: round ones would add half the width to each end of every dash.
+    frame.stroke(outline, Stroke::solid(*knob.dashed_outline, 1.0f).dashed({3.0f, 2.5f}));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace faceplate {
@@ -223,6 +224,87 @@ TEST(KnobFace, ModulationRangeIsAnArcOrADotOnTheRing) {
     const Color beside = face.at_value(image, 0.6f, 12);
     EXPECT_EQ(std::abs(beside.r - c.top.r) < 0.02f && std::abs(beside.g - c.top.g) < 0.02f,
               c.beside);
+  }
+}
+
+// The dashed outline's share of the solid outline's ink at `n` evenly spaced angles around
+// the knob, starting at 12 o'clock and going clockwise. Three drawings of one face (without
+// outline, solid, dashed) differ only in the outline, and compositing over a pixel is linear
+// in coverage in the alpha channel, so (dashed - bare) / (solid - bare), summed across the
+// outline's width, is the dash's coverage of the circle at that angle.
+std::vector<float> dash_coverage(float scale, int n) {
+  FaceProbe bare_face(0.0f), solid_face(0.0f), dashed_face(0.0f);  // no value arc at 0
+  for (FaceProbe* face : {&bare_face, &solid_face, &dashed_face}) face->knob.accent = k_red;
+  solid_face.knob.outline = true;
+  dashed_face.knob.dashed_outline = k_red;
+  const guikit::Image bare = bare_face.render({100, 100}, scale);
+  const guikit::Image solid = solid_face.render({100, 100}, scale);
+  const guikit::Image dashed = dashed_face.render({100, 100}, scale);
+  const guikit::Point centre = bare_face.centre;
+  std::vector<float> coverage;
+  for (int i = 0; i < n; ++i) {
+    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+    float part = 0, whole = 0;
+    // Across the outline (radius 17.5, 1 wide) and the antialiased pixels beside it.
+    for (float rho = 15.5f; rho < 19.5f; rho += 0.02f) {
+      const float x = centre.x + rho * std::sin(a), y = centre.y - rho * std::cos(a);
+      const float under = pixel_at(bare, scale, x, y).a;
+      part += pixel_at(dashed, scale, x, y).a - under;
+      whole += pixel_at(solid, scale, x, y).a - under;
+    }
+    coverage.push_back(part / whole);
+  }
+  return coverage;
+}
+
+TEST(KnobFace, DashedOutlineIsThreeOnAndTwoAndAHalfOffAlongTheCircle) {
+  // The dash lengths are logical pixels at every device scale.
+  const float scales[] = {1.0f, 1.75f, 2.0f};
+  constexpr int k_samples = 4000;
+  const float step = 2 * std::numbers::pi_v<float> * 17.5f / k_samples;  // of arc, logical px
+  for (const float scale : scales) {
+    SCOPED_TRACE(scale);
+    std::vector<float> coverage = dash_coverage(scale, k_samples);
+    const auto on = [&](int i) { return coverage[(i + k_samples) % k_samples] > 0.5f; };
+    // One full turn from where a run starts, so that no run is cut in two.
+    int first = 1;
+    while (first < k_samples && on(first) == on(first - 1)) ++first;
+    ASSERT_LT(first, k_samples) << "the outline is not dashed";
+    std::rotate(coverage.begin(), coverage.begin() + first, coverage.end());
+    struct Run {
+      int begin;
+      int end;
+      bool on;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < k_samples; ++i) {
+      if (runs.empty() || runs.back().on != on(i)) runs.push_back({i, i, on(i)});
+      runs.back().end = i + 1;
+    }
+    // 109.96 px of circle: twenty dashes, the last gap 0.04 px short.
+    ASSERT_EQ(runs.size(), 40U);
+    // Antialiasing blurs each end of a dash over about a pixel, so a run is measured by the
+    // ink around it, from the middle of the run before to the middle of the run after.
+    const auto ink = [&](int from, int to) {
+      float sum = 0;
+      for (int i = from; i < to; ++i) sum += coverage[(i + k_samples) % k_samples];
+      return sum;
+    };
+    float total[2] = {0, 0};  // [0] off, [1] on
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const Run& before = runs[(k + runs.size() - 1) % runs.size()];
+      const Run& run = runs[k];
+      const Run& after = runs[(k + 1) % runs.size()];
+      const int from = run.begin - (before.end - before.begin) / 2;
+      const int to = run.end + (after.end - after.begin) / 2;
+      const float inked = ink(from, to);
+      const float length = (run.on ? inked : static_cast<float>(to - from) - inked) * step;
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(length, run.on ? 3.0f : 2.5f, 0.2f);
+      total[run.on] += length;
+    }
+    EXPECT_NEAR(total[1] / 20, 3.0f, 0.05f);
+    EXPECT_NEAR(total[0] / 20, 2.5f, 0.05f);
   }
 }
 

@@ -14,7 +14,7 @@ class Label final : public SizedWidget<Label> {
  public:
   explicit Label(std::string content) : content_(std::move(content)) {}
 
-  Label&& size(float s) && {
+  Label&& text_size(float s) && {
     size_ = s;
     return std::move(*this);
   }

@@ -56,7 +56,7 @@ std::uint8_t amount_unit(std::uint8_t target) {
 }
 
 guikit::Label small_text(std::string text, guikit::Color color) {
-  return guikit::text(std::move(text)).size(11).color(color);
+  return guikit::text(std::move(text)).text_size(11).color(color);
 }
 
 EditorMessage set_once(plugkit::ParamRef param, bool on) {
@@ -129,7 +129,7 @@ guikit::AnyElement slot_row(sigwork::ModSlotParams& slot, std::uint64_t index,
 
   auto amount = guikit::text(sigwork::fmt_mod_amount(amount_unit(target), route.amount))
                     .font(guikit::Font::mono())
-                    .size(11)
+                    .text_size(11)
                     .color(bypass ? theme::HINT : theme::TEXT)
                     .align_x(guikit::Alignment::End)
                     .width(Length::fixed(k_amount_width));
@@ -138,7 +138,7 @@ guikit::AnyElement slot_row(sigwork::ModSlotParams& slot, std::uint64_t index,
   auto polarity = guikit::Tooltip(
       guikit::Button(guikit::text(both ? "\u00B1" : "+")
                          .font(guikit::Font::mono(guikit::Weight::Medium))
-                         .size(11))
+                         .text_size(11))
           .padding({0, 5, 0, 5})
           .style(faceplate::tab_button_style(true))
           .on_press(set_once(slot.flip, !route.flip)),
@@ -151,7 +151,7 @@ guikit::AnyElement slot_row(sigwork::ModSlotParams& slot, std::uint64_t index,
                  .height(Length::fixed(k_row_height))
                  .align_y(guikit::Alignment::Center);
   } else {
-    remove = guikit::Button(guikit::text("\u00D7").size(12))
+    remove = guikit::Button(guikit::text("\u00D7").text_size(12))
                  .padding({0, 6, 0, 6})
                  .style(faceplate::menu_button_style)
                  .on_press(wrap_mod_page_message(faceplate::mod_page::ClearSlot{index}));
@@ -175,7 +175,7 @@ guikit::AnyElement notice_row(const faceplate::ModPageState& page) {
           .spacing(faceplate::scaled_6())
           .align_items(guikit::Alignment::Center);
   if (page.notice_offers_mod_page) {
-    std::move(row).push(guikit::Button(guikit::text("Mod page").size(11))
+    std::move(row).push(guikit::Button(guikit::text("Mod page").text_size(11))
                             .padding({2, 8, 2, 8})
                             .style(faceplate::menu_button_style)
                             .on_press(wrap_mod_page_message(faceplate::mod_page::DismissNotice{})));
@@ -192,7 +192,7 @@ guikit::AnyElement hint_row(const faceplate::ModPageState& page) {
                                     std::string(faceplate::mod_source_name(source)) +
                                     " amount; click to add or remove",
                                 faceplate::mod_source_color(source)),
-                     guikit::Button(guikit::text("Done").size(11))
+                     guikit::Button(guikit::text("Done").text_size(11))
                          .padding({2, 10, 2, 10})
                          .style(faceplate::menu_button_style)
                          .on_press(wrap_mod_page_message(faceplate::mod_page::Escape{})))

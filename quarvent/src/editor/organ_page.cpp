@@ -80,7 +80,7 @@ Element<EditorMessage> segmented(plugkit::ParamRef param,
 
 guikit::Label hint_text(std::string text) {
   return guikit::text(std::move(text))
-      .size(11)
+      .text_size(11)
       .line_height(guikit::LineHeight::relative_to_size(1.3f))
       .color(theme::TEXT_DIM);
 }

@@ -51,7 +51,7 @@ guikit::Element<EditorMessage> model_switch_panel(const OrganParams& params, std
     const bool selected = model == current;
     std::move(buttons).push(
         guikit::button(guikit::text(k_model_names[model])
-                           .size(11)
+                           .text_size(11)
                            .line_height(guikit::LineHeight::relative_to_size(1.3f))
                            .font(guikit::Font::geist(selected ? guikit::Weight::Medium
                                                               : guikit::Weight::Normal)))
@@ -76,11 +76,11 @@ guikit::Element<EditorMessage> labelled_value(std::string value, guikit::Font va
   return faceplate::padding_box(
       guikit::column(guikit::text(std::move(value))
                          .font(value_font)
-                         .size(value_size)
+                         .text_size(value_size)
                          .line_height(line)
                          .color(warning ? theme::TEXT_DIM : theme::ACCENT),
                      guikit::text(std::string(label))
-                         .size(11)
+                         .text_size(11)
                          .line_height(line)
                          .color(warning ? theme::ACCENT : theme::TEXT_DIM))
           .spacing(2));

@@ -46,7 +46,7 @@ guikit::Tooltip icon_button(IconGlyph glyph, const std::string& label, EditorMes
   const char* text = glyph == IconGlyph::copy ? "\uE1CA" : "\uE198";
   auto button = guikit::Button(guikit::text(text)
                                    .font(guikit::Font::phosphor())
-                                   .size(14)
+                                   .text_size(14)
                                    .width(Length::fill())
                                    .align_x(guikit::Alignment::Center))
                     .on_press(std::move(message))
@@ -85,7 +85,7 @@ Element<EditorMessage> QuarventGui::root_view() const {
   guikit::Flex header =
       guikit::row(guikit::row(guikit::text("Quarvent")
                                   .font(guikit::Font::geist(guikit::Weight::Semibold))
-                                  .size(16)
+                                  .text_size(16)
                                   .color(theme::TEXT))
                       .spacing(scaled_8())
                       .width(Length::fixed(120)),

@@ -7,7 +7,7 @@
 namespace quarvent::editor {
 
 guikit::Container small_label(const std::string& text) {
-  return guikit::Container(guikit::text(text).size(11).color(faceplate::theme::TEXT))
+  return guikit::Container(guikit::text(text).text_size(11).color(faceplate::theme::TEXT))
       .padding({4, 8, 4, 8})
       .style(faceplate::card_style());
 }
