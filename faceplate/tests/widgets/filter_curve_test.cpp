@@ -16,13 +16,13 @@ using testing::begin;
 using testing::end;
 using testing::gestures;
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr guikit::Color k_filter_red{1.0f, 0.0f, 0.0f, 1.0f};
 // Plot: x0 48, y0 48, 320 x 100.
-const guikit::Rectangle k_bounds{40, 40, 336, 116};
-const GraphFrame k_frame = GraphFrame::inset(k_bounds);
+const guikit::Rectangle k_filter_bounds{40, 40, 336, 116};
+const GraphFrame k_filter_frame = GraphFrame::inset(k_filter_bounds);
 
 float level_y(float db) {
-  return k_frame.y0 + k_frame.ph * (12.0f - db) / 60.0f;
+  return k_filter_frame.y0 + k_filter_frame.ph * (12.0f - db) / 60.0f;
 }
 
 TEST(FilterCurve, ResponseOfEachModeAtAndAroundTheCutoff) {
@@ -57,7 +57,7 @@ class FilterCurveTest : public ::testing::Test {
     FilterCurve v;
     v.cutoff_param = &fx.filter.cutoff;
     v.resonance_param = &fx.filter.res;
-    v.color = k_red;
+    v.color = k_filter_red;
     v.cutoff = fx.filter.cutoff.value();
     v.resonance = resonance;
     v.mode = mode;
@@ -69,19 +69,19 @@ class FilterCurveTest : public ::testing::Test {
 TEST_F(FilterCurveTest, ResonantLowPassPutsTheHandleAboveTheClampedCurve) {
   fx.filter.cutoff.set_value(1000.0f);
   FilterCurve v = view(0, 1.0f);
-  testing::GraphRender render(k_bounds);
+  testing::GraphRender render(k_filter_bounds);
   const guikit::Image image = render.draw(v);
-  const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
+  const float xc = k_filter_frame.x0 + freq_to_axis(1000.0f) * k_filter_frame.pw;
   const float hy = level_y(26.0206f);
-  ASSERT_LT(hy, k_bounds.y);  // above the widget itself
-  testing::expect_color(testing::pixel_at(image, 1.0f, xc, hy), k_red);
+  ASSERT_LT(hy, k_filter_bounds.y);  // above the widget itself
+  testing::expect_color(testing::pixel_at(image, 1.0f, xc, hy), k_filter_red);
   // The curve stops at the top of the plot: nothing between the handle and the view, and
   // only the well between the view's top and the plot.
-  EXPECT_EQ(testing::ink(image, 1.0f, {xc - 3, hy + 7, 6, k_bounds.y - hy - 7}), 0.0f);
-  for (float y = k_bounds.y + 1; y < k_frame.y0 - 1; y += 1) {
+  EXPECT_EQ(testing::ink(image, 1.0f, {xc - 3, hy + 7, 6, k_filter_bounds.y - hy - 7}), 0.0f);
+  for (float y = k_filter_bounds.y + 1; y < k_filter_frame.y0 - 1; y += 1) {
     EXPECT_LT(testing::pixel_at(image, 1.0f, xc, y).r, 0.1f) << y;
   }
-  EXPECT_GT(testing::pixel_at(image, 1.0f, xc + 1.5f, k_frame.y0 + 0.4f).r, 0.5f);
+  EXPECT_GT(testing::pixel_at(image, 1.0f, xc + 1.5f, k_filter_frame.y0 + 0.4f).r, 0.5f);
 }
 
 TEST_F(FilterCurveTest, PressesOutsideTheViewNeverGrabTheHandle) {
@@ -96,9 +96,9 @@ TEST_F(FilterCurveTest, PressesOutsideTheViewNeverGrabTheHandle) {
   fx.filter.cutoff.set_value(1000.0f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::WidgetFixture<> f([&] { return view(c.mode, 1.0f).into_element(); }, k_bounds, 1.0f,
-                               {420, 600});
-    const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
+    testing::WidgetFixture<> f([&] { return view(c.mode, 1.0f).into_element(); }, k_filter_bounds,
+                               1.0f, {420, 600});
+    const float xc = k_filter_frame.x0 + freq_to_axis(1000.0f) * k_filter_frame.pw;
     f.press(xc, level_y(c.db));
     EXPECT_FALSE(f.captured());
     f.move(xc + 40, level_y(c.db));
@@ -112,8 +112,8 @@ TEST_F(FilterCurveTest, DraggingBackToThePressHeightRestoresTheResonance) {
   fx.filter.res.set_value(0.3f);
   // Band pass: the handle sits on the 0 dB line inside the plot.
   testing::WidgetFixture<> f([&] { return view(2, fx.filter.res.value()).into_element(); },
-                             k_bounds);
-  const float xc = k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw;
+                             k_filter_bounds);
+  const float xc = k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw;
   const float y = level_y(0.0f);
   f.press(xc, y);
   EXPECT_TRUE(f.captured());
@@ -138,12 +138,13 @@ TEST_F(FilterCurveTest, ReleaseEndsTheGestureEvenWithoutAPointerPosition) {
   fx.filter.cutoff.set_value(800.0f);
   FilterCurve v = view(2, 0.3f);
   guikit::Tree tree = guikit::Tree::make(v);
-  guikit::Node node = v.layout(tree, guikit::Limits({0, 0}, k_bounds.size()));
-  node.move_to(k_bounds.position());
+  guikit::Node node = v.layout(tree, guikit::Limits({0, 0}, k_filter_bounds.size()));
+  node.move_to(k_filter_bounds.position());
   std::vector<std::any> messages;
   guikit::Platform platform;
   guikit::Shell press_shell(messages, platform, {});
-  const guikit::Point h{k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw, level_y(0.0f)};
+  const guikit::Point h{k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw,
+                        level_y(0.0f)};
   v.update(tree, guikit::Event::button_pressed(), guikit::Layout(node),
            guikit::Cursor::available(h), press_shell, {});
   ASSERT_EQ(messages.size(), 2u);
@@ -179,11 +180,11 @@ TEST_F(FilterCurveTest, CutoffBelowTwentyHertzAndUnknownModesDrawAsTheirFloor) {
     a.cutoff = c.cutoff_a;
     FilterCurve b = view(c.mode_b, 0.5f);
     b.cutoff = c.cutoff_b;
-    testing::GraphRender ra(k_bounds), rb(k_bounds);
+    testing::GraphRender ra(k_filter_bounds), rb(k_filter_bounds);
     const guikit::Image ia = ra.draw(a), ib = rb.draw(b);
-    const float from = k_frame.x0 + freq_to_axis(c.cutoff_b) * k_frame.pw + 14;
-    for (float x = from; x < k_frame.right(); x += 3) {
-      for (float y = k_frame.y0; y < k_frame.bottom(); y += 3) {
+    const float from = k_filter_frame.x0 + freq_to_axis(c.cutoff_b) * k_filter_frame.pw + 14;
+    for (float x = from; x < k_filter_frame.right(); x += 3) {
+      for (float y = k_filter_frame.y0; y < k_filter_frame.bottom(); y += 3) {
         ASSERT_EQ(testing::pixel_at(ia, 1.0f, x, y), testing::pixel_at(ib, 1.0f, x, y))
             << x << "," << y;
       }
@@ -199,8 +200,9 @@ TEST_F(FilterCurveTest, WithoutACutoffParameterThereIsNoHandleAndNoInput) {
         v.cutoff_param = nullptr;
         return std::move(v).into_element();
       },
-      k_bounds);
-  const guikit::Point h{k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw, level_y(0.0f)};
+      k_filter_bounds);
+  const guikit::Point h{k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw,
+                        level_y(0.0f)};
   const guikit::Color c = testing::pixel_at(f.render(), 1.0f, h.x, h.y - 4.0f);
   EXPECT_LT(c.r, 0.3f);  // no dot over the curve's peak, only the cutoff line
   f.press(h.x, h.y);
