@@ -20,11 +20,15 @@ phase() {
 "$ROOT/scripts/deps.sh"
 phase deps
 
+# The compiler cache (scripts/ccache_env.sh) keeps the objects of earlier runs outside the clone.
+source "$ROOT/scripts/ccache_env.sh"
+
 configure() {
   local dir="$1"; shift
   # -O2 with line tables only: quick to build on two cores.
   cmake -S "$ROOT" -B "$dir" -G Ninja -DQUARVENT_BUILD_TESTS=ON -DQUARVENT_WERROR=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    "${CCACHE_LAUNCHERS[@]}" "$@"
 }
 
 run_suite() {
