@@ -4,7 +4,7 @@
 set -euo pipefail
 
 APT_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   dpf-source juce-modules-source-data
   libcairo2-dev libfreetype-dev libharfbuzz-dev
   libx11-dev libxext-dev libxcursor-dev libxrandr-dev libxfixes-dev

@@ -19,13 +19,14 @@ fi
 target="$1"
 seconds="$2"
 
+source "$ROOT/scripts/ccache_env.sh"
 if [[ ! -f "$BUILD/build.ninja" ]]; then
   # -O1: quick to build, and the sanitizers still see what the optimiser would remove. Warnings
   # stay warnings: the GCC builds hold them as errors.
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQUARVENT_FUZZ=ON -DQUARVENT_BUILD_TESTS=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "${CCACHE_LAUNCHERS[@]}"
 fi
 cmake --build "$BUILD" -j "$JOBS" --target "quarvent_fuzz_$target"
 

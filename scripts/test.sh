@@ -10,23 +10,37 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${QUARVENT_JOBS:-$(nproc)}"
 export QUARVENT_STRESS_SECONDS="${QUARVENT_STRESS_SECONDS:-60}"
 
+# Seconds each phase took, printed as it ends.
+phase_start=$SECONDS
+phase() {
+  echo "phase $1: $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
+
 "$ROOT/scripts/deps.sh"
+phase deps
+
+# The compiler cache (scripts/ccache_env.sh) keeps the objects of earlier runs outside the clone.
+source "$ROOT/scripts/ccache_env.sh"
 
 configure() {
   local dir="$1"; shift
   # -O2 with line tables only: quick to build on two cores.
   cmake -S "$ROOT" -B "$dir" -G Ninja -DQUARVENT_BUILD_TESTS=ON -DQUARVENT_WERROR=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    "${CCACHE_LAUNCHERS[@]}" "$@"
 }
 
 run_suite() {
-  local dir="$1"; shift
+  local name="$1" dir="$2"; shift 2
   configure "$dir" "$@"
   cmake --build "$dir" -j "$JOBS"
+  phase "$name build"
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+  phase "$name tests"
 }
 
-run_suite "$ROOT/build/test"
+run_suite plain "$ROOT/build/test"
 # The hot loops' narrower clones, which a processor with the wider ones never chooses: the
 # signal suites and the organ's renders again with each cap.
 for level in avx2 baseline; do
@@ -35,19 +49,23 @@ for level in avx2 baseline; do
     SIGWORK_CPU_LEVEL="$level" "$suite" --gtest_brief=1
   done
 done
+phase "narrower loops"
 if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
-    run_suite "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON
+    run_suite sanitize "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON
 
   # Races: only the suites labelled "race" are built and run.
   configure "$ROOT/build/race" -DQUARVENT_SANITIZE_THREAD=ON
   cmake --build "$ROOT/build/race" -j "$JOBS" --target quarvent_race_checked
+  phase "race build"
   (cd "$ROOT/build/race" &&
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/scripts/tsan.supp" \
       ctest --output-on-failure -j "$JOBS" --timeout 900 -L race)
+  phase "race tests"
 
   for target in state_clap state_vst3 preset_text midi_file param_text; do
     "$ROOT/scripts/fuzz.sh" "$target" "${QUARVENT_FUZZ_SECONDS:-30}"
   done
+  phase fuzz
 fi

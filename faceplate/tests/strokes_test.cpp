@@ -17,7 +17,7 @@ using guikit::Renderer;
 using testing::ink;
 using testing::pixel_at;
 
-constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float k_stroke_nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float k_pi = std::numbers::pi_v<float>;
 constexpr guikit::Color k_white = guikit::k_white;
 
@@ -34,9 +34,9 @@ TEST(Strokes, PolylineStrokesAroundPointsThatAreNotNumbers) {
   const Case cases[] = {
       {"none", {}, 0},
       {"plain", {{10, 10}, {50, 10}}, 40},
-      {"first point NaN", {{k_nan, k_nan}, {10, 10}, {50, 10}}, 40},
-      {"first x NaN", {{k_nan, 40}, {10, 10}, {50, 10}}, 40},
-      {"NaN in between", {{10, 10}, {30, 10}, {k_nan, 50}, {30, 30}, {50, 30}}, 40},
+      {"first point NaN", {{k_stroke_nan, k_stroke_nan}, {10, 10}, {50, 10}}, 40},
+      {"first x NaN", {{k_stroke_nan, 40}, {10, 10}, {50, 10}}, 40},
+      {"NaN in between", {{10, 10}, {30, 10}, {k_stroke_nan, 50}, {30, 30}, {50, 30}}, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -73,7 +73,7 @@ Record with_radius(Record r, Radius radius) {
   return r;
 }
 
-void expect_color(Color a, Color b) {
+void expect_same_color(Color a, Color b) {
   EXPECT_NEAR(a.r, b.r, 2e-6f);
   EXPECT_NEAR(a.g, b.g, 2e-6f);
   EXPECT_NEAR(a.b, b.b, 2e-6f);
@@ -82,7 +82,8 @@ void expect_color(Color a, Color b) {
 
 void expect_background(const Background& actual, const Background& expected) {
   ASSERT_EQ(actual.index(), expected.index());
-  if (const Color* c = std::get_if<Color>(&expected)) expect_color(std::get<Color>(actual), *c);
+  if (const Color* c = std::get_if<Color>(&expected))
+    expect_same_color(std::get<Color>(actual), *c);
   if (const guikit::Gradient* g = std::get_if<guikit::Gradient>(&expected)) {
     const guikit::Gradient& a = std::get<guikit::Gradient>(actual);
     EXPECT_FLOAT_EQ(a.angle(), g->angle());
@@ -90,7 +91,7 @@ void expect_background(const Background& actual, const Background& expected) {
     for (std::size_t i = 0; i < g->stop_count(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_FLOAT_EQ(a.stop(i).offset, g->stop(i).offset);
-      expect_color(a.stop(i).color, g->stop(i).color);
+      expect_same_color(a.stop(i).color, g->stop(i).color);
     }
   }
 }
@@ -98,14 +99,14 @@ void expect_background(const Background& actual, const Background& expected) {
 void expect_record(const Record& a, const Record& e) {
   expect_background(a.background, e.background);
   ASSERT_EQ(a.text.has_value(), e.text.has_value());
-  if (e.text) expect_color(*a.text, *e.text);
-  expect_color(a.border, e.border);
+  if (e.text) expect_same_color(*a.text, *e.text);
+  expect_same_color(a.border, e.border);
   EXPECT_EQ(a.border_width, e.border_width);
   EXPECT_EQ(a.radius.top_left, e.radius.top_left);
   EXPECT_EQ(a.radius.top_right, e.radius.top_right);
   EXPECT_EQ(a.radius.bottom_right, e.radius.bottom_right);
   EXPECT_EQ(a.radius.bottom_left, e.radius.bottom_left);
-  expect_color(a.shadow.color, e.shadow.color);
+  expect_same_color(a.shadow.color, e.shadow.color);
   EXPECT_EQ(a.shadow.offset, e.shadow.offset);
   EXPECT_EQ(a.shadow.blur_radius, e.shadow.blur_radius);
   EXPECT_EQ(a.snap, e.snap);

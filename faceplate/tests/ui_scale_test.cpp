@@ -10,7 +10,7 @@
 namespace faceplate {
 namespace {
 
-constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float k_scale_nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float k_inf = std::numeric_limits<float>::infinity();
 
 TEST(UiScale, FollowsTheSmallerRatioClampedToItsRange) {
@@ -19,13 +19,19 @@ TEST(UiScale, FollowsTheSmallerRatioClampedToItsRange) {
     float scale;
   };
   const Case cases[] = {
-      {900, 580, 900, 580, 1.0f},     {1800, 580, 900, 580, 1.0f},
-      {600, 400, 900, 580, 1.0f},     {1800, 1160, 900, 580, 1.75f},
-      {1350, 1160, 900, 580, 1.5f},   {1800, 1160, 0, 580, 1.0f},
-      {1800, 1160, 900, -1, 1.0f},    {1800, 1160, k_nan, 580, 1.0f},
-      {k_nan, 870, 900, 580, 1.5f},   {1170, k_nan, 900, 580, 1.3f},
-      {k_inf, 870, 900, 580, 1.5f},   {k_inf, k_inf, 900, 580, 1.0f},
-      {k_nan, k_nan, 900, 580, 1.0f},
+      {900, 580, 900, 580, 1.0f},
+      {1800, 580, 900, 580, 1.0f},
+      {600, 400, 900, 580, 1.0f},
+      {1800, 1160, 900, 580, 1.75f},
+      {1350, 1160, 900, 580, 1.5f},
+      {1800, 1160, 0, 580, 1.0f},
+      {1800, 1160, 900, -1, 1.0f},
+      {1800, 1160, k_scale_nan, 580, 1.0f},
+      {k_scale_nan, 870, 900, 580, 1.5f},
+      {1170, k_scale_nan, 900, 580, 1.3f},
+      {k_inf, 870, 900, 580, 1.5f},
+      {k_inf, k_inf, 900, 580, 1.0f},
+      {k_scale_nan, k_scale_nan, 900, 580, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " over " << c.base_width

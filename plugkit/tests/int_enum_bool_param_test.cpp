@@ -17,7 +17,7 @@ using plugkit::EnumVariant;
 using plugkit::IntParam;
 using plugkit::IntRange;
 
-constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float k_param_nan = std::numeric_limits<float>::quiet_NaN();
 
 TEST(IntRange, MapsIndicesAndNormalisedValues) {
   struct Case {
@@ -34,7 +34,7 @@ TEST(IntRange, MapsIndicesAndNormalisedValues) {
       {"reversed mirrors", IntRange::reversed(IntRange::linear(0, 4)), 0.25f, 3},
       {"clamps below", IntRange::linear(1, 4), -3.0f, 1},
       {"clamps above", IntRange::linear(1, 4), 7.0f, 4},
-      {"not finite", IntRange::linear(1, 4), k_nan, 1},
+      {"not finite", IntRange::linear(1, 4), k_param_nan, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -50,7 +50,7 @@ TEST(IntParam, ValuesAreClampedAndNonFiniteIgnored) {
   IntParam p("Octave", 0, IntRange::linear(-2, 2));
   p.set_value(5);
   EXPECT_EQ(p.value(), 2);
-  EXPECT_FALSE(p.set_normalized_value(k_nan));
+  EXPECT_FALSE(p.set_normalized_value(k_param_nan));
   EXPECT_EQ(p.value(), 2);
   EXPECT_TRUE(p.set_normalized_value(0.25f));
   EXPECT_EQ(p.value(), -1);
@@ -91,7 +91,7 @@ TEST(BoolParam, NormalisedIsOneOrZero) {
   p.set_normalized_value(0.2f);
   EXPECT_FALSE(p.value());
   p.set_value(true);
-  EXPECT_FALSE(p.set_normalized_value(k_nan));
+  EXPECT_FALSE(p.set_normalized_value(k_param_nan));
   EXPECT_TRUE(p.value());
   EXPECT_EQ(p.step_count(), 1);
 }

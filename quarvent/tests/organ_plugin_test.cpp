@@ -92,7 +92,7 @@ using test_support::cc;
 using test_support::note_off;
 using test_support::note_on;
 
-constexpr KeyAddress continental(std::uint8_t row) {
+constexpr KeyAddress continental_key(std::uint8_t row) {
   return {KeyAddress::k_continental, false, row};
 }
 
@@ -150,9 +150,9 @@ TEST_F(OrganPluginTest, HostEventsApplyAtTheirSample) {
   EXPECT_EQ(block(16, {note_on(3, 60, 0.8f), note_off(7, 60), note_on(7, 62, 0.5f)}),
             plugkit::ProcessStatus::keep_alive);
   const std::vector<Call> expected = {
-      {Kind::NoteOn, continental(24), 0.8f, 3},
-      {Kind::NoteOff, continental(24), 0.0f, 7},
-      {Kind::NoteOn, continental(26), 0.5f, 7},
+      {Kind::NoteOn, continental_key(24), 0.8f, 3},
+      {Kind::NoteOff, continental_key(24), 0.0f, 7},
+      {Kind::NoteOn, continental_key(26), 0.5f, 7},
   };
   std::vector<Call> notes;
   for (const Call& c : sound->calls) {
@@ -193,13 +193,13 @@ TEST_F(OrganPluginTest, NoteRoutingFollowsModelAndOctave) {
     std::optional<KeyAddress> key;
   };
   const Case cases[] = {
-      {0, 0, 36, continental(0)},
+      {0, 0, 36, continental_key(0)},
       {0, 0, 35, std::nullopt},
       {1, 0, 36, KeyAddress{KeyAddress::k_compact, true, 0}},
       {1, 0, 48, KeyAddress{KeyAddress::k_compact, false, 0}},
       {1, 2, 12, KeyAddress{KeyAddress::k_compact, true, 0}},
       {1, 2, 24, KeyAddress{KeyAddress::k_compact, false, 0}},
-      {0, -1, 108, continental(60)},
+      {0, -1, 108, continental_key(60)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -225,9 +225,9 @@ TEST_F(OrganPluginTest, NoteRoutingFollowsModelAndOctave) {
 TEST_F(OrganPluginTest, RepressingAHeldNoteRestartsItsKey) {
   block(4, {note_on(0, 60, 0.8f), note_on(2, 60, 0.3f)});
   const std::vector<Call> expected = {
-      {Kind::NoteOn, continental(24), 0.8f, 0},
-      {Kind::NoteOff, continental(24), 0.0f, 2},
-      {Kind::NoteOn, continental(24), 0.3f, 2},
+      {Kind::NoteOn, continental_key(24), 0.8f, 0},
+      {Kind::NoteOff, continental_key(24), 0.0f, 2},
+      {Kind::NoteOn, continental_key(24), 0.3f, 2},
   };
   std::vector<Call> notes;
   for (const Call& c : sound->calls) {
@@ -244,8 +244,8 @@ TEST_F(OrganPluginTest, SustainPedalHoldsReleasesUntilItLifts) {
   block(8, {cc(5, 64, 0.0f)});
   const auto offs = sound->of(Kind::NoteOff);
   ASSERT_EQ(offs.size(), 2u);
-  EXPECT_EQ(offs[0].key, continental(24));
-  EXPECT_EQ(offs[1].key, continental(28));
+  EXPECT_EQ(offs[0].key, continental_key(24));
+  EXPECT_EQ(offs[1].key, continental_key(28));
 
   // All notes off ignores the pedal; without pedal_hold the pedal holds nothing.
   sound->clear();
@@ -316,8 +316,8 @@ TEST_F(OrganPluginTest, EditorNotesArriveBeforeTheNextBlocksFirstSample) {
   block(4);
   const std::vector<Call> expected = {
       {Kind::UpdateChain},
-      {Kind::NoteOn, continental(24), 0.7f, 0},
-      {Kind::NoteOff, continental(24), 0.0f, 0},
+      {Kind::NoteOn, continental_key(24), 0.7f, 0},
+      {Kind::NoteOff, continental_key(24), 0.0f, 0},
   };
   EXPECT_EQ(sound->calls, expected);
   EXPECT_FALSE(held(10));

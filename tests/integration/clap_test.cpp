@@ -19,13 +19,13 @@
 namespace integration {
 namespace {
 
-constexpr const char* k_plugin_id = "com.morvantis.quarvent";
+constexpr const char* k_clap_plugin_id = "com.morvantis.quarvent";
 
 // One plug-in instance with the extensions the tests use.
 class ClapInstance {
  public:
   ClapInstance(const clap_plugin_factory_t* factory, const ClapTestHost& host)
-      : plugin_(factory->create_plugin(factory, host.host(), k_plugin_id)) {
+      : plugin_(factory->create_plugin(factory, host.host(), k_clap_plugin_id)) {
     if (plugin_ == nullptr || !plugin_->init(plugin_)) return;
     params =
         static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
@@ -171,7 +171,7 @@ TEST_F(ClapTest, FactoryDescribesOnePlugin) {
   EXPECT_EQ(d->clap_version.major, 1U);
   EXPECT_EQ(d->clap_version.minor, 2U);
   EXPECT_EQ(d->clap_version.revision, 2U);
-  EXPECT_STREQ(d->id, k_plugin_id);
+  EXPECT_STREQ(d->id, k_clap_plugin_id);
   EXPECT_STREQ(d->name, "Quarvent");
   EXPECT_STREQ(d->vendor, "Morvantis");
   EXPECT_STREQ(d->version, "0.1.0");
@@ -187,10 +187,10 @@ TEST_F(ClapTest, FactoryDescribesOnePlugin) {
 TEST_F(ClapTest, FactoryCreatesOnlyItsOwnPlugin) {
   EXPECT_EQ(factory_->create_plugin(factory_, host_.host(), "com.morvantis.other"), nullptr);
   EXPECT_EQ(factory_->create_plugin(factory_, host_.host(), nullptr), nullptr);
-  EXPECT_EQ(factory_->create_plugin(factory_, nullptr, k_plugin_id), nullptr);
+  EXPECT_EQ(factory_->create_plugin(factory_, nullptr, k_clap_plugin_id), nullptr);
   const auto made = instance();
   ASSERT_NE(made->plugin(), nullptr);
-  EXPECT_STREQ(made->plugin()->desc->id, k_plugin_id);
+  EXPECT_STREQ(made->plugin()->desc->id, k_clap_plugin_id);
   EXPECT_EQ(made->plugin()->get_extension(made->plugin(), "clap.unknown"), nullptr);
 }
 

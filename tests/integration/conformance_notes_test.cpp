@@ -10,7 +10,7 @@
 namespace integration {
 namespace {
 
-constexpr double k_rate = 48000.0;
+constexpr double k_notes_rate = 48000.0;
 constexpr std::uint64_t k_second = 48000;
 constexpr std::uint64_t k_window = 4800;
 
@@ -48,7 +48,7 @@ void expect_released(PluginDriver& driver, std::vector<TimedEvent> script,
 using ConformanceNotes = ConformanceTest;
 
 TEST_P(ConformanceNotes, RandomNotesAndMidiForThousandsOfBlocksThenAllNotesOff) {
-  const auto driver = make_running(k_rate, 64);
+  const auto driver = make_running(k_notes_rate, 64);
   RandomHostInput random(23);
   for (int block = 0; block < 3000; ++block) {
     const std::uint32_t frames = random.uniform(1, 64);
@@ -99,7 +99,7 @@ TEST_P(ConformanceNotes, EveryWayOfEndingNotesLeavesNothingSounding) {
   for (const Case& c : cases) {
     if (c.clap_only && format() != Format::clap) continue;
     SCOPED_TRACE(c.label);
-    const auto driver = make_running(k_rate, 256);
+    const auto driver = make_running(k_notes_rate, 256);
     switch_effects_off(*driver);
     std::vector<TimedEvent> script = stray;
     const std::vector<TimedEvent> chord = chord_at(1000);
@@ -111,7 +111,7 @@ TEST_P(ConformanceNotes, EveryWayOfEndingNotesLeavesNothingSounding) {
 }
 
 TEST_P(ConformanceNotes, ResetSilencesSoundingNotes) {
-  const auto driver = make_running(k_rate, 256);
+  const auto driver = make_running(k_notes_rate, 256);
   const Rendering playing = render(*driver, k_second / 4, chord_at(0), 256);
   driver->reset();
   const Rendering after = render(*driver, k_second / 2, {}, 256);

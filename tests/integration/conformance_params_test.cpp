@@ -15,7 +15,7 @@
 namespace integration {
 namespace {
 
-constexpr double k_rate = 48000.0;
+constexpr double k_params_rate = 48000.0;
 
 // A value of `info` at `fraction` of its range, on a step when it has steps.
 double at_fraction(const ParamInfo& info, double fraction) {
@@ -56,7 +56,7 @@ TEST_P(ConformanceParams, DefaultsEqualTheDeclaredDefaults) {
               driver->text(info.id, info.default_value));
   }
   // Activation, processing and reset leave the values where they are.
-  ASSERT_TRUE(driver->activate(k_rate, 1, 256));
+  ASSERT_TRUE(driver->activate(k_params_rate, 1, 256));
   ASSERT_TRUE(driver->start_processing());
   render(*driver, 2048, chord_at(0), 256);
   driver->reset();
@@ -78,7 +78,7 @@ TEST_P(ConformanceParams, ValueEventsAtAnyOffsetAreAppliedAndNeverLost) {
       {"past the end", k_frames + 9, false},
       {"two values, the later one stays", 5, true},
   };
-  const auto driver = make_running(k_rate, k_frames);
+  const auto driver = make_running(k_params_rate, k_frames);
   const std::vector<ParamInfo> infos = host_settable(*driver);
   int row = 0;
   for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST_P(ConformanceParams, ValueEventsAtAnyOffsetAreAppliedAndNeverLost) {
 }
 
 TEST_P(ConformanceParams, FuzzedValuesKeepEveryValueInRangeAndTheOutputSound) {
-  const auto driver = make_running(k_rate, 256);
+  const auto driver = make_running(k_params_rate, 256);
   const std::vector<ParamInfo> infos = driver->params();
   RandomHostInput random(31);
   std::vector<HostEvent> events;
@@ -201,7 +201,7 @@ class ConformanceClapParams : public ::testing::Test {
   }
   std::unique_ptr<ClapDriver> make_running() {
     auto driver = std::make_unique<ClapDriver>(recorder_, audio_);
-    EXPECT_TRUE(driver->activate(k_rate, 1, 256));
+    EXPECT_TRUE(driver->activate(k_params_rate, 1, 256));
     EXPECT_TRUE(driver->start_processing());
     return driver;
   }

@@ -13,7 +13,7 @@
 namespace integration {
 namespace {
 
-constexpr double k_rate = 48000.0;
+constexpr double k_state_rate = 48000.0;
 
 // Every settable parameter moved to a random value within its range.
 void move_parameters(PluginDriver& driver, std::uint32_t seed) {
@@ -102,7 +102,7 @@ TEST_P(ConformanceState, SaveLoadSaveIsByteIdenticalWhateverTheChunkSize) {
 }
 
 TEST_P(ConformanceState, StateSavedWhileNotesSoundRestoresTheParametersOnly) {
-  const auto playing = make_running(k_rate, 256);
+  const auto playing = make_running(k_state_rate, 256);
   move_parameters(*playing, 3);
   switch_effects_off(*playing);
   const Rendering sounding = render(*playing, 12000, chord_at(0), 256);
@@ -114,7 +114,7 @@ TEST_P(ConformanceState, StateSavedWhileNotesSoundRestoresTheParametersOnly) {
   render(*playing, 256, release, 256);
   EXPECT_EQ(playing->save(), while_sounding);
 
-  const auto restored = make_running(k_rate, 256);
+  const auto restored = make_running(k_state_rate, 256);
   ASSERT_TRUE(restored->load(*while_sounding, 1 << 20));
   EXPECT_TRUE(same_values(*restored, *playing));
   const Rendering after = render(*restored, 48000, {}, 256);

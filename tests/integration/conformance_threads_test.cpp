@@ -11,7 +11,7 @@
 namespace integration {
 namespace {
 
-constexpr double k_rate = 44100.0;
+constexpr double k_threads_rate = 44100.0;
 
 // One session through every kind of call a host makes, in an order the contracts allow.
 void run_session(PluginDriver& driver, std::uint32_t seed) {
@@ -26,7 +26,7 @@ void run_session(PluginDriver& driver, std::uint32_t seed) {
   const std::optional<std::string> saved = driver.save();
   ASSERT_TRUE(saved.has_value());
   ASSERT_TRUE(driver.load(*saved, 11));
-  ASSERT_TRUE(driver.activate(k_rate, 1, 512));
+  ASSERT_TRUE(driver.activate(k_threads_rate, 1, 512));
   driver.flush(values);  // active, not processing
   driver.reset();
   ASSERT_TRUE(driver.start_processing());
@@ -46,7 +46,7 @@ void run_session(PluginDriver& driver, std::uint32_t seed) {
   driver.reset();
   driver.stop_processing();
   driver.deactivate();
-  ASSERT_TRUE(driver.activate(k_rate * 2, 64, 64));
+  ASSERT_TRUE(driver.activate(k_threads_rate * 2, 64, 64));
   ASSERT_TRUE(driver.start_processing());
   render(driver, 1000, chord_at(3), 64);
 }
@@ -63,13 +63,13 @@ TEST_P(ConformanceThreads, AWholeSessionKeepsEveryCallOnItsThread) {
 }
 
 TEST_P(ConformanceThreads, TheAudioThreadMayMoveBetweenOsThreads) {
-  const auto single = make_running(k_rate, 128);
+  const auto single = make_running(k_threads_rate, 128);
   std::vector<TimedEvent> script = chord_at(0);
   script.push_back({3000, note_off(0, 60)});
   const Rendering reference = render(*single, 6000, script, 128);
 
   AudioThread second(recorder_);
-  const auto moving = make_running(k_rate, 128);
+  const auto moving = make_running(k_threads_rate, 128);
   int block = 0;
   const Rendering alternating = render(*moving, 6000, script, [&]() -> std::uint32_t {
     moving->move_audio_thread(++block % 2 == 0 ? second : audio_);

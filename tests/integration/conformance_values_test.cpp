@@ -106,7 +106,7 @@ Typed typed_number(const ParamRow& row, std::mt19937& random) {
 }
 
 // Whether a text names a number (texts such as "Off" stand for a whole range).
-bool has_digit(const std::string& text) {
+bool text_has_digit(const std::string& text) {
   return text.find_first_of("0123456789") != std::string::npos;
 }
 
@@ -262,7 +262,7 @@ TEST_P(ConformanceValues, TextToValueToTextIsStable) {
       // A number shown just inside an off point ("20.0 kHz" for 19,990 Hz) reads as the off
       // point, which shows "Off": the text's own rounding.
       const bool onto_off_point =
-          !has_digit(second) && (*read == info.min_value || *read == info.max_value);
+          !text_has_digit(second) && (*read == info.min_value || *read == info.max_value);
       if (second != first && !onto_off_point) {
         ADD_FAILURE() << "'" << first << "' reads back as '" << second << "' (from " << v << ")";
         ++failures;

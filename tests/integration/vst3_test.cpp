@@ -38,8 +38,8 @@ using GetFactoryFn = IPluginFactory*(PLUGIN_API*)();
 using ModuleFn = bool (*)();
 using ModuleEntryFn = bool (*)(void*);
 
-constexpr char k_class_id[16] = {'Q', 'u', 'a', 'r', 'v', 'e', 'n', 't',
-                                 'M', 'o', 'r', 'v', 'a', 'n', 't', 'i'};
+constexpr char k_vst3_class_id[16] = {'Q', 'u', 'a', 'r', 'v', 'e', 'n', 't',
+                                      'M', 'o', 'r', 'v', 'a', 'n', 't', 'i'};
 constexpr int k_midi_params = kPitchBend + 1;
 
 template <typename I>
@@ -54,7 +54,7 @@ class Vst3Instance {
  public:
   explicit Vst3Instance(IPluginFactory* factory) {
     void* object = nullptr;
-    if (factory->createInstance(k_class_id, IComponent_iid, &object) != kResultOk) return;
+    if (factory->createInstance(k_vst3_class_id, IComponent_iid, &object) != kResultOk) return;
     component = static_cast<IComponent*>(object);
     component->initialize(nullptr);
     processor = query<IAudioProcessor>(component, IAudioProcessor_iid);
@@ -215,7 +215,7 @@ TEST_F(Vst3Test, FactoryDescribesTheClass) {
 
   PClassInfo info;
   ASSERT_EQ(factory_->getClassInfo(0, &info), kResultOk);
-  EXPECT_EQ(std::memcmp(info.cid, k_class_id, 16), 0);
+  EXPECT_EQ(std::memcmp(info.cid, k_vst3_class_id, 16), 0);
   EXPECT_EQ(info.cardinality, PClassInfo::kManyInstances);
   EXPECT_STREQ(info.category, "Audio Module Class");
   EXPECT_STREQ(info.name, "Quarvent");
@@ -240,7 +240,7 @@ TEST_F(Vst3Test, CreatesOnlyItsClassAndItsInterfaces) {
   EXPECT_NE(factory_->createInstance(other_class, IComponent_iid, &object), kResultOk);
   EXPECT_EQ(object, nullptr);
   object = reinterpret_cast<void*>(1);
-  EXPECT_NE(factory_->createInstance(k_class_id, IPluginFactory_iid, &object), kResultOk);
+  EXPECT_NE(factory_->createInstance(k_vst3_class_id, IPluginFactory_iid, &object), kResultOk);
   EXPECT_EQ(object, nullptr);
 
   const auto made = instance();

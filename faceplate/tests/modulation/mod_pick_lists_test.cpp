@@ -18,10 +18,10 @@ namespace {
 
 using guikit::PickListStatus;
 using testing::ModSetup;
-using Fixture = testing::WidgetFixture<ParamMessage>;
+using PickListFixture = testing::WidgetFixture<ParamMessage>;
 
 constexpr guikit::Color k_accent{0.2f, 0.4f, 0.9f, 1.0f};
-constexpr guikit::Rectangle k_bounds{0, 0, 150, 22};
+constexpr guikit::Rectangle k_pick_bounds{0, 0, 150, 22};
 constexpr std::uint8_t k_offered[] = {6, 11, 12};
 
 // The first column, from the field's left edge, holding a light text pixel.
@@ -69,15 +69,15 @@ TEST(PickListStyle, BorderAndFaceFollowTheStatus) {
 
 TEST(ModPickLists, TheSourceLabelSitsThreePixelsFurtherInThanTheTarget) {
   ModSetup s;
-  Fixture source(
+  PickListFixture source(
       [&] { return source_pick_list(k_offered, 6, 87, k_accent, 3, s.matrix.slots[1].src); },
-      k_bounds);
-  Fixture target(
+      k_pick_bounds);
+  PickListFixture target(
       [&] {
         return target_pick_list(std::vector<std::uint8_t>{6, 7}, 6, 150, k_accent,
                                 s.matrix.slots[1]);
       },
-      k_bounds);
+      k_pick_bounds);
   const int source_x = first_text_column(source.render());
   const int target_x = first_text_column(target.render());
   // "Mod wheel" and "Dist Tone" both start on an upright stroke, one pixel in at most.
@@ -91,8 +91,9 @@ TEST(ModPickLists, AnUnofferedOffStillShowsItsName) {
   ModSetup s;
   std::vector<std::uint8_t> targets;
   for (std::uint8_t t = 1; t <= 25; ++t) targets.push_back(t);
-  Fixture off([&] { return target_pick_list(targets, 0, 150, k_accent, s.matrix.slots[1]); },
-              k_bounds);
+  PickListFixture off(
+      [&] { return target_pick_list(targets, 0, 150, k_accent, s.matrix.slots[1]); },
+      k_pick_bounds);
   EXPECT_GE(first_text_column(off.render()), 8);
 }
 
@@ -100,12 +101,12 @@ TEST(ModPickLists, PickingPublishesOneSetOnceAlsoForTheShownValue) {
   ModSetup s;
   sigwork::ModSlotParams& slot = s.matrix.slots[1];
   slot.src.set_index(11);
-  Fixture f(
+  PickListFixture f(
       [&] {
         return source_pick_list(k_offered, static_cast<std::uint8_t>(slot.src.index()), 87,
                                 k_accent, 3, slot.src);
       },
-      k_bounds);
+      k_pick_bounds);
   const float row = 11 * 1.3f + 8;
   struct Case {
     const char* name;

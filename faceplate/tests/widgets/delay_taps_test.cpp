@@ -17,9 +17,9 @@ using testing::begin;
 using testing::end;
 using testing::gestures;
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr guikit::Color k_taps_red{1.0f, 0.0f, 0.0f, 1.0f};
 // Plot: x0 28, y0 28, 320 x 200; echo pane 116 high (baseline 144), filter pane 176..224.
-const guikit::Rectangle k_bounds{20, 20, 336, 216};
+const guikit::Rectangle k_taps_bounds{20, 20, 336, 216};
 
 class DelayTapsTest : public ::testing::Test {
  protected:
@@ -30,7 +30,7 @@ class DelayTapsTest : public ::testing::Test {
     v.feedback_param = &fx.delay.fb;
     v.low_cut_param = &fx.delay.lcut;
     v.high_cut_param = &fx.delay.hcut;
-    v.color = k_red;
+    v.color = k_taps_red;
     v.time = time;
     v.feedback = feedback;
     return v;
@@ -44,14 +44,14 @@ bool reddish(guikit::Color c) {
 
 TEST_F(DelayTapsTest, FeedbackZeroShowsOnlyTheDryBar) {
   const DelayTaps v = view(0.3f, 0.0f);
-  const DelayTaps::Geometry g = v.geometry(k_bounds);
+  const DelayTaps::Geometry g = v.geometry(k_taps_bounds);
   ASSERT_EQ(g.baseline, 144.0f);
   const auto bars = v.echo_bars(g);
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_EQ(bars[0].color, theme::TEXT_MUTED);
 
   DelayTaps drawn = view(0.3f, 0.0f);
-  testing::GraphRender render(k_bounds);
+  testing::GraphRender render(k_taps_bounds);
   const guikit::Image image = render.draw(drawn);
   testing::expect_color(testing::pixel_at(image, 1.0f, g.frame.x0, g.baseline - 20),
                         theme::TEXT_MUTED);
@@ -82,7 +82,7 @@ TEST_F(DelayTapsTest, RepeatsStopAtSixtyFourBarsOrAtThePaneEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DelayTaps v = view(c.time, 0.99f, c.synced);
-    const DelayTaps::Geometry g = v.geometry(k_bounds);
+    const DelayTaps::Geometry g = v.geometry(k_taps_bounds);
     const auto bars = v.echo_bars(g);
     EXPECT_EQ(bars.size(), c.bars);
     for (std::size_t j = 1; j < bars.size(); ++j) {
@@ -106,7 +106,7 @@ TEST_F(DelayTapsTest, SyncedDelayHasNoEchoPointAndSpansSixAndAHalfTimes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     const DelayTaps v = view(c.time, 0.4f, true);
-    const DelayTaps::Geometry g = v.geometry(k_bounds);
+    const DelayTaps::Geometry g = v.geometry(k_taps_bounds);
     EXPECT_FLOAT_EQ(g.span, c.span);
     // Only the two loop points: both in the filter pane.
     const auto points = v.handle_points(g);
@@ -114,16 +114,17 @@ TEST_F(DelayTapsTest, SyncedDelayHasNoEchoPointAndSpansSixAndAHalfTimes) {
     for (const guikit::Point& p : points) EXPECT_GE(p.y, g.filter_top);
   }
   // Free time spans the time parameter's whole range.
-  EXPECT_FLOAT_EQ(view(0.3f, 0.4f).geometry(k_bounds).span, fx.delay.time.range().max());
+  EXPECT_FLOAT_EQ(view(0.3f, 0.4f).geometry(k_taps_bounds).span, fx.delay.time.range().max());
 }
 
 TEST_F(DelayTapsTest, EchoPointDragSetsTimeAndFeedbackWithinTheirRanges) {
   fx.delay.time.set_value(0.4f);
   fx.delay.fb.set_value(0.5f);
   testing::WidgetFixture<> f(
-      [&] { return view(fx.delay.time.value(), fx.delay.fb.value()).into_element(); }, k_bounds);
+      [&] { return view(fx.delay.time.value(), fx.delay.fb.value()).into_element(); },
+      k_taps_bounds);
   const DelayTaps probe = view(0.4f, 0.5f);
-  const DelayTaps::Geometry g = probe.geometry(k_bounds);
+  const DelayTaps::Geometry g = probe.geometry(k_taps_bounds);
   const guikit::Point echo = probe.handle_points(g)[0];
   f.press(echo.x, echo.y);
   EXPECT_TRUE(f.captured());
@@ -145,9 +146,9 @@ TEST_F(DelayTapsTest, EchoPointDragSetsTimeAndFeedbackWithinTheirRanges) {
 
 TEST_F(DelayTapsTest, LoopPointsDragTheirOwnCut) {
   fx.delay.hcut.set_value(4000.0f);
-  testing::WidgetFixture<> f([&] { return view(0.3f, 0.4f).into_element(); }, k_bounds);
+  testing::WidgetFixture<> f([&] { return view(0.3f, 0.4f).into_element(); }, k_taps_bounds);
   const DelayTaps probe = view(0.3f, 0.4f);
-  const DelayTaps::Geometry g = probe.geometry(k_bounds);
+  const DelayTaps::Geometry g = probe.geometry(k_taps_bounds);
   const guikit::Point high = probe.handle_points(g)[2];
   f.press(high.x, high.y);
   f.move(g.frame.x0 + 0.5f * g.frame.pw, high.y + 40);  // halfway: 632 Hz, height ignored
@@ -160,12 +161,12 @@ TEST_F(DelayTapsTest, OpenLoopFilterLiesOnTheZeroDecibelLine) {
   fx.delay.lcut.set_value(20.0f);
   fx.delay.hcut.set_value(20000.0f);
   DelayTaps v = view(0.3f, 0.4f);
-  const DelayTaps::Geometry g = v.geometry(k_bounds);
+  const DelayTaps::Geometry g = v.geometry(k_taps_bounds);
   const float zero_db = g.filter_top + g.filter_height / 7.0f;
   const auto points = v.handle_points(g);
   EXPECT_NEAR(points[1].y, zero_db, 1e-3f);
   EXPECT_NEAR(points[2].y, zero_db, 1e-3f);
-  testing::GraphRender render(k_bounds);
+  testing::GraphRender render(k_taps_bounds);
   const guikit::Image image = render.draw(v);
   for (float x : {80.0f, 150.0f, 260.0f}) {
     SCOPED_TRACE(x);
@@ -176,7 +177,7 @@ TEST_F(DelayTapsTest, OpenLoopFilterLiesOnTheZeroDecibelLine) {
 
 TEST_F(DelayTapsTest, WholeSecondsAreBrighterThanQuarters) {
   DelayTaps v = view(0.3f, 0.4f);  // the axis spans 2 s: a second every 160 px
-  testing::GraphRender render(k_bounds);
+  testing::GraphRender render(k_taps_bounds);
   const guikit::Image image = render.draw(v);
   const float top = 38.0f;  // above every bar
   // Lines sit centred on whole pixel positions, so each covers half of two pixels.
@@ -190,9 +191,10 @@ TEST_F(DelayTapsTest, WholeSecondsAreBrighterThanQuarters) {
 
 TEST_F(DelayTapsTest, DragEndsOnItsOwnParametersWhenTheDelayBecomesSynced) {
   bool synced = false;
-  testing::WidgetFixture<> f([&] { return view(0.4f, 0.5f, synced).into_element(); }, k_bounds);
+  testing::WidgetFixture<> f([&] { return view(0.4f, 0.5f, synced).into_element(); },
+                             k_taps_bounds);
   const DelayTaps probe = view(0.4f, 0.5f);
-  const guikit::Point echo = probe.handle_points(probe.geometry(k_bounds))[0];
+  const guikit::Point echo = probe.handle_points(probe.geometry(k_taps_bounds))[0];
   f.press(echo.x, echo.y);
   synced = true;  // automation selects a tempo division mid-drag: the echo point goes
   f.rebuild();

@@ -10,9 +10,9 @@
 namespace faceplate {
 namespace {
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr guikit::Color k_dist_red{1.0f, 0.0f, 0.0f, 1.0f};
 // Plot: x0 28, y0 28, 560 x 300.
-const guikit::Rectangle k_bounds{20, 20, 576, 316};
+const guikit::Rectangle k_dist_bounds{20, 20, 576, 316};
 
 TEST(DistortionGraph, EvenHarmonicsComeOnlyWithABias) {
   struct Case {
@@ -50,9 +50,9 @@ struct Bars {
   float c, column, baseline;
 };
 
-// Where the harmonic bars sit in k_bounds (the view's pane layout).
+// Where the harmonic bars sit in k_dist_bounds (the view's pane layout).
 Bars bar_layout() {
-  const GraphFrame f = GraphFrame::inset(k_bounds);
+  const GraphFrame f = GraphFrame::inset(k_dist_bounds);
   const float m = std::max(std::min(f.ph - 24.0f, 0.4f * f.pw), 20.0f);
   const float c = f.x0 + 8.0f + m + 24.0f;
   const float l = std::max(f.right() - c - 8.0f, 20.0f);
@@ -90,8 +90,8 @@ TEST(DistortionGraph, EvenBarsTurnCyanOnlyWithABias) {
     v.drive = 8.0f;
     v.tone = 1.0f;
     v.bias = c.bias;
-    v.color = k_red;
-    testing::GraphRender render(k_bounds, {620, 360});
+    v.color = k_dist_red;
+    testing::GraphRender render(k_dist_bounds, {620, 360});
     const guikit::Image image = render.draw(v);
     const bool cyan = std::string(c.caption) != "harmonics";
     for (int k = 2; k <= 15; ++k) {
@@ -113,8 +113,8 @@ TEST(DistortionGraph, EvenBarsTurnCyanOnlyWithABias) {
 int cyan_filter_pixels(const guikit::Image& image) {
   const Bars b = bar_layout();
   int n = 0;
-  for (float y = b.baseline + 16; y < k_bounds.bottom(); y += 1) {
-    for (float x = b.c - 2; x < k_bounds.right(); x += 1) {
+  for (float y = b.baseline + 16; y < k_dist_bounds.bottom(); y += 1) {
+    for (float x = b.c - 2; x < k_dist_bounds.right(); x += 1) {
       n += is_cyan(testing::pixel_at(image, 1.0f, x, y));
     }
   }
@@ -124,13 +124,13 @@ int cyan_filter_pixels(const guikit::Image& image) {
 TEST(DistortionGraph, CleanLowsAppearOnlyWhenKept) {
   DistortionGraph v;
   v.drive = 4.0f;
-  v.color = k_red;
+  v.color = k_dist_red;
   v.crossover = 200.0f;
   v.keep = 0.0f;
-  testing::GraphRender without(k_bounds, {620, 360});
+  testing::GraphRender without(k_dist_bounds, {620, 360});
   EXPECT_EQ(cyan_filter_pixels(without.draw(v)), 0);
   v.keep = 0.5f;
-  testing::GraphRender with(k_bounds, {620, 360});
+  testing::GraphRender with(k_dist_bounds, {620, 360});
   EXPECT_GT(cyan_filter_pixels(with.draw(v)), 100);
 }
 

@@ -18,7 +18,7 @@ using guikit::Point;
 using Kind = HandleEvent::Kind;
 using namespace std::chrono_literals;
 
-const guikit::Rectangle k_bounds{100, 100, 200, 100};
+const guikit::Rectangle k_handles_bounds{100, 100, 200, 100};
 
 // Drives drag_handles over a fixed set of points with events at a hand-set time.
 struct Driver {
@@ -29,7 +29,7 @@ struct Driver {
 
   std::optional<HandleEvent> send(Event e, Cursor c) {
     e.time = now;
-    return drag_handles(state, e, c, k_bounds, points);
+    return drag_handles(state, e, c, k_handles_bounds, points);
   }
   std::optional<HandleEvent> move(Point p) {
     return send(Event::cursor_moved(p), Cursor::available(p));
@@ -263,7 +263,7 @@ struct GestureDriver {
     guikit::Platform platform;
     guikit::Shell shell(messages, platform, now);
     Step step;
-    step.result = handle_gestures(state, e, c, k_bounds, points, params, shell);
+    step.result = handle_gestures(state, e, c, k_handles_bounds, points, params, shell);
     for (const std::any& m : messages) {
       const ParamMessage& pm = std::any_cast<const ParamMessage&>(m);
       // Resets publish a Set only off the default; the steps around it are what counts here.

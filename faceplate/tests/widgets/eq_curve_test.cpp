@@ -18,17 +18,17 @@ using testing::end;
 using testing::gestures;
 using testing::set;
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr guikit::Color k_eq_red{1.0f, 0.0f, 0.0f, 1.0f};
 // Plot: x0 28, y0 28, 320 x 200.
-const guikit::Rectangle k_bounds{20, 20, 336, 216};
-const GraphFrame k_frame = GraphFrame::inset(k_bounds);
+const guikit::Rectangle k_eq_bounds{20, 20, 336, 216};
+const GraphFrame k_frame = GraphFrame::inset(k_eq_bounds);
 
 class EqCurveTest : public ::testing::Test {
  protected:
-  EqCurve curve() { return EqCurve(fx.eq, k_red); }
+  EqCurve curve() { return EqCurve(fx.eq, k_eq_red); }
   guikit::Point handle(std::size_t k) { return curve().handle_points(k_frame)[k]; }
   testing::WidgetFixture<> fixture() {
-    return testing::WidgetFixture<>([this] { return curve().into_element(); }, k_bounds);
+    return testing::WidgetFixture<>([this] { return curve().into_element(); }, k_eq_bounds);
   }
 
   sigwork::FxParams fx = testing::init_fx_params();
@@ -82,7 +82,7 @@ TEST_F(EqCurveTest, ShelfDraggedToTheTopStopsAtItsRange) {
   const guikit::Point moved = handle(1);
   EXPECT_NEAR(moved.y, k_frame.y0 + 0.125f * k_frame.ph, 1e-3f);
   const guikit::Color dot = testing::pixel_at(f.render(), 1.0f, moved.x, moved.y);
-  testing::expect_color(dot, k_red);
+  testing::expect_color(dot, k_eq_red);
 }
 
 TEST_F(EqCurveTest, CutHandleDraggedUpOrDownChangesNothing) {
@@ -122,7 +122,7 @@ TEST_F(EqCurveTest, CutsAtEitherEndOfTheirRangeAreDrawnOff) {
     auto f = fixture();
     const guikit::Point h = handle(c.handle);
     testing::expect_color(testing::pixel_at(f.render(), 1.0f, h.x, h.y),
-                          c.lit ? k_red : theme::LAMP_OFF);
+                          c.lit ? k_eq_red : theme::LAMP_OFF);
     (c.handle == 0 ? fx.eq.lcut : fx.eq.hcut).reset_to_default();
   }
 }
@@ -180,11 +180,11 @@ TEST_F(EqCurveTest, HoveredHandleGrowsWithoutARing) {
     return testing::pixel_at(image, 1.0f, h.x, h.y - up);
   };
   const guikit::Image idle = f.render();
-  testing::expect_color(at(idle, 3.8f), k_red, 0.2f);
+  testing::expect_color(at(idle, 3.8f), k_eq_red, 0.2f);
   EXPECT_LT(at(idle, 5.2f).r, 0.3f);
   f.move(h.x, h.y + 2);
   const guikit::Image hovered = f.render();
-  testing::expect_color(at(hovered, 5.2f), k_red, 0.2f);
+  testing::expect_color(at(hovered, 5.2f), k_eq_red, 0.2f);
   EXPECT_LT(at(hovered, 7.5f).r, 0.3f);
   EXPECT_LT(at(hovered, 11.0f).r, 0.3f);  // no ring
 }

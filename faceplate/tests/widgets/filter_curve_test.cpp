@@ -16,13 +16,13 @@ using testing::begin;
 using testing::end;
 using testing::gestures;
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr guikit::Color k_filter_red{1.0f, 0.0f, 0.0f, 1.0f};
 // Plot: x0 48, y0 48, 320 x 100.
-const guikit::Rectangle k_bounds{40, 40, 336, 116};
-const GraphFrame k_frame = GraphFrame::inset(k_bounds);
+const guikit::Rectangle k_filter_bounds{40, 40, 336, 116};
+const GraphFrame k_filter_frame = GraphFrame::inset(k_filter_bounds);
 
 float level_y(float db) {
-  return k_frame.y0 + k_frame.ph * (12.0f - db) / 60.0f;
+  return k_filter_frame.y0 + k_filter_frame.ph * (12.0f - db) / 60.0f;
 }
 
 TEST(FilterCurve, ResponseOfEachModeAtAndAroundTheCutoff) {
@@ -57,7 +57,7 @@ class FilterCurveTest : public ::testing::Test {
     FilterCurve v;
     v.cutoff_param = &fx.filter.cutoff;
     v.resonance_param = &fx.filter.res;
-    v.color = k_red;
+    v.color = k_filter_red;
     v.cutoff = fx.filter.cutoff.value();
     v.resonance = resonance;
     v.mode = mode;
@@ -77,25 +77,26 @@ TEST_F(FilterCurveTest, TheHandleStaysOnThePlotAndIsGrabbedWhereItIsDrawn) {
   };
   const Case cases[] = {
       {"low pass, resonance 0", 0, 0.0f, level_y(-6.0206f)},
-      {"low pass, resonance 0.5", 0, 0.5f, k_frame.y0},
-      {"low pass, resonance 1", 0, 1.0f, k_frame.y0},
-      {"high pass, resonance 1", 1, 1.0f, k_frame.y0},
-      {"notch", 3, 0.5f, k_frame.bottom()},
+      {"low pass, resonance 0.5", 0, 0.5f, k_filter_frame.y0},
+      {"low pass, resonance 1", 0, 1.0f, k_filter_frame.y0},
+      {"high pass, resonance 1", 1, 1.0f, k_filter_frame.y0},
+      {"notch", 3, 0.5f, k_filter_frame.bottom()},
   };
-  const guikit::Rectangle with_lip{k_bounds.x, k_bounds.y, k_bounds.width, k_bounds.height + 1};
-  const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
+  const guikit::Rectangle with_lip{k_filter_bounds.x, k_filter_bounds.y, k_filter_bounds.width,
+                                   k_filter_bounds.height + 1};
+  const float xc = k_filter_frame.x0 + freq_to_axis(1000.0f) * k_filter_frame.pw;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fx.filter.cutoff.set_value(1000.0f);
     fx.filter.res.set_value(c.resonance);
-    testing::GraphRender render(k_bounds);
+    testing::GraphRender render(k_filter_bounds);
     FilterCurve v = view(c.mode, c.resonance);
     const guikit::Image image = render.draw(v);
-    testing::expect_color(testing::pixel_at(image, 1.0f, xc, c.y), k_red);
+    testing::expect_color(testing::pixel_at(image, 1.0f, xc, c.y), k_filter_red);
     EXPECT_EQ(testing::ink_outside(image, 1.0f, with_lip, render.sentinel()), 0.0f);
 
-    testing::WidgetFixture<> f([&] { return view(c.mode, c.resonance).into_element(); }, k_bounds,
-                               1.0f, {420, 600});
+    testing::WidgetFixture<> f([&] { return view(c.mode, c.resonance).into_element(); },
+                               k_filter_bounds, 1.0f, {420, 600});
     f.move(xc, c.y);
     // Hovered, the handle's ring would reach past the plot's edge: it stays in the view.
     EXPECT_EQ(testing::ink_outside(f.render(), 1.0f, with_lip, {}), 0.0f);
@@ -115,11 +116,11 @@ TEST_F(FilterCurveTest, TheHandleStaysOnThePlotAndIsGrabbedWhereItIsDrawn) {
 
 TEST_F(FilterCurveTest, PressesAwayFromTheHandleAndOutsideTheViewGrabNothing) {
   fx.filter.cutoff.set_value(1000.0f);
-  testing::WidgetFixture<> f([&] { return view(0, 1.0f).into_element(); }, k_bounds, 1.0f,
+  testing::WidgetFixture<> f([&] { return view(0, 1.0f).into_element(); }, k_filter_bounds, 1.0f,
                              {420, 600});
-  const float xc = k_frame.x0 + freq_to_axis(1000.0f) * k_frame.pw;
+  const float xc = k_filter_frame.x0 + freq_to_axis(1000.0f) * k_filter_frame.pw;
   // Where the resonant peak would lie above the view, and the notch's floor below it.
-  for (float y : {level_y(26.0206f), level_y(-180.0f), k_frame.y0 + 40}) {
+  for (float y : {level_y(26.0206f), level_y(-180.0f), k_filter_frame.y0 + 40}) {
     SCOPED_TRACE(y);
     f.press(xc, y);
     EXPECT_FALSE(f.captured());
@@ -142,10 +143,10 @@ TEST_F(FilterCurveTest, AFingerDragStartsWhereTheFingerPressed) {
     fx.filter.cutoff.set_value(800.0f);
     fx.filter.res.set_value(0.3f);
     testing::WidgetFixture<> f([&] { return view(2, fx.filter.res.value()).into_element(); },
-                               k_bounds);
-    const float xc = k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw;
+                               k_filter_bounds);
+    const float xc = k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw;
     const float y = level_y(0.0f);
-    f.move(xc - 100, k_frame.bottom() - 2);
+    f.move(xc - 100, k_filter_frame.bottom() - 2);
     if (c.pointer_left) f.leave();
     f.finger_press(xc, y);
     EXPECT_TRUE(f.captured());
@@ -164,8 +165,8 @@ TEST_F(FilterCurveTest, DraggingBackToThePressHeightRestoresTheResonance) {
   fx.filter.res.set_value(0.3f);
   // Band pass: the handle sits on the 0 dB line inside the plot.
   testing::WidgetFixture<> f([&] { return view(2, fx.filter.res.value()).into_element(); },
-                             k_bounds);
-  const float xc = k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw;
+                             k_filter_bounds);
+  const float xc = k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw;
   const float y = level_y(0.0f);
   f.press(xc, y);
   EXPECT_TRUE(f.captured());
@@ -190,12 +191,13 @@ TEST_F(FilterCurveTest, ReleaseEndsTheGestureEvenWithoutAPointerPosition) {
   fx.filter.cutoff.set_value(800.0f);
   FilterCurve v = view(2, 0.3f);
   guikit::Tree tree = guikit::Tree::make(v);
-  guikit::Node node = v.layout(tree, guikit::Limits({0, 0}, k_bounds.size()));
-  node.move_to(k_bounds.position());
+  guikit::Node node = v.layout(tree, guikit::Limits({0, 0}, k_filter_bounds.size()));
+  node.move_to(k_filter_bounds.position());
   std::vector<std::any> messages;
   guikit::Platform platform;
   guikit::Shell press_shell(messages, platform, {});
-  const guikit::Point h{k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw, level_y(0.0f)};
+  const guikit::Point h{k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw,
+                        level_y(0.0f)};
   v.update(tree, guikit::Event::button_pressed(), guikit::Layout(node),
            guikit::Cursor::available(h), press_shell, {});
   ASSERT_EQ(messages.size(), 2u);
@@ -231,11 +233,11 @@ TEST_F(FilterCurveTest, CutoffBelowTwentyHertzAndUnknownModesDrawAsTheirFloor) {
     a.cutoff = c.cutoff_a;
     FilterCurve b = view(c.mode_b, 0.5f);
     b.cutoff = c.cutoff_b;
-    testing::GraphRender ra(k_bounds), rb(k_bounds);
+    testing::GraphRender ra(k_filter_bounds), rb(k_filter_bounds);
     const guikit::Image ia = ra.draw(a), ib = rb.draw(b);
-    const float from = k_frame.x0 + freq_to_axis(c.cutoff_b) * k_frame.pw + 14;
-    for (float x = from; x < k_frame.right(); x += 3) {
-      for (float y = k_frame.y0; y < k_frame.bottom(); y += 3) {
+    const float from = k_filter_frame.x0 + freq_to_axis(c.cutoff_b) * k_filter_frame.pw + 14;
+    for (float x = from; x < k_filter_frame.right(); x += 3) {
+      for (float y = k_filter_frame.y0; y < k_filter_frame.bottom(); y += 3) {
         ASSERT_EQ(testing::pixel_at(ia, 1.0f, x, y), testing::pixel_at(ib, 1.0f, x, y))
             << x << "," << y;
       }
@@ -251,8 +253,9 @@ TEST_F(FilterCurveTest, WithoutACutoffParameterThereIsNoHandleAndNoInput) {
         v.cutoff_param = nullptr;
         return std::move(v).into_element();
       },
-      k_bounds);
-  const guikit::Point h{k_frame.x0 + freq_to_axis(800.0f) * k_frame.pw, level_y(0.0f)};
+      k_filter_bounds);
+  const guikit::Point h{k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw,
+                        level_y(0.0f)};
   const guikit::Color c = testing::pixel_at(f.render(), 1.0f, h.x, h.y - 4.0f);
   EXPECT_LT(c.r, 0.3f);  // no dot over the curve's peak, only the cutoff line
   f.press(h.x, h.y);

@@ -12,9 +12,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr guikit::Color k_blue{0.0f, 0.0f, 1.0f, 1.0f};
-const guikit::Rectangle k_bounds{10, 10, 400, 240};
+constexpr guikit::Color k_comb_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr guikit::Color k_comb_blue{0.0f, 0.0f, 1.0f, 1.0f};
+const guikit::Rectangle k_comb_bounds{10, 10, 400, 240};
 
 bool same_pixels(const guikit::Image& a, const guikit::Image& b) {
   for (int y = 0; y < a.height(); ++y) {
@@ -74,13 +74,14 @@ FlangerComb sweeping() {
   v.feedback = 0.6f;
   v.mix = 0.5f;
   v.phase = 0.25f;
-  v.left_color = k_red;
-  v.right_color = k_blue;
+  v.left_color = k_comb_red;
+  v.right_color = k_comb_blue;
   return v;
 }
 
 TEST(FlangerComb, AnimatesFromItsOwnClockAndRepeatsOnAFixedOne) {
-  testing::WidgetFixture<> f([] { return sweeping().into_element(); }, k_bounds, 1.0f, {420, 260});
+  testing::WidgetFixture<> f([] { return sweeping().into_element(); }, k_comb_bounds, 1.0f,
+                             {420, 260});
   const guikit::Image first = f.render();
   EXPECT_TRUE(same_pixels(first, f.render()));
   f.clock().advance(300ms);
@@ -92,7 +93,7 @@ TEST(FlangerComb, AnimatesFromItsOwnClockAndRepeatsOnAFixedOne) {
 TEST(FlangerComb, MixZeroDrawsFlatCurvesOnTheZeroLine) {
   FlangerComb v = sweeping();
   v.mix = 0.0f;
-  testing::GraphRender render(k_bounds, {420, 260});
+  testing::GraphRender render(k_comb_bounds, {420, 260});
   const guikit::Image image = render.draw(v);
   // Plot: x0 48, y0 32, 350 x 194: 0 dB a third of the way down.
   const float zero = 32.0f + 194.0f / 3.0f;

@@ -19,7 +19,7 @@ using testing::pixel_at;
 using testing::trace;
 
 constexpr guikit::Modifiers k_none{};
-constexpr guikit::Modifiers k_shift{guikit::Modifiers::k_shift};
+constexpr guikit::Modifiers k_footage_shift{guikit::Modifiers::k_shift};
 constexpr guikit::Modifiers k_ctrl{guikit::Modifiers::k_ctrl};
 constexpr float k_scale = 2.0f;
 
@@ -137,7 +137,7 @@ TEST_F(FootageSliderTest, TooShortForATrackEveryPressLandsOnZero) {
 
 TEST_F(FootageSliderTest, ShiftDragMovesATenthPerTrackLengthAndReleasingShiftGoesOnFromThere) {
   const float m = cap_centre(0.5f);
-  ui.hold(k_shift);
+  ui.hold(k_footage_shift);
   ui.press(k_cx, m);
   EXPECT_EQ(taken(), "Begin footage");
   EXPECT_EQ(ui.cursor().hides, 1);

@@ -151,11 +151,11 @@ const View k_views[] = {
      }},
 };
 
-const Rectangle k_bounds{20, 20, 320, 220};
+const Rectangle k_view_bounds{20, 20, 320, 220};
 
 // Draws the view with the UI scale cell at `ui_scale` while it is built and drawn.
 Image draw_view(const View& view, Values values, float device_scale, float ui_scale,
-                Rectangle bounds = k_bounds) {
+                Rectangle bounds = k_view_bounds) {
   sigwork::FxParams fx = testing::init_fx_params();
   ScopedUiScale scale(ui_scale);
   std::unique_ptr<guikit::Widget> widget = view.build(fx, values);
@@ -183,10 +183,10 @@ TEST(GraphViews, DrawAtBothDeviceScalesAndNeverTakeTheUiScale) {
                      " at " + std::to_string(device));
         const Image plain = draw_view(view, values, device, 1.0f);
         // The whole well is covered, and something is drawn over it inside the plot.
-        const float area = k_bounds.width * k_bounds.height;
-        EXPECT_NEAR(testing::ink(plain, device, k_bounds), area, area * 0.01f);
+        const float area = k_view_bounds.width * k_view_bounds.height;
+        EXPECT_NEAR(testing::ink(plain, device, k_view_bounds), area, area * 0.01f);
         const guikit::Color centre =
-            testing::pixel_at(plain, device, k_bounds.center().x, k_bounds.center().y);
+            testing::pixel_at(plain, device, k_view_bounds.center().x, k_view_bounds.center().y);
         EXPECT_EQ(centre.a, 1.0f);
         // The 8-pixel inset and every other size stay logical: a 1.75 UI scale changes nothing.
         EXPECT_TRUE(same_pixels(plain, draw_view(view, values, device, 1.75f)));
@@ -341,15 +341,17 @@ TEST(GraphViews, NonFiniteInputsDrawNothingStrayAndLeaveTheFrame) {
       SCOPED_TRACE(std::string(view.name) + " at " + std::to_string(device));
       sigwork::FxParams fx = testing::init_fx_params();
       std::unique_ptr<guikit::Widget> widget = view.build(fx, Values::NonFinite);
-      GraphRender render(k_bounds);
+      GraphRender render(k_view_bounds);
       const Image image = render.draw(*widget, device);
       EXPECT_TRUE(testing::sentinel_drawn(render, image, device));
       // Only the well's lip (one pixel below the bottom edge) lies outside the bounds.
-      const Rectangle with_lip{k_bounds.x, k_bounds.y, k_bounds.width, k_bounds.height + 1};
+      const Rectangle with_lip{k_view_bounds.x, k_view_bounds.y, k_view_bounds.width,
+                               k_view_bounds.height + 1};
       EXPECT_EQ(testing::ink_outside(image, device, with_lip, render.sentinel()), 0.0f);
       // The well itself is still there.
-      testing::expect_color(testing::pixel_at(image, device, k_bounds.x + 3, k_bounds.y + 100),
-                            theme::PANEL_BG);
+      testing::expect_color(
+          testing::pixel_at(image, device, k_view_bounds.x + 3, k_view_bounds.y + 100),
+          theme::PANEL_BG);
     }
   }
 }
@@ -360,13 +362,13 @@ TEST(GraphViews, PlotInsetIsEightLogicalPixelsAtEveryScale) {
     for (float ui : {1.0f, 1.75f}) {
       SCOPED_TRACE(::testing::Message() << device << " " << ui);
       const Image image = draw_view(k_views[0], Values::Init, device, ui);
-      const float line = k_bounds.y + 8 + 0.25f * (k_bounds.height - 16);
+      const float line = k_view_bounds.y + 8 + 0.25f * (k_view_bounds.height - 16);
       const auto blue = [&](float x) { return testing::pixel_at(image, device, x, line).b; };
       const float well = theme::PANEL_BG.b;
-      EXPECT_GT(blue(k_bounds.x + 8.6f), well + 0.02f);
-      EXPECT_NEAR(blue(k_bounds.x + 7.0f), well, 2.0f / 255);
-      EXPECT_GT(blue(k_bounds.right() - 8.6f), well + 0.02f);
-      EXPECT_NEAR(blue(k_bounds.right() - 7.0f), well, 2.0f / 255);
+      EXPECT_GT(blue(k_view_bounds.x + 8.6f), well + 0.02f);
+      EXPECT_NEAR(blue(k_view_bounds.x + 7.0f), well, 2.0f / 255);
+      EXPECT_GT(blue(k_view_bounds.right() - 8.6f), well + 0.02f);
+      EXPECT_NEAR(blue(k_view_bounds.right() - 7.0f), well, 2.0f / 255);
     }
   }
 }

@@ -18,7 +18,7 @@ using guikit::Color;
 using testing::expect_color;
 using testing::pixel_at;
 
-constexpr float k_scale = 2.0f;  // device pixels per logical pixel of the probes
+constexpr float k_face_scale = 2.0f;  // device pixels per logical pixel of the probes
 constexpr Color k_red{1, 0, 0, 1};
 
 // A knob of diameter 36 drawn straight from its widget and tree state.
@@ -28,7 +28,7 @@ class FaceProbe {
 
   // The knob laid out with its top-left corner at `origin`; the centre is then
   // (origin.x + w / 2, origin.y + 18).
-  guikit::Image render(guikit::Point origin = {100, 100}, float scale = k_scale) {
+  guikit::Image render(guikit::Point origin = {100, 100}, float scale = k_face_scale) {
     if (!tree) tree = guikit::Tree::make(knob);
     const guikit::Node node = knob.layout(*tree, guikit::Limits::none());
     centre = {origin.x + node.size().width / 2, origin.y + 18};
@@ -42,12 +42,12 @@ class FaceProbe {
     return tree->get<KnobState>();
   }
   // The pixel at normalised value v's angle and radius rho.
-  Color at_value(const guikit::Image& image, float v, float rho, float scale = k_scale) const {
+  Color at_value(const guikit::Image& image, float v, float rho, float scale = k_face_scale) const {
     const float a = knob_angle(v);
     return pixel_at(image, scale, centre.x + rho * std::sin(a), centre.y - rho * std::cos(a));
   }
   Color at(const guikit::Image& image, float dx, float dy) const {
-    return pixel_at(image, k_scale, centre.x + dx, centre.y + dy);
+    return pixel_at(image, k_face_scale, centre.x + dx, centre.y + dy);
   }
 
   plugkit::FloatParam param{"drive", 0.0f, plugkit::FloatRange::linear(0, 1)};

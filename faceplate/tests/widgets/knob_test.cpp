@@ -20,9 +20,9 @@ namespace {
 using testing::trace;
 using testing::WidgetFixture;
 
-constexpr guikit::Modifiers k_none{};
-constexpr guikit::Modifiers k_shift{guikit::Modifiers::k_shift};
-constexpr guikit::Modifiers k_ctrl{guikit::Modifiers::k_ctrl};
+constexpr guikit::Modifiers k_knob_none{};
+constexpr guikit::Modifiers k_knob_shift{guikit::Modifiers::k_shift};
+constexpr guikit::Modifiers k_knob_ctrl{guikit::Modifiers::k_ctrl};
 
 std::vector<plugkit::EnumVariant> division_variants() {
   std::vector<plugkit::EnumVariant> v;
@@ -94,7 +94,7 @@ TEST_F(KnobTest, ThreeHundredPixelsUpCoverTheRangeAndShiftAFifthOfIt) {
     guikit::Modifiers modifiers;
     float reached;
   };
-  const Case cases[] = {{k_none, 1.0f}, {k_shift, 0.2f}};
+  const Case cases[] = {{k_knob_none, 1.0f}, {k_knob_shift, 0.2f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modifiers.bits);
     drive.set_normalized_value(0.0f);
@@ -113,7 +113,7 @@ TEST_F(KnobTest, ThreeHundredPixelsUpCoverTheRangeAndShiftAFifthOfIt) {
     }
     ui.release();
     EXPECT_EQ(taken(), "End drive");
-    ui.hold(k_none);
+    ui.hold(k_knob_none);
     ui.clock().advance(std::chrono::seconds(1));
   }
 }
@@ -145,7 +145,7 @@ TEST_F(KnobTest, CtrlPressResetsAtOnceAndStartsNoDrag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     drive.set_normalized_value(c.start);
-    ui.hold(k_ctrl);
+    ui.hold(k_knob_ctrl);
     ui.press(k_cx, k_cy);
     EXPECT_EQ(taken(), c.messages);
     EXPECT_TRUE(ui.captured());
@@ -153,7 +153,7 @@ TEST_F(KnobTest, CtrlPressResetsAtOnceAndStartsNoDrag) {
     ui.release();
     EXPECT_EQ(taken(), "");
     EXPECT_EQ(ui.cursor().hides, 0);
-    ui.hold(k_none);
+    ui.hold(k_knob_none);
     ui.clock().advance(std::chrono::seconds(1));
   }
 }
@@ -198,13 +198,13 @@ TEST_F(KnobTest, OneWheelLineIsAGestureOfOneStepAndIsAlwaysCaptured) {
     const char* messages;
   };
   const Case cases[] = {
-      {"float", false, k_none, 1, "Begin drive, Set drive 0.52, End drive"},
-      {"float down", false, k_none, -1, "Begin drive, Set drive 0.48, End drive"},
-      {"float fine", false, k_shift, 1, "Begin drive, Set drive 0.50, End drive"},
-      {"float at the top", false, k_none, 30, "Begin drive, Set drive 1.00, End drive"},
+      {"float", false, k_knob_none, 1, "Begin drive, Set drive 0.52, End drive"},
+      {"float down", false, k_knob_none, -1, "Begin drive, Set drive 0.48, End drive"},
+      {"float fine", false, k_knob_shift, 1, "Begin drive, Set drive 0.50, End drive"},
+      {"float at the top", false, k_knob_none, 30, "Begin drive, Set drive 1.00, End drive"},
       // One division from 1/4 (index 5) to 1/4T (index 6), with or without Shift.
-      {"tempo", true, k_none, 1, "Begin sync, Set sync 0.50, End sync"},
-      {"tempo fine", true, k_shift, 1, "Begin sync, Set sync 0.50, End sync"},
+      {"tempo", true, k_knob_none, 1, "Begin sync, Set sync 0.50, End sync"},
+      {"tempo fine", true, k_knob_shift, 1, "Begin sync, Set sync 0.50, End sync"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,13 +217,13 @@ TEST_F(KnobTest, OneWheelLineIsAGestureOfOneStepAndIsAlwaysCaptured) {
     ui.wheel_lines(c.lines);
     EXPECT_EQ(taken(), c.messages);
     EXPECT_TRUE(ui.captured());
-    ui.hold(k_none);
+    ui.hold(k_knob_none);
   }
   EXPECT_EQ(sync.unmodulated_index(), 6);
   tempo = false;
   ui.rebuild();
   drive.set_normalized_value(0.5f);
-  ui.hold(k_shift);
+  ui.hold(k_knob_shift);
   ui.wheel_lines(1);
   EXPECT_NEAR(drive.normalized_value(), 0.504f, 1e-6f);
 }

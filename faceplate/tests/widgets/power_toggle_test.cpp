@@ -18,9 +18,9 @@ using Kind = ParamMessage::Kind;
 using testing::pixel_at;
 using testing::WidgetFixture;
 
-constexpr guikit::Rectangle k_cell{10, 10, 100, 60};
+constexpr guikit::Rectangle k_toggle_cell{10, 10, 100, 60};
 
-std::vector<Kind> kinds(const std::vector<ParamMessage>& messages) {
+std::vector<Kind> toggle_kinds(const std::vector<ParamMessage>& messages) {
   std::vector<Kind> out;
   for (const ParamMessage& m : messages) out.push_back(m.kind);
   return out;
@@ -84,7 +84,7 @@ TEST(PowerToggle, FaceDropsOnePixelWhileOnOrPressedButNeverWhenCompact) {
     plugkit::BoolParam param("On", c.on);
     WidgetFixture<> f(
         [&] { return guikit::Element<ParamMessage>(PowerToggle(param).compact(c.compact)); },
-        k_cell);
+        k_toggle_cell);
     if (c.press) {
       f.press(15, 15);
       param.set_value(false);  // the face follows the press, not the value
@@ -104,11 +104,12 @@ TEST(PowerToggle, FaceDropsOnePixelWhileOnOrPressedButNeverWhenCompact) {
 
 TEST(PowerToggle, PressFlipsAndTheFaceStaysInUntilTheRelease) {
   plugkit::BoolParam param("On", true);
-  WidgetFixture<> f([&] { return guikit::Element<ParamMessage>(PowerToggle(param)); }, k_cell);
+  WidgetFixture<> f([&] { return guikit::Element<ParamMessage>(PowerToggle(param)); },
+                    k_toggle_cell);
   f.press(20, 20);
   EXPECT_TRUE(f.captured());
   std::vector<ParamMessage> m = f.take_messages();
-  ASSERT_EQ(kinds(m), (std::vector<Kind>{Kind::Begin, Kind::Set, Kind::End}));
+  ASSERT_EQ(toggle_kinds(m), (std::vector<Kind>{Kind::Begin, Kind::Set, Kind::End}));
   EXPECT_EQ(m[1].value, 0.0f);
   EXPECT_FALSE(param.unmodulated_value());
   EXPECT_LT(face_rows(f, 23).top, 0.05f);  // still pressed in
@@ -129,7 +130,8 @@ TEST(PowerToggle, PressFlipsAndTheFaceStaysInUntilTheRelease) {
 
 TEST(PowerToggle, HoverLiftsTheFaceButNotTheLitSymbol) {
   plugkit::BoolParam param("On", true);
-  WidgetFixture<> f([&] { return guikit::Element<ParamMessage>(PowerToggle(param)); }, k_cell);
+  WidgetFixture<> f([&] { return guikit::Element<ParamMessage>(PowerToggle(param)); },
+                    k_toggle_cell);
   f.move(200, 200);
   const guikit::Image idle = f.render();
   f.move(13, 20);
@@ -150,7 +152,8 @@ TEST(PowerToggle, SymbolIsMutedWhileOffAndADisabledToggleIgnoresPresses) {
   plugkit::BoolParam param("On", false);
   bool disabled = false;
   WidgetFixture<> f(
-      [&] { return guikit::Element<ParamMessage>(PowerToggle(param).disabled(disabled)); }, k_cell);
+      [&] { return guikit::Element<ParamMessage>(PowerToggle(param).disabled(disabled)); },
+      k_toggle_cell);
   const guikit::Color bar = pixel_at(f.render(), 1, 20.5f, 18.5f);
   EXPECT_NEAR(bar.r, bar.b, 0.08f);  // grey, not the accent
 
@@ -179,7 +182,7 @@ TEST(PowerToggle, MappedIntoAnotherMessageTypeItPublishesTheSameGesture) {
           return RackMessage{m};
         });
       },
-      k_cell);
+      k_toggle_cell);
   f.press(20, 20);
   EXPECT_TRUE(f.captured());
   ASSERT_EQ(f.messages().size(), 3u);

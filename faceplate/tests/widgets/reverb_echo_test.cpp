@@ -12,15 +12,15 @@
 namespace faceplate {
 namespace {
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr guikit::Color k_blue{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr guikit::Color k_echo_red{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr guikit::Color k_echo_blue{0.0f, 0.0f, 1.0f, 1.0f};
 // Plot: x0 28, y0 28, 640 x 160, middle line at 108.
-const guikit::Rectangle k_bounds{20, 20, 656, 176};
+const guikit::Rectangle k_echo_bounds{20, 20, 656, 176};
 
 ReverbEcho view() {
   ReverbEcho v;
-  v.color_a = k_red;
-  v.color_b = k_blue;
+  v.color_a = k_echo_red;
+  v.color_b = k_echo_blue;
   v.size = 0.5f;
   v.damp = 0.5f;
   v.stereo_width = 1.0f;
@@ -43,7 +43,7 @@ TEST(ReverbEcho, OnlyAKeyStepRebuildsTheEnvelope) {
   const Step steps[] = {
       {"colours and the handle",
        [](ReverbEcho& v) {
-         v.color_a = k_blue;
+         v.color_a = k_echo_blue;
          v.predelay_param = nullptr;
        },
        false},
@@ -58,7 +58,7 @@ TEST(ReverbEcho, OnlyAKeyStepRebuildsTheEnvelope) {
       {"type 7 draws as Room too", [](ReverbEcho& v) { v.type = 7; }, false},
       {"the bounds", [](ReverbEcho& v) { v.width = guikit::Length::fixed(300); }, false},
   };
-  testing::GraphRender render(k_bounds, {700, 220});
+  testing::GraphRender render(k_echo_bounds, {700, 220});
   ReverbEcho v = view();
   render.draw(v);
   ASSERT_EQ(rebuilds(render), 1u);
@@ -78,10 +78,10 @@ TEST(ReverbEcho, PreDelayOfAQuarterSecondSitsAtAnEighthOfTheWidth) {
   ReverbEcho v = view();
   v.predelay_param = &fx.reverb.pre;
   v.predelay = 0.25f;
-  testing::GraphRender render(k_bounds, {700, 220});
+  testing::GraphRender render(k_echo_bounds, {700, 220});
   const guikit::Image image = render.draw(v);
   const float x = 28.0f + 640.0f / 8.0f;
-  testing::expect_color(testing::pixel_at(image, 1.0f, x, 108.0f), k_red);
+  testing::expect_color(testing::pixel_at(image, 1.0f, x, 108.0f), k_echo_red);
   // The marker runs the plot's height above the handle (half covering two pixels).
   const guikit::Color marker = testing::pixel_at(image, 1.0f, x, 40.0f);
   EXPECT_GT(marker.r, 0.12f);
@@ -103,7 +103,7 @@ void plant(testing::GraphRender& render, ReverbEcho& v, const ReverbEnvelope& en
 
 TEST(ReverbEcho, AllZeroEnvelopeDrawsNoBars) {
   ReverbEcho v = view();
-  testing::GraphRender render(k_bounds, {700, 220});
+  testing::GraphRender render(k_echo_bounds, {700, 220});
   plant(render, v, ReverbEnvelope(k_reverb_envelope_bins, {0.0f, 0.0f}));
   const guikit::Image image = render.draw(v);
   for (float x = 30.0f; x < 640.0f; x += 2.0f) {
@@ -144,7 +144,7 @@ TEST(ReverbEcho, HandleDragSetsThePreDelayAndDoubleClickResetsIt) {
         v.predelay = fx.reverb.pre.value();
         return std::move(v).into_element();
       },
-      k_bounds, 1.0f, {700, 220});
+      k_echo_bounds, 1.0f, {700, 220});
   const float x = 28.0f + 0.025f * 640.0f;
   f.press(x, 109.0f);
   EXPECT_TRUE(f.captured());

@@ -9,7 +9,7 @@
 namespace faceplate {
 namespace {
 
-constexpr float k_nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float k_envelope_nan = std::numeric_limits<float>::quiet_NaN();
 
 TEST(ReverbEnvelope, KeyQuantisesToTwoHundredStepsAndMilliseconds) {
   struct Case {
@@ -24,7 +24,13 @@ TEST(ReverbEnvelope, KeyQuantisesToTwoHundredStepsAndMilliseconds) {
       {"over half a step moves", 0.5f + 0.6f / 200, 0.25f, 1.0f, 0.02f, 1, {101, 50, 200, 20, 1}},
       {"out of range clamps", 1.7f, -0.3f, 2.0f, 0.25f, 2, {200, 0, 200, 250, 2}},
       {"negative pre-delay saturates", 0.5f, 0.5f, 0.5f, -0.1f, 0, {100, 100, 100, 0, 0}},
-      {"NaN counts as zero", k_nan, k_nan, k_nan, k_nan, 0, {0, 0, 0, 0, 0}},
+      {"NaN counts as zero",
+       k_envelope_nan,
+       k_envelope_nan,
+       k_envelope_nan,
+       k_envelope_nan,
+       0,
+       {0, 0, 0, 0, 0}},
       {"huge pre-delay saturates", 0.5f, 0.5f, 0.5f, 1e30f, 0, {100, 100, 100, 0xffffffffu, 0}},
       {"unknown type counts as room", 0.5f, 0.5f, 0.5f, 0.0f, 9, {100, 100, 100, 0, 0}},
   };

@@ -12,8 +12,8 @@
 namespace faceplate {
 namespace {
 
-constexpr guikit::Color k_red{1.0f, 0.0f, 0.0f, 1.0f};
-const guikit::Rectangle k_bounds{50, 40, 300, 150};
+constexpr guikit::Color k_mics_red{1.0f, 0.0f, 0.0f, 1.0f};
+const guikit::Rectangle k_mics_bounds{50, 40, 300, 150};
 
 class RotaryMicsTest : public ::testing::Test {
  protected:
@@ -21,7 +21,7 @@ class RotaryMicsTest : public ::testing::Test {
     RotaryMics v;
     v.distance_param = &fx.rotary.dist;
     v.spread_param = &fx.rotary.spread;
-    v.color = k_red;
+    v.color = k_mics_red;
     v.distance = fx.rotary.dist.value();
     v.spread = fx.rotary.spread.value();
     return v;
@@ -29,13 +29,13 @@ class RotaryMicsTest : public ::testing::Test {
   // Microphone 0 (below the axis) as the view places it.
   guikit::Point mic0() {
     const RotaryMics v = view();
-    const RotaryMics::Geometry g = v.geometry(k_bounds);
+    const RotaryMics::Geometry g = v.geometry(k_mics_bounds);
     const float d = std::clamp(v.distance, 0.4f, 2.0f);
     const float half = v.spread * 3.14159265f / 360.0f;
     return {g.cx + d * std::cos(half) * g.scale, g.cy + d * std::sin(half) * g.scale};
   }
   testing::WidgetFixture<> fixture() {
-    return testing::WidgetFixture<>([this] { return view().into_element(); }, k_bounds);
+    return testing::WidgetFixture<>([this] { return view().into_element(); }, k_mics_bounds);
   }
   sigwork::FxParams fx = testing::init_fx_params();
 };
@@ -58,10 +58,10 @@ TEST_F(RotaryMicsTest, GeometryFitsTheRotorAndBothMicrophones) {
     RotaryMics v = view();
     v.distance = c.distance;
     v.spread = c.spread;
-    const RotaryMics::Geometry g = v.geometry(k_bounds);
+    const RotaryMics::Geometry g = v.geometry(k_mics_bounds);
     EXPECT_NEAR(g.scale, c.scale, 0.1f);
     EXPECT_NEAR(g.half_height, c.half_height, 1e-3f);
-    EXPECT_FLOAT_EQ(g.cy, k_bounds.y + 75.0f);
+    EXPECT_FLOAT_EQ(g.cy, k_mics_bounds.y + 75.0f);
   }
 }
 
@@ -83,7 +83,7 @@ TEST_F(RotaryMicsTest, DraggingAMicrophoneSetsDistanceAndSpread) {
     fx.rotary.dist.set_value(1.0f);
     fx.rotary.spread.set_value(90.0f);
     auto f = fixture();
-    const RotaryMics::Geometry g = view().geometry(k_bounds);
+    const RotaryMics::Geometry g = view().geometry(k_mics_bounds);
     const guikit::Point m = mic0();
     f.press(m.x, m.y);
     ASSERT_TRUE(f.captured());
@@ -105,19 +105,19 @@ TEST_F(RotaryMicsTest, GeometryStaysFrozenWhileDragging) {
   fx.rotary.dist.set_value(1.0f);
   fx.rotary.spread.set_value(90.0f);
   auto f = fixture();
-  const RotaryMics::Geometry at_press = view().geometry(k_bounds);
+  const RotaryMics::Geometry at_press = view().geometry(k_mics_bounds);
   const guikit::Point m = mic0();
   f.press(m.x, m.y);
   // Out to distance 1.8 on the axis: a rescaled picture would measure the same point anew.
   const guikit::Point p{at_press.cx + 1.8f * at_press.scale, at_press.cy};
   f.move(p.x, p.y);
   ASSERT_NEAR(fx.rotary.dist.value(), 1.8f, 2e-3f);
-  ASSERT_NE(view().geometry(k_bounds).scale, at_press.scale);
+  ASSERT_NE(view().geometry(k_mics_bounds).scale, at_press.scale);
   f.take_messages();
   f.move(p.x, p.y);
   EXPECT_TRUE(f.messages().empty());
   // The microphone is drawn under the pointer.
-  testing::expect_color(testing::pixel_at(f.render(), 1.0f, p.x, p.y + 3.0f), k_red);
+  testing::expect_color(testing::pixel_at(f.render(), 1.0f, p.x, p.y + 3.0f), k_mics_red);
   f.release();
   // Released, the picture fits the new values again.
   EXPECT_LT(testing::pixel_at(f.render(), 1.0f, p.x, p.y + 3.0f).r, 0.5f);
@@ -148,7 +148,7 @@ TEST_F(RotaryMicsTest, WithoutADistanceParameterItOnlyDisplays) {
         v.distance_param = nullptr;
         return std::move(v).into_element();
       },
-      k_bounds);
+      k_mics_bounds);
   const guikit::Point m = mic0();
   const guikit::Image image = f.render();
   testing::expect_color(testing::pixel_at(image, 1.0f, m.x, m.y), theme::TEXT_MUTED);

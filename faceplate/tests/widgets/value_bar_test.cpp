@@ -18,7 +18,7 @@ using guikit::Color;
 using testing::pixel_at;
 
 constexpr Color k_slot{0.2f, 0.9f, 0.3f, 1};
-constexpr float k_scale = 2.0f;
+constexpr float k_bar_scale = 2.0f;
 
 class ValueBarTest : public ::testing::Test {
  protected:
@@ -70,9 +70,9 @@ TEST_F(ValueBarTest, BipolarFillGrowsFromTheCentreTowardsTheAmount) {
     SCOPED_TRACE(c.amount);
     amount.set_value(c.amount);
     ui.rebuild();
-    const guikit::Image image = ui.render(k_scale);
+    const guikit::Image image = ui.render(k_bar_scale);
     const auto filled = [&](float x) {
-      const Color p = pixel_at(image, k_scale, x, 56);
+      const Color p = pixel_at(image, k_bar_scale, x, 56);
       return std::abs(p.g - k_slot.g) < 0.02f && std::abs(p.r - k_slot.r) < 0.02f;
     };
     EXPECT_EQ(filled(100), c.left);
@@ -94,9 +94,9 @@ TEST_F(ValueBarTest, DrawsTextOnlyWithALabelEvenWhileHovered) {
     height = guikit::Length::fixed(31);
     ui.rebuild();
     ui.move(120, 75);
-    const guikit::Image image = ui.render(k_scale);
+    const guikit::Image image = ui.render(k_bar_scale);
     // The text row, 15 high at the top (the handle starts 12 pixels from the bottom).
-    EXPECT_EQ(testing::ink(image, k_scale, {20, 50, 200, 15}) > 1.0f, c.text);
+    EXPECT_EQ(testing::ink(image, k_bar_scale, {20, 50, 200, 15}) > 1.0f, c.text);
   }
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 using testing::trace;
 
-constexpr guikit::Modifiers k_none{};
-constexpr guikit::Modifiers k_shift{guikit::Modifiers::k_shift};
+constexpr guikit::Modifiers k_pad_none{};
+constexpr guikit::Modifiers k_pad_shift{guikit::Modifiers::k_shift};
 
 class XyPadTest : public ::testing::Test {
  protected:
@@ -76,8 +76,8 @@ TEST_F(XyPadTest, ShiftDragsATenthOfThePadWithoutJumpingAtThePress) {
     float x;
     float y;
   };
-  const Case cases[] = {{k_shift, "Begin x, Begin y", 0.4f, 0.4f},
-                        {k_none, "Begin x, Begin y, Set x 0.50, Set y 0.50", 1.0f, 1.0f}};
+  const Case cases[] = {{k_pad_shift, "Begin x, Begin y", 0.4f, 0.4f},
+                        {k_pad_none, "Begin x, Begin y, Set x 0.50, Set y 0.50", 1.0f, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modifiers.bits);
     start_at(0.3f);
@@ -91,7 +91,7 @@ TEST_F(XyPadTest, ShiftDragsATenthOfThePadWithoutJumpingAtThePress) {
     EXPECT_NEAR(x.normalized_value(), c.x, 1e-5f);
     EXPECT_NEAR(y.normalized_value(), c.y, 1e-5f);
     large.take_messages();
-    large.hold(k_none);
+    large.hold(k_pad_none);
   }
 }
 

@@ -49,14 +49,14 @@ int count_inside(const std::vector<Rectangle>& rs, const Rectangle& outer) {
       std::count_if(rs.begin(), rs.end(), [&](const Rectangle& r) { return inside(r, outer); }));
 }
 
-// Footage sliders are 40 wide and tall, lamp tabs 52 wide, knobs with a caption 48 x 54.
+// Footage sliders are 40 wide and tall, lamp tabs 52 wide, organ_knobs with a caption 48 x 54.
 std::vector<Rectangle> sliders_of(const std::vector<Placed>& nodes) {
   return sized(nodes, [](const Rectangle& r) { return r.width == 40 && r.height > 100; });
 }
 std::vector<Rectangle> lamp_tabs(const std::vector<Placed>& nodes) {
   return sized(nodes, [](const Rectangle& r) { return r.width == 52 && r.height > 70; });
 }
-std::vector<Rectangle> knobs(const std::vector<Placed>& nodes) {
+std::vector<Rectangle> organ_knobs(const std::vector<Placed>& nodes) {
   return sized(nodes, [](const Rectangle& r) { return r.width == 48 && r.height == 54; });
 }
 
@@ -241,7 +241,7 @@ TEST_F(OrganPageWindow, VibratoOffDisablesItsSubControls) {
     const std::vector<Rectangle> panel =
         sized(nodes, [](const Rectangle& r) { return r.width == 184 && r.height == 112; });
     ASSERT_EQ(panel.size(), 1u);
-    std::vector<Rectangle> controls = c.model == 1 ? lamp_tabs(nodes) : knobs(nodes);
+    std::vector<Rectangle> controls = c.model == 1 ? lamp_tabs(nodes) : organ_knobs(nodes);
     controls.erase(std::remove_if(controls.begin(), controls.end(),
                                   [&](const Rectangle& r) { return !inside(r, panel[0]); }),
                    controls.end());
@@ -335,7 +335,7 @@ TEST(OrganPageLayout, FixedSizesStayAndScaledSpacingsGrow) {
 
     const std::vector<Rectangle> sliders = sliders_of(nodes);
     ASSERT_EQ(sliders.size(), 6u);
-    const std::vector<Rectangle> all_knobs = knobs(nodes);
+    const std::vector<Rectangle> all_knobs = organ_knobs(nodes);
     EXPECT_EQ(all_knobs.size(), 10u);  // Tone 5, Vibrato 2, Output 3
     // The row of the two slider columns, and the column of the status over it.
     std::optional<float> strips_gap, panel_gap;

@@ -20,7 +20,7 @@ constexpr guikit::Point k_clear{148, 57};
 constexpr guikit::Point k_bass_chip{60, 147};
 constexpr guikit::Point k_search{540, 92};
 
-bool near(guikit::Color a, guikit::Color b) {
+bool colors_near(guikit::Color a, guikit::Color b) {
   return std::abs(a.r - b.r) < 0.04f && std::abs(a.g - b.g) < 0.04f && std::abs(a.b - b.b) < 0.04f;
 }
 
@@ -28,7 +28,7 @@ int count_pixels(const guikit::Image& image, guikit::Rectangle r, guikit::Color 
   int n = 0;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
     for (int x = static_cast<int>(r.x); x < static_cast<int>(r.right()); ++x)
-      n += near(image.pixel(x, y), c) ? 1 : 0;
+      n += colors_near(image.pixel(x, y), c) ? 1 : 0;
   return n;
 }
 
@@ -139,7 +139,7 @@ constexpr guikit::Color k_zone_face{0.2f, 0.12f, 0.075f, 1.0f};
 bool same_pixels(const guikit::Image& a, const guikit::Image& b, guikit::Rectangle r) {
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.bottom()); ++y)
     for (int x = static_cast<int>(r.x); x < static_cast<int>(r.right()); ++x)
-      if (!near(a.pixel(x, y), b.pixel(x, y))) return false;
+      if (!colors_near(a.pixel(x, y), b.pixel(x, y))) return false;
   return true;
 }
 

@@ -29,7 +29,8 @@ FxSettings flanger(float rate_hz, float depth_ms, float delay_ms, float feedback
   return s;
 }
 
-std::vector<StereoSample> render(const std::vector<float>& in, const FxSettings& s, float rate) {
+std::vector<StereoSample> render_flanger(const std::vector<float>& in, const FxSettings& s,
+                                         float rate) {
   FlangerUnit unit(rate);
   std::vector<StereoSample> out;
   out.reserve(in.size());
@@ -43,9 +44,9 @@ TEST(FlangerUnit, StaticCombHasItsNotchAtHalfTheInverseDelay) {
   const FxSettings s = flanger(0.0f, 0.0f, 2.0f, 0.0f, 0.5f);
   const double notch_hz = rate / (2.0 * 97.0);
   const auto notch_in = test::sine(notch_hz, rate, 9600);
-  const auto notch = render(notch_in, s, rate);
+  const auto notch = render_flanger(notch_in, s, rate);
   const auto peak_in = test::sine(2.0 * notch_hz, rate, 9600);
-  const auto peak = render(peak_in, s, rate);
+  const auto peak = render_flanger(peak_in, s, rate);
   std::vector<float> notch_left;
   std::vector<float> peak_left;
   for (std::size_t n = 4800; n < notch.size(); ++n) {
@@ -99,7 +100,8 @@ TEST(FlangerUnit, CombNotchesMoveAtTheRate) {
     const double period_blocks = rate / lfo / 64.0;
     const auto count = static_cast<std::size_t>(period_blocks * 2.0);
     const auto in = test::sine(2500.0, rate, static_cast<std::size_t>(period_blocks * 64 * 4.5));
-    const auto env = envelope(render(in, flanger(lfo, 2.0f, 3.0f, 0.0f, 0.5f), rate), 2048, false);
+    const auto env =
+        envelope(render_flanger(in, flanger(lfo, 2.0f, 3.0f, 0.0f, 0.5f), rate), 2048, false);
     std::size_t best = 0;
     double best_value = -2.0;
     for (auto lag = static_cast<std::size_t>(period_blocks * 0.6);
@@ -135,7 +137,7 @@ TEST(FlangerUnit, LfoSweepsTheDelayWithTheRightChannelOffset) {
     s.flanger_phase = c.phase;
     std::vector<float> in(40000);
     for (std::size_t n = 0; n < in.size(); ++n) in[n] = static_cast<float>(n * slope);
-    const auto out = render(in, s, rate);
+    const auto out = render_flanger(in, s, rate);
     for (std::size_t n = 1000; n < in.size(); n += 7) {
       // the line is read before the new sample goes in: one sample more
       const double left = static_cast<double>(n) - 1.0 - out[n].left / slope - centre;
@@ -158,7 +160,7 @@ TEST(FlangerUnit, FeedbackOfOneAndAboveStaysBounded) {
     SCOPED_TRACE(feedback);
     FxSettings s = flanger(0.3f, 1.0f, 2.0f, feedback, 1.0f);
     s.flanger_damp = feedback > 10.0f ? 3000.0f : 20000.0f;
-    const auto out = render(in, s, 44100.0f);
+    const auto out = render_flanger(in, s, 44100.0f);
     for (const StereoSample& y : out) {
       ASSERT_TRUE(std::isfinite(y.left) && std::isfinite(y.right));
       ASSERT_LE(std::fabs(y.left), 32.0f * 1.34f);  // the Lagrange read can overshoot a little

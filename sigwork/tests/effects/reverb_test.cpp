@@ -25,7 +25,7 @@ FxSettings reverb_settings(ReverbType type) {
   return s;
 }
 
-struct Noise {
+struct ReverbNoise {
   std::uint32_t state = 0x6b8b4567;
   float next() {
     state ^= state << 13;
@@ -167,7 +167,7 @@ TEST(ReverbUnit, ARoomThatCameToRestAnswersANewSoundLikeAFreshUnit) {
     SCOPED_TRACE(c.predelay);
     ReverbUnit rested(c.sample_rate);
     rested.set_predelay(c.predelay);
-    Noise noise;
+    ReverbNoise noise;
     for (int n = 0; n < 2000; ++n) rested.process({noise.next(), noise.next()}, s);
     const auto rest = static_cast<std::size_t>(30.0f * c.sample_rate);
     for (std::size_t n = 0; n < rest; ++n) {
@@ -179,7 +179,7 @@ TEST(ReverbUnit, ARoomThatCameToRestAnswersANewSoundLikeAFreshUnit) {
     }
     ReverbUnit fresh(c.sample_rate);
     fresh.set_predelay(c.predelay);
-    Noise burst;
+    ReverbNoise burst;
     for (std::size_t n = 0; n < static_cast<std::size_t>(c.sample_rate); ++n) {
       const StereoSample in = n < 500 ? StereoSample{burst.next(), burst.next()} : StereoSample{};
       const StereoSample a = rested.process(in, s);
@@ -195,7 +195,7 @@ TEST(ReverbUnit, MixZeroReturnsTheDryInputExactly) {
     SCOPED_TRACE(enum_name(type));
     ReverbUnit unit(44100.0f);
     FxSettings s = reverb_settings(type);
-    Noise noise;
+    ReverbNoise noise;
     for (int n = 0; n < 20000; ++n) {
       // Full mix first, so the engines ring while the mix is 0.
       s.reverb_mix = n < 5000 ? 1.0f : 0.0f;
@@ -285,7 +285,7 @@ TEST(ReverbUnit, SizeGlidesOverFiftyMillisecondsInStepsOf32Samples) {
 TEST(ReverbUnit, ResetSilencesEveryEngine) {
   ReverbUnit unit(44100.0f);
   FxSettings s = reverb_settings(ReverbType::Room);
-  Noise noise;
+  ReverbNoise noise;
   for (int n = 0; n < 9000; ++n) {
     s.reverb_type = static_cast<std::uint8_t>(n / 3000);
     unit.process({noise.next(), noise.next()}, s);
@@ -304,7 +304,7 @@ TEST(ReverbUnit, OutputDoesNotDependOnTheBlockSize) {
   for (const std::size_t block : {1u, 37u, 512u}) {
     ReverbUnit unit(sr);
     FxSettings s = reverb_settings(ReverbType::Hall);
-    Noise noise;
+    ReverbNoise noise;
     std::vector<StereoSample> out;
     for (std::size_t n = 0; n < 12000; ++n) {
       if (n % block == 0) unit.set_predelay(0.02f);
@@ -325,7 +325,7 @@ TEST(ReverbUnit, ParameterSweepsAndResetsStayFiniteWithoutSubnormalsOrAllocation
   const float inf = INFINITY;
   const float values[] = {0.0f, 1.0f, 0.5f, nan, -3.0f, inf, 7.0f, 0.25f};
   const float predelays[] = {0.0f, 0.1f, nan, -1.0f, 9.0f, inf, 0.25f};
-  Noise noise;
+  ReverbNoise noise;
   const test_support::AllocationCounter allocations;
   for (int n = 0; n < 6 * 44100; ++n) {
     if (n % 70001 == 70000) unit.reset();  // as the chain does when the slot restarts
@@ -365,7 +365,7 @@ TEST(ReverbUnit, RunGivesWhatSingleSamplesGive) {
   constexpr std::size_t k_reset_at = 13005;
   std::vector<StereoSample> in;
   std::vector<FxSettings> settings;
-  Noise noise;
+  ReverbNoise noise;
   for (std::size_t n = 0; n < k_length; ++n) {
     const bool silent = n >= 11000 && n < 13100;
     const float left = noise.next();

@@ -180,7 +180,8 @@ TEST(RotaryUnit, HornRotationModulatesTheSound) {
   EXPECT_NEAR(best_lag / period_blocks, 1.0, 0.02);
 }
 
-std::vector<StereoSample> render(const std::vector<float>& in, const FxSettings& s, float rate) {
+std::vector<StereoSample> render_rotary(const std::vector<float>& in, const FxSettings& s,
+                                        float rate) {
   RotaryUnit unit(rate);
   std::vector<StereoSample> out;
   for (float x : in) out.push_back(unit.process({x, x}, s));
@@ -191,10 +192,11 @@ TEST(RotaryUnit, ZeroSpreadPutsBothMicrophonesOnOnePoint) {
   const auto in = test::noise(20000);
   FxSettings s = rotary(k_fast);
   s.rotary_spread = 0.0f;
-  for (const StereoSample& y : render(in, s, 44100.0f)) ASSERT_EQ(y.left, y.right);
+  for (const StereoSample& y : render_rotary(in, s, 44100.0f)) ASSERT_EQ(y.left, y.right);
   s.rotary_spread = 120.0f;
   double difference = 0.0;
-  for (const StereoSample& y : render(in, s, 44100.0f)) difference += std::fabs(y.left - y.right);
+  for (const StereoSample& y : render_rotary(in, s, 44100.0f))
+    difference += std::fabs(y.left - y.right);
   EXPECT_GT(difference, 10.0);
 }
 
@@ -214,9 +216,9 @@ TEST(RotaryUnit, BalanceMovesHornAgainstDrumAndLeavesTheBass) {
     SCOPED_TRACE(testing::Message() << c.freq << " Hz balance " << c.balance);
     const auto in = test::sine(c.freq, rate, 44100);
     FxSettings s = rotary(k_stop);
-    const auto centred = render(in, s, rate);
+    const auto centred = render_rotary(in, s, rate);
     s.rotary_balance = c.balance;
-    const auto moved = render(in, s, rate);
+    const auto moved = render_rotary(in, s, rate);
     std::vector<float> a;
     std::vector<float> b;
     for (std::size_t n = 22050; n < in.size(); ++n) {

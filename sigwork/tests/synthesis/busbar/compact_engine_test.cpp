@@ -21,16 +21,16 @@ using test::midi_hz;
 using test::OrganProbe;
 using test::to_db;
 
-constexpr std::size_t k_settle = 8192;
-constexpr std::size_t k_window = 16384;
+constexpr std::size_t k_compact_settle = 8192;
+constexpr std::size_t k_compact_window = 16384;
 const KeyContactSettings k_contact{0.0f, 0.0005f, 0.004f};
 
 std::vector<float> play(const std::vector<int>& notes, const CompactVoicing& voicing,
-                        std::size_t window = k_window) {
+                        std::size_t window = k_compact_window) {
   OrganProbe probe;
   probe.voicing = voicing;
   for (const int note : notes) probe.press_note(note);
-  probe.skip(k_settle);
+  probe.skip(k_compact_settle);
   return probe.render(window);
 }
 
@@ -46,11 +46,11 @@ struct SineFeed {
     const std::size_t g = *key_divider_octave(k_organ_tone_config, note);
     std::vector<float> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < k_settle + n; ++i) {
+    for (std::size_t i = 0; i < k_compact_settle + n; ++i) {
       tone[g] = static_cast<float>(
           std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / test::k_probe_rate));
       const float y = engine.render(v, tone);
-      if (i >= k_settle) out.push_back(y);
+      if (i >= k_compact_settle) out.push_back(y);
     }
     return out;
   }
@@ -133,8 +133,8 @@ TEST(CompactEngine, FullSharpnessLiftsTheFluteAboveOneAndAHalfKilohertzByTwelveD
     CompactVoicing plain = sharp;
     plain.booster_tabs[3] = false;  // tab 4 up: c_mtb_sharp 0, knee 0
     SineFeed a, b;
-    const double lifted = amplitude_at(a.render(sharp, 48, 108, c.hz, k_window), c.hz);
-    const double flat = amplitude_at(b.render(plain, 48, 108, c.hz, k_window), c.hz);
+    const double lifted = amplitude_at(a.render(sharp, 48, 108, c.hz, k_compact_window), c.hz);
+    const double flat = amplitude_at(b.render(plain, 48, 108, c.hz, k_compact_window), c.hz);
     EXPECT_EQ(a.engine.sharpness(), 1.0f);
     EXPECT_EQ(b.engine.sharpness(), 0.0f);
     EXPECT_GE(to_db(lifted / flat), c.min_db);
@@ -192,7 +192,7 @@ TEST(CompactEngine, CRoundChangeMidNoteBendsWithoutAStep) {
     v.c_round = from;
     probe.voicing = v;
     probe.press_note(60);
-    probe.skip(k_settle);
+    probe.skip(k_compact_settle);
     std::vector<float> out = probe.render(2048);
     std::get<CompactVoicing>(probe.voicing).c_round = to;
     const std::vector<float> after = probe.render(2048);
@@ -232,10 +232,10 @@ TEST(CompactEngine, BassKeysDoNotLowerTheManual) {
   probe.voicing = compact_voicing({3});
   for (int note = 36; note < 48; ++note) probe.press_note(note);
   probe.press_note(69);
-  probe.skip(k_settle);
+  probe.skip(k_compact_settle);
   EXPECT_EQ(probe.engine.compact().key_load(), 1.0f);
   for (int note = 70; note < 80; ++note) probe.press_note(note);
-  probe.skip(k_settle);
+  probe.skip(k_compact_settle);
   EXPECT_NEAR(to_db(probe.engine.compact().key_load()), -1.99992, 1e-4);
 }
 
@@ -250,11 +250,11 @@ TEST(CompactEngine, BassLowPassCornerMovedMidNoteTakesEffect) {
   OrganProbe probe;
   probe.voicing = compact_voicing({});
   probe.press_note(40);
-  probe.skip(k_settle);
-  const double at_600 = amplitude_at(probe.render(k_window), harmonic);
+  probe.skip(k_compact_settle);
+  const double at_600 = amplitude_at(probe.render(k_compact_window), harmonic);
   std::get<CompactVoicing>(probe.voicing).bass_lowpass_hz = 3000.0f;
-  probe.skip(k_settle);
-  const double after = amplitude_at(probe.render(k_window), harmonic);
+  probe.skip(k_compact_settle);
+  const double after = amplitude_at(probe.render(k_compact_window), harmonic);
   EXPECT_GT(to_db(after / at_600), 6.0);
   EXPECT_NEAR(to_db(after / wanted), 0.0, 0.05);
 }
@@ -291,7 +291,7 @@ TEST(CompactEngine, BassLevelChangeGlides) {
   CompactVoicing v = compact_voicing({});
   probe.voicing = v;
   probe.press_note(40);
-  probe.skip(k_settle);
+  probe.skip(k_compact_settle);
   const float p_gain = probe.engine.compact().bass().gain();
   std::get<CompactVoicing>(probe.voicing).bass_level = BassLevel::F;
   probe.skip(1);
