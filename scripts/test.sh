@@ -64,8 +64,6 @@ if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
       ctest --output-on-failure -j "$JOBS" --timeout 900 -L race)
   phase "race tests"
 
-  for target in state_clap state_vst3 preset_text midi_file param_text; do
-    "$ROOT/scripts/fuzz.sh" "$target" "${QUARVENT_FUZZ_SECONDS:-30}"
-  done
+  "$ROOT/scripts/fuzz.sh" all "${QUARVENT_FUZZ_SECONDS:-30}"
   phase fuzz
 fi
