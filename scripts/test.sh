@@ -60,7 +60,8 @@ if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZED_FLAGS"
 
   # Races: only the suites labelled "race" are built and run.
-  configure "$ROOT/build/race" -DQUARVENT_SANITIZE_THREAD=ON
+  configure "$ROOT/build/race" -DQUARVENT_SANITIZE_THREAD=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZED_FLAGS"
   cmake --build "$ROOT/build/race" -j "$JOBS" --target quarvent_race_checked
   phase "race build"
   (cd "$ROOT/build/race" &&
