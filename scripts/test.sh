@@ -51,12 +51,17 @@ for level in avx2 baseline; do
 done
 phase "narrower loops"
 if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  # -O1 for the sanitizer builds: a third less to compile than -O2, and the checks still see
+  # what the optimiser would remove.
+  SANITIZED_FLAGS="-O1 -g1 -DNDEBUG"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
-    run_suite sanitize "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON
+    run_suite sanitize "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZED_FLAGS"
 
   # Races: only the suites labelled "race" are built and run.
-  configure "$ROOT/build/race" -DQUARVENT_SANITIZE_THREAD=ON
+  configure "$ROOT/build/race" -DQUARVENT_SANITIZE_THREAD=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZED_FLAGS"
   cmake --build "$ROOT/build/race" -j "$JOBS" --target quarvent_race_checked
   phase "race build"
   (cd "$ROOT/build/race" &&
@@ -64,8 +69,6 @@ if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
       ctest --output-on-failure -j "$JOBS" --timeout 900 -L race)
   phase "race tests"
 
-  for target in state_clap state_vst3 preset_text midi_file param_text; do
-    "$ROOT/scripts/fuzz.sh" "$target" "${QUARVENT_FUZZ_SECONDS:-30}"
-  done
+  "$ROOT/scripts/fuzz.sh" all "${QUARVENT_FUZZ_SECONDS:-30}"
   phase fuzz
 fi
