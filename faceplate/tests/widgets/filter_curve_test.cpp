@@ -63,6 +63,12 @@ class FilterCurveTest : public ::testing::Test {
     v.mode = mode;
     return v;
   }
+  // Band pass at 800 Hz, resonance 0.3: the handle sits on the 0 dB line inside the plot.
+  guikit::Point band_pass_handle() {
+    fx.filter.cutoff.set_value(800.0f);
+    fx.filter.res.set_value(0.3f);
+    return {k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw, level_y(0.0f)};
+  }
   sigwork::FxParams fx = testing::init_fx_params();
 };
 
@@ -140,12 +146,9 @@ TEST_F(FilterCurveTest, AFingerDragStartsWhereTheFingerPressed) {
   const Case cases[] = {{"pointer elsewhere", false}, {"pointer left the window", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fx.filter.cutoff.set_value(800.0f);
-    fx.filter.res.set_value(0.3f);
+    const auto [xc, y] = band_pass_handle();
     testing::WidgetFixture<> f([&] { return view(2, fx.filter.res.value()).into_element(); },
                                k_filter_bounds);
-    const float xc = k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw;
-    const float y = level_y(0.0f);
     f.move(xc - 100, k_filter_frame.bottom() - 2);
     if (c.pointer_left) f.leave();
     f.finger_press(xc, y);
@@ -161,13 +164,9 @@ TEST_F(FilterCurveTest, AFingerDragStartsWhereTheFingerPressed) {
 }
 
 TEST_F(FilterCurveTest, DraggingBackToThePressHeightRestoresTheResonance) {
-  fx.filter.cutoff.set_value(800.0f);
-  fx.filter.res.set_value(0.3f);
-  // Band pass: the handle sits on the 0 dB line inside the plot.
+  const auto [xc, y] = band_pass_handle();
   testing::WidgetFixture<> f([&] { return view(2, fx.filter.res.value()).into_element(); },
                              k_filter_bounds);
-  const float xc = k_filter_frame.x0 + freq_to_axis(800.0f) * k_filter_frame.pw;
-  const float y = level_y(0.0f);
   f.press(xc, y);
   EXPECT_TRUE(f.captured());
   f.move(xc, y - 80);  // up half of the 160-pixel travel
