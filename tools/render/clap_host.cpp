@@ -112,7 +112,7 @@ std::optional<std::string> ClapHost::activate(double sample_rate, std::uint32_t 
 std::optional<std::string> ClapHost::set_values(const std::vector<ParamValue>& values) {
   if (values.empty()) return std::nullopt;
   if (params_ == nullptr) return "the plug-in has no parameters";
-  if (activated_) return "parameters are set before activation";
+  if (activated_) return "parameters can be set only before activation";
   std::vector<clap_event_param_value> events;
   events.reserve(values.size());
   for (const ParamValue& value : values) {

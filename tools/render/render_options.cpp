@@ -82,6 +82,10 @@ bool is_help(std::string_view arg) {
   return arg == "--help" || arg == "-h";
 }
 
+// The options that take the next argument as their value.
+constexpr std::string_view k_value_options[] = {"--plugin", "--preset", "--state", "--set",
+                                                "--model",  "--tail",   "--rate",  "--block"};
+
 // Reads the option `name` with its value `text`; returns the reason it cannot be used.
 std::optional<std::string> read_option(std::string_view name, const std::string& text,
                                        RenderOptions& options, ListRequest& list) {
@@ -132,9 +136,6 @@ std::optional<std::string> read_option(std::string_view name, const std::string&
   return std::nullopt;
 }
 
-constexpr std::string_view k_value_options[] = {"--plugin", "--preset", "--state", "--set",
-                                                "--model",  "--tail",   "--rate",  "--block"};
-
 }  // namespace
 
 std::string_view model_name(DemoModel model) {
@@ -180,7 +181,7 @@ std::variant<RenderOptions, HelpRequest, ListRequest, std::string> parse_render_
   }
   if (list.presets || list.params) return list;
   if (options.preset_id && options.state_path) {
-    return "--preset and --state each give a whole sound: choose one, and --set to change it";
+    return "--preset and --state each give a whole sound: choose one (and --set to change it)";
   }
   if (files.empty()) return "no output file given: expected [song.mid] out.wav";
   if (files.size() > 2) {
