@@ -327,13 +327,18 @@ TEST_F(RenderCommandLine, SoundFromSetIsTheSoundFromAStateFromTheFirstSample) {
   struct Case {
     std::vector<std::string> settings;
     std::string state_params;
+    std::vector<std::string> both;  // options given to both renders
   };
   const Case cases[] = {
-      {{"gain=-11.2"}, R"("gain":{"f32":0.2754228711128235})"},
+      {{"gain=-11.2"}, R"("gain":{"f32":0.2754228711128235})", {}},
       {{"tuning=442", "click=0", "fx_reverb_mix=0.5"},
-       R"("tuning":{"f32":442.0},"click":{"f32":0.0},"fx_reverb_mix":{"f32":0.5})"},
+       R"("tuning":{"f32":442.0},"click":{"f32":0.0},"fx_reverb_mix":{"f32":0.5})",
+       {}},
       {{"model=compact", "tab_1=on", "octave=1"},
-       R"("model":{"string":"compact"},"tab_1":{"bool":true},"octave":{"i32":1})"},
+       R"("model":{"string":"compact"},"tab_1":{"bool":true},"octave":{"i32":1})",
+       {}},
+      // A state that names no model keeps --model's.
+      {{"slider_3=8"}, R"("slider_3":{"f32":8.0})", {"--model", "compact"}},
   };
   const ToolRun plain = render({"--float", "--tail", "0.25", "song.mid", "plain.wav"});
   ASSERT_EQ(plain.status, 0) << plain.err;
@@ -343,11 +348,14 @@ TEST_F(RenderCommandLine, SoundFromSetIsTheSoundFromAStateFromTheFirstSample) {
     SCOPED_TRACE(c.settings.front());
     std::vector<std::string> args{"--float", "--tail", "0.25", "song.mid", "set.wav"};
     for (const std::string& setting : c.settings) args.insert(args.begin(), {"--set", setting});
+    args.insert(args.begin(), c.both.begin(), c.both.end());
     const ToolRun set = render(args);
     ASSERT_EQ(set.status, 0) << set.err;
     const std::string state = write_state("state.json", c.state_params);
-    const ToolRun restored =
-        render({"--float", "--tail", "0.25", "--state", state, "song.mid", "state.wav"});
+    std::vector<std::string> state_args{"--float", "--tail",   "0.25",     "--state",
+                                        state,     "song.mid", "state.wav"};
+    state_args.insert(state_args.begin(), c.both.begin(), c.both.end());
+    const ToolRun restored = render(state_args);
     ASSERT_EQ(restored.status, 0) << restored.err;
 
     const std::vector<float> from_set = read_samples(dir_ / "set.wav");
