@@ -2,7 +2,6 @@
 
 #include <plugkit/formatters.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
