@@ -169,11 +169,17 @@ std::string FloatParam::normalized_value_to_string(double normalized, bool inclu
 }
 
 std::optional<double> FloatParam::string_to_normalized_value(std::string_view text) const {
+  const std::optional<float> plain = string_to_plain(text);
+  if (!plain) return std::nullopt;
+  return preview_normalized(std::clamp(*plain, range_.min(), range_.max()));
+}
+
+std::optional<float> FloatParam::string_to_plain(std::string_view text) const {
   const std::string_view number = strip_unit(text);
   const std::optional<float> plain =
       string_to_value_ ? string_to_value_(number) : parse_number(number);
   if (!plain || !std::isfinite(*plain)) return std::nullopt;
-  return preview_normalized(std::clamp(*plain, range_.min(), range_.max()));
+  return plain;
 }
 
 void FloatParam::store(float plain, double normalized) noexcept {

@@ -95,17 +95,21 @@ std::string IntParam::normalized_value_to_string(double normalized, bool include
 }
 
 std::optional<double> IntParam::string_to_normalized_value(std::string_view text) const {
-  const std::string_view number = strip_unit(text);
-  if (string_to_value_) {
-    const std::optional<int> value = string_to_value_(number);
-    if (!value) return std::nullopt;
-    return range_.normalize(*value);
-  }
-  const std::optional<float> value = parse_number(number);
+  const std::optional<float> value = string_to_plain(text);
   if (!value) return std::nullopt;
   const float clamped =
       std::clamp(*value, static_cast<float>(range_.min()), static_cast<float>(range_.max()));
   return range_.normalize(static_cast<int>(std::lround(clamped)));
+}
+
+std::optional<float> IntParam::string_to_plain(std::string_view text) const {
+  const std::string_view number = strip_unit(text);
+  if (string_to_value_) {
+    const std::optional<int> value = string_to_value_(number);
+    if (!value) return std::nullopt;
+    return static_cast<float>(*value);
+  }
+  return parse_number(number);
 }
 
 }  // namespace plugkit

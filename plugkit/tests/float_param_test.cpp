@@ -202,6 +202,26 @@ TEST(FloatParam, CustomParserSeesTheTextWithoutTheUnit) {
   EXPECT_NEAR(p.preview_plain(*n), 0.04f, 1e-6f);
 }
 
+TEST(FloatParam, PlainValueOfATextIsNotClampedSoCallersCanRefuseIt) {
+  const FloatParam p =
+      frequency_param().with_string_to_value([](std::string_view text) -> std::optional<float> {
+        if (text == "low") return 5.0f;
+        return plugkit::parse_number(text);
+      });
+  struct Case {
+    const char* text;
+    std::optional<float> plain;
+  };
+  const Case cases[] = {
+      {"9999 Hz", 9999.0f}, {"10", 10.0f},          {"low", 5.0f},
+      {"2030hz", 2030.0f},  {"loud", std::nullopt}, {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(p.string_to_plain(c.text), c.plain);
+  }
+}
+
 TEST(FloatParam, DefaultTextIsTheShortestNumber) {
   const FloatParam p("Mix", 0.3f, FloatRange::linear(0.0f, 1.0f));
   EXPECT_EQ(p.normalized_value_to_string(p.normalized_value(), true), "0.3");

@@ -82,6 +82,30 @@ TEST(IntParam, TextsRoundTrip) {
   EXPECT_FALSE(p.string_to_normalized_value("many").has_value());
 }
 
+TEST(IntParam, NumberOfATextIsNeitherRoundedNorClamped) {
+  const IntParam plain = IntParam("Octave", 0, IntRange::linear(-2, 2)).with_unit(" oct");
+  const IntParam custom =
+      IntParam("Voices", 2, IntRange::linear(1, 4))
+          .with_string_to_value([](std::string_view text) -> std::optional<int> {
+            if (text == "all") return 12;
+            return std::nullopt;
+          });
+  struct Case {
+    const IntParam* param;
+    const char* text;
+    std::optional<float> number;
+  };
+  const Case cases[] = {
+      {&plain, "7", 7.0f},          {&plain, "-3 oct", -3.0f}, {&plain, "1.5", 1.5f},
+      {&plain, "up", std::nullopt}, {&custom, "all", 12.0f},   {&custom, "3", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.param->string_to_plain(c.text), c.number);
+  }
+  EXPECT_EQ(custom.preview_plain(*custom.string_to_normalized_value("all")), 4);
+}
+
 TEST(BoolParam, NormalisedIsOneOrZero) {
   BoolParam p("Vibrato", false);
   EXPECT_EQ(p.normalized_value(), 0.0f);

@@ -18,15 +18,15 @@ const void* host_get_extension(const clap_host*, const char*) {
 }
 void host_request_nothing(const clap_host*) {}
 
-// Input event list over a block's worth of prepared events.
-struct BlockEvents {
+// Input event list over prepared events.
+struct EventList {
   std::vector<const clap_event_header*> headers;
 
   static std::uint32_t size(const clap_input_events* list) {
-    return static_cast<std::uint32_t>(static_cast<const BlockEvents*>(list->ctx)->headers.size());
+    return static_cast<std::uint32_t>(static_cast<const EventList*>(list->ctx)->headers.size());
   }
   static const clap_event_header* get(const clap_input_events* list, std::uint32_t index) {
-    const auto& headers = static_cast<const BlockEvents*>(list->ctx)->headers;
+    const auto& headers = static_cast<const EventList*>(list->ctx)->headers;
     return index < headers.size() ? headers[index] : nullptr;
   }
 };
@@ -61,7 +61,8 @@ ClapHost::~ClapHost() {
 }
 
 std::optional<std::string> ClapHost::load(const std::string& path) {
-  module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  module_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module_ == nullptr) return "cannot load plug-in " + path + ": " + dlerror();
   entry_ = static_cast<const clap_plugin_entry*>(dlsym(module_, "clap_entry"));
   if (entry_ == nullptr) return "no clap_entry in " + path;
@@ -108,33 +109,36 @@ std::optional<std::string> ClapHost::activate(double sample_rate, std::uint32_t 
   return std::nullopt;
 }
 
-std::vector<ParamInfo> ClapHost::params() const {
-  std::vector<ParamInfo> result;
-  if (params_ == nullptr) return result;
-  const std::uint32_t count = params_->count(plugin_);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    clap_param_info info{};
-    if (!params_->get_info(plugin_, i, &info)) continue;
-    result.push_back(
-        {info.id, info.name, info.module, info.min_value, info.max_value, info.default_value});
+std::optional<std::string> ClapHost::set_values(const std::vector<ParamValue>& values) {
+  if (values.empty()) return std::nullopt;
+  if (params_ == nullptr) return "the plug-in has no parameters";
+  if (activated_) return "parameters can be set only before activation";
+  std::vector<clap_event_param_value> events;
+  events.reserve(values.size());
+  for (const ParamValue& value : values) {
+    clap_event_param_value& event = events.emplace_back();
+    event.header = {sizeof(clap_event_param_value), 0, CLAP_CORE_EVENT_SPACE_ID,
+                    CLAP_EVENT_PARAM_VALUE, 0};
+    event.param_id = value.id;
+    event.cookie = nullptr;
+    event.note_id = -1;
+    event.port_index = -1;
+    event.channel = -1;
+    event.key = -1;
+    event.value = value.value;
   }
-  return result;
+  EventList list;
+  for (const clap_event_param_value& event : events) list.headers.push_back(&event.header);
+  const clap_input_events in_events{&list, EventList::size, EventList::get};
+  const clap_output_events out_events{nullptr, discard_output};
+  params_->flush(plugin_, &in_events, &out_events);
+  return std::nullopt;
 }
 
-std::optional<double> ClapHost::text_to_value(clap_id id, const std::string& text) const {
+std::optional<double> ClapHost::value(clap_id id) const {
   double value = 0.0;
-  if (params_ == nullptr || !params_->text_to_value(plugin_, id, text.c_str(), &value)) {
-    return std::nullopt;
-  }
+  if (params_ == nullptr || !params_->get_value(plugin_, id, &value)) return std::nullopt;
   return value;
-}
-
-std::optional<std::string> ClapHost::value_to_text(clap_id id, double value) const {
-  char text[256] = {};
-  if (params_ == nullptr || !params_->value_to_text(plugin_, id, value, text, sizeof text)) {
-    return std::nullopt;
-  }
-  return std::string(text);
 }
 
 std::optional<std::string> ClapHost::load_state(const std::string& bytes) {
@@ -149,43 +153,22 @@ void ClapHost::process(float* left, float* right, std::uint32_t frames, std::uin
                        const std::vector<TimedEvent>& events, std::size_t& next_event,
                        double tempo) {
   std::vector<clap_event_midi> midi;
-  std::vector<clap_event_param_value> values;
   midi.reserve(events.size() - next_event);
-  values.reserve(events.size() - next_event);
-  BlockEvents block;
   const std::uint64_t end_sample = start_sample + frames;
   for (; next_event < events.size() && events[next_event].sample < end_sample; ++next_event) {
     const TimedEvent& event = events[next_event];
     const auto offset =
         static_cast<std::uint32_t>(event.sample > start_sample ? event.sample - start_sample : 0);
-    if (event.kind == TimedEvent::Kind::Midi) {
-      clap_event_midi& m = midi.emplace_back();
-      m.header = {sizeof(clap_event_midi), offset, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};
-      m.port_index = 0;
-      std::memcpy(m.data, event.midi, 3);
-    } else {
-      clap_event_param_value& v = values.emplace_back();
-      v.header = {sizeof(clap_event_param_value), offset, CLAP_CORE_EVENT_SPACE_ID,
-                  CLAP_EVENT_PARAM_VALUE, 0};
-      v.param_id = event.param_id;
-      v.cookie = nullptr;
-      v.note_id = -1;
-      v.port_index = -1;
-      v.channel = -1;
-      v.key = -1;
-      v.value = event.param_value;
-    }
+    clap_event_midi& m = midi.emplace_back();
+    m.header = {sizeof(clap_event_midi), offset, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};
+    m.port_index = 0;
+    std::memcpy(m.data, event.midi, 3);
   }
-  // Both vectors are complete, so their element addresses are stable now.
-  std::size_t mi = 0;
-  std::size_t vi = 0;
-  while (mi < midi.size() || vi < values.size()) {
-    const bool take_midi =
-        vi == values.size() || (mi < midi.size() && midi[mi].header.time <= values[vi].header.time);
-    block.headers.push_back(take_midi ? &midi[mi++].header : &values[vi++].header);
-  }
+  // The vector is complete, so its element addresses are stable now.
+  EventList block;
+  for (const clap_event_midi& m : midi) block.headers.push_back(&m.header);
 
-  clap_input_events in_events{&block, BlockEvents::size, BlockEvents::get};
+  clap_input_events in_events{&block, EventList::size, EventList::get};
   clap_output_events out_events{nullptr, discard_output};
   float* channels[2] = {left, right};
   clap_audio_buffer output{};

@@ -15,22 +15,16 @@
 
 namespace render {
 
-// One event for the plug-in, at a sample offset from the start of the render.
+// One MIDI message for the plug-in, at a sample offset from the start of the render.
 struct TimedEvent {
   std::uint64_t sample = 0;
-  enum class Kind { Midi, ParamValue } kind = Kind::Midi;
   std::uint8_t midi[3] = {0, 0, 0};
-  clap_id param_id = 0;
-  double param_value = 0.0;
 };
 
-struct ParamInfo {
+// A parameter value as the host sees it: steps for discrete parameters, else 0..1.
+struct ParamValue {
   clap_id id = 0;
-  std::string name;
-  std::string module;
-  double min = 0.0;
-  double max = 1.0;
-  double default_value = 0.0;
+  double value = 0.0;
 };
 
 class ClapHost {
@@ -42,12 +36,14 @@ class ClapHost {
 
   // Loads the binary and creates and initialises its plug-in; on failure
   // returns a message naming the file and what went wrong.
+  // A path without a slash names a file in the working directory, not one on the library path.
   std::optional<std::string> load(const std::string& path);
   std::optional<std::string> activate(double sample_rate, std::uint32_t max_block);
 
-  std::vector<ParamInfo> params() const;
-  std::optional<double> text_to_value(clap_id id, const std::string& text) const;
-  std::optional<std::string> value_to_text(clap_id id, double value) const;
+  // Sets parameters through the plug-in's flush, before activate, so that processing starts
+  // from them rather than gliding to them; returns an error message when it cannot.
+  std::optional<std::string> set_values(const std::vector<ParamValue>& values);
+  std::optional<double> value(clap_id id) const;
   // Restores a saved state; returns an error message when the plug-in refuses it.
   std::optional<std::string> load_state(const std::string& bytes);
 

@@ -4,6 +4,7 @@
 #include "clap_host.hpp"
 #include "render_options.hpp"
 #include "score.hpp"
+#include "sound_lists.hpp"
 #include "sound_setup.hpp"
 #include "wav_writer.hpp"
 
@@ -53,7 +54,7 @@ int run(const RenderOptions& options) {
     if (auto* error = std::get_if<std::string>(&midi)) return fail(*error, k_exit_usage);
     score = std::move(std::get<Score>(midi));
   } else {
-    score = demo_phrase(options.demo_model, options.sample_rate);
+    score = demo_phrase(options.demo_model(), options.sample_rate);
   }
   std::optional<std::string> state;
   if (options.state_path) {
@@ -63,20 +64,10 @@ int run(const RenderOptions& options) {
 
   ClapHost host;
   if (auto error = host.load(options.plugin_path)) return fail(*error, k_exit_failure);
-  if (state) {
-    if (auto error = host.load_state(*state)) {
-      return fail("state file " + *options.state_path + ": " + *error, k_exit_usage);
-    }
-  }
-  auto setup = sound_setup_events(host, options);
-  if (auto* error = std::get_if<std::string>(&setup)) return fail(*error, k_exit_usage);
+  if (auto error = apply_sound(host, options, state)) return fail(*error, k_exit_usage);
   if (auto error = host.activate(options.sample_rate, options.block_size)) {
     return fail(*error, k_exit_failure);
   }
-
-  // The sound's parameter writes go first, at sample 0, ahead of the notes.
-  std::vector<TimedEvent> events = std::move(std::get<std::vector<TimedEvent>>(setup));
-  events.insert(events.end(), score.events.begin(), score.events.end());
 
   const auto total = static_cast<std::uint64_t>(
       score.length + std::llround(options.tail_seconds * options.sample_rate));
@@ -89,7 +80,7 @@ int run(const RenderOptions& options) {
   for (std::uint64_t start = 0; start < total; start += options.block_size) {
     const auto frames =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(options.block_size, total - start));
-    host.process(left.data() + start, right.data() + start, frames, start, events, next_event,
+    host.process(left.data() + start, right.data() + start, frames, start, score.events, next_event,
                  score.tempo_at(start));
     if (progress && (start / options.block_size) % 64 == 0) show_progress(start, total);
   }
@@ -126,8 +117,13 @@ int run(const RenderOptions& options) {
 int main(int argc, char** argv) {
   auto options = render::parse_render_options(argc, argv);
   if (auto* error = std::get_if<std::string>(&options)) {
-    std::fprintf(stderr, "quarvent-render: %s\n%s", error->c_str(), render::k_usage);
+    std::fprintf(stderr, "quarvent-render: %s (see --help)\n", error->c_str());
     return 2;
+  }
+  if (const auto* list = std::get_if<render::ListRequest>(&options)) {
+    if (list->presets) std::fputs(render::preset_list().c_str(), stdout);
+    if (list->params) std::fputs(render::param_list().c_str(), stdout);
+    return 0;
   }
   if (std::holds_alternative<render::HelpRequest>(options)) {
     std::fputs(render::k_usage, stdout);

@@ -22,7 +22,6 @@ TimedEvent midi_event(std::uint64_t sample, std::uint8_t status, std::uint8_t da
                       std::uint8_t data2) {
   TimedEvent event;
   event.sample = sample;
-  event.kind = TimedEvent::Kind::Midi;
   event.midi[0] = status;
   event.midi[1] = data1;
   event.midi[2] = data2;

@@ -1,5 +1,7 @@
 #include "sound_setup.hpp"
 
+#include "param_text.hpp"
+
 #include <plugkit/param_map.hpp>
 #include <quarvent/params/organ_params.hpp>
 #include <sigwork/presets/preset.hpp>
@@ -8,74 +10,115 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <variant>
 
 namespace render {
 namespace {
 
-TimedEvent value_event(clap_id id, double value) {
-  TimedEvent event;
-  event.kind = TimedEvent::Kind::ParamValue;
-  event.param_id = id;
-  event.param_value = value;
-  return event;
+constexpr std::string_view k_model_param = "model";
+
+const plugkit::ParamMapEntry* find_entry(const plugkit::ParamMap& map, std::string_view id) {
+  const auto found = std::find_if(
+      map.begin(), map.end(), [&](const plugkit::ParamMapEntry& entry) { return entry.id == id; });
+  return found == map.end() ? nullptr : &*found;
 }
 
-// A factory preset as the writes the editor would make, turned into host
-// value events by parameter id. The host sees steps for discrete parameters
-// and the normalised value for continuous ones.
-std::variant<std::vector<TimedEvent>, std::string> preset_events(const std::string& preset_id) {
+// A factory preset as the writes the editor would make, by host parameter id.
+std::variant<std::vector<ParamValue>, std::string> preset_values(quarvent::OrganParams& params,
+                                                                 const plugkit::ParamMap& map,
+                                                                 const std::string& preset_id) {
   const auto& ids = sigwork::k_preset_ids;
   const auto found = std::find(ids.begin(), ids.end(), preset_id);
-  if (found == ids.end()) {
-    std::string message = "unknown preset id: ";
-    message.append(preset_id).append("; valid ids:");
-    for (std::string_view id : ids) message.append(" ").append(id);
-    return message;
-  }
+  if (found == ids.end()) return "unknown preset " + preset_id + " (--preset list shows them)";
   const auto index = static_cast<std::uint8_t>(found - ids.begin());
-  quarvent::OrganParams params;
   const std::vector<sigwork::ParamWrite> writes =
       sigwork::param_writes(sigwork::Preset{index}.sound(), params.sound_params(), index);
   std::map<const plugkit::Param*, const std::string*> id_of;
-  const plugkit::ParamMap map = params.param_map();
   for (const plugkit::ParamMapEntry& entry : map) id_of.emplace(entry.param.get(), &entry.id);
 
-  std::vector<TimedEvent> events;
+  std::vector<ParamValue> values;
   for (const sigwork::ParamWrite& write : writes) {
     const plugkit::Param* param = write.parameter.get();
     const auto id = id_of.find(param);
     if (id == id_of.end() || !std::isfinite(write.value)) continue;
-    const int steps = param->step_count();
-    const double value = steps > 0 ? std::round(static_cast<double>(write.value) * steps)
-                                   : static_cast<double>(write.value);
-    events.push_back(value_event(plugkit::host_param_id(*id->second), value));
+    values.push_back({plugkit::host_param_id(*id->second), host_value(*param, write.value)});
   }
-  return events;
+  return values;
 }
+
+std::variant<std::vector<ParamValue>, std::string> setting_values(const plugkit::ParamMap& map,
+                                                                  const RenderOptions& options) {
+  std::vector<ParamValue> values;
+  for (const ParamSetting& setting : options.settings) {
+    if (setting.id == k_preset_param) {
+      return "a preset is chosen with --preset, e.g. --preset " + setting.text;
+    }
+    const plugkit::ParamMapEntry* entry = find_entry(map, setting.id);
+    if (entry == nullptr) return "unknown parameter " + setting.id + " (--set list shows them)";
+    const auto value = read_param_text(setting.id, entry->param, setting.text);
+    if (const auto* error = std::get_if<std::string>(&value)) return *error;
+    values.push_back({plugkit::host_param_id(setting.id), std::get<double>(value)});
+  }
+  return values;
+}
+
+// What a layer of the sound sets the organ model to, seen against --model's choice.
+class ModelCheck {
+ public:
+  ModelCheck(const plugkit::ParamMapEntry& model, const std::optional<DemoModel>& chosen)
+      : model_(model) {
+    if (!chosen) return;
+    chosen_name_ = model_name(*chosen);
+    chosen_value_ =
+        host_value(*model.param.get(), *model.param->string_to_normalized_value(chosen_name_));
+  }
+
+  std::vector<ParamValue> chosen_values() const {
+    if (!chosen_value_) return {};
+    return {{plugkit::host_param_id(model_.id), *chosen_value_}};
+  }
+
+  // A message when the layer named `source` left the plug-in on another model than --model's.
+  std::optional<std::string> clash_after(const ClapHost& host, const std::string& source) const {
+    if (!chosen_value_) return std::nullopt;
+    const std::optional<double> now = host.value(plugkit::host_param_id(model_.id));
+    if (!now || *now == *chosen_value_) return std::nullopt;
+    const int steps = model_.param->step_count();
+    const std::string played = model_.param->normalized_value_to_string(*now / steps, false);
+    return "--model " + std::string(chosen_name_) + " clashes with " + source +
+           ", which plays the " + played;
+  }
+
+ private:
+  const plugkit::ParamMapEntry& model_;
+  std::string_view chosen_name_;
+  std::optional<double> chosen_value_;
+};
 
 }  // namespace
 
-std::variant<std::vector<TimedEvent>, std::string> sound_setup_events(
-    const ClapHost& host, const RenderOptions& options) {
-  std::vector<TimedEvent> events;
+std::optional<std::string> apply_sound(ClapHost& host, const RenderOptions& options,
+                                       const std::optional<std::string>& state) {
+  quarvent::OrganParams params;
+  const plugkit::ParamMap map = params.param_map();
+  const ModelCheck model(*find_entry(map, k_model_param), options.model);
+  if (auto error = host.set_values(model.chosen_values())) return error;
+
+  if (state) {
+    if (auto error = host.load_state(*state))
+      return "state file " + *options.state_path + ": " + *error;
+    if (auto clash = model.clash_after(host, "the state " + *options.state_path)) return clash;
+  }
   if (options.preset_id) {
-    auto preset = preset_events(*options.preset_id);
+    auto preset = preset_values(params, map, *options.preset_id);
     if (auto* error = std::get_if<std::string>(&preset)) return *error;
-    events = std::move(std::get<std::vector<TimedEvent>>(preset));
+    if (auto error = host.set_values(std::get<std::vector<ParamValue>>(preset))) return error;
+    if (auto clash = model.clash_after(host, "preset " + *options.preset_id)) return clash;
   }
-  const std::vector<ParamInfo> params = host.params();
-  auto known = [&](clap_id id) {
-    return std::any_of(params.begin(), params.end(),
-                       [&](const ParamInfo& p) { return p.id == id; });
-  };
-  for (const auto& [id, text] : options.settings) {
-    const clap_id host_id = plugkit::host_param_id(id);
-    if (!known(host_id)) return "unknown parameter id: " + id;
-    const auto value = host.text_to_value(host_id, text);
-    if (!value) return "unreadable value for " + id + ": " + text;
-    events.push_back(value_event(host_id, *value));
-  }
-  return events;
+  auto settings = setting_values(map, options);
+  if (auto* error = std::get_if<std::string>(&settings)) return *error;
+  if (auto error = host.set_values(std::get<std::vector<ParamValue>>(settings))) return error;
+  return model.clash_after(host, "--set " + std::string(k_model_param));
 }
 
 }  // namespace render

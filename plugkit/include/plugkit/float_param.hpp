@@ -90,6 +90,9 @@ class FloatParam final : public Param {
 
   std::string normalized_value_to_string(double normalized, bool include_unit) const override;
   std::optional<double> string_to_normalized_value(std::string_view text) const override;
+  // The plain value a text names (with or without the unit suffix) before it is clamped to the
+  // range; nullopt when the text names no value. Main thread.
+  std::optional<float> string_to_plain(std::string_view text) const;
 
  private:
   // The unmodulated plain value with its normalised value in single precision, the base that the

@@ -57,6 +57,9 @@ class IntParam final : public Param {
 
   std::string normalized_value_to_string(double normalized, bool include_unit) const override;
   std::optional<double> string_to_normalized_value(std::string_view text) const override;
+  // The number a text names (with or without the unit suffix) before it is rounded and clamped
+  // to the range; nullopt when the text names no value. Main thread.
+  std::optional<float> string_to_plain(std::string_view text) const;
 
  private:
   // The value moved by a non-zero normalised offset, within the range.

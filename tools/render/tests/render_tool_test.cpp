@@ -173,7 +173,7 @@ TEST_F(RenderTool, BadInputGivesOneMessageAndNoFile) {
       {"--set no_such_param=1 " + song, "no_such_param"},
       {"--set tuning=loud " + song, "loud"},
       {"--tail forever " + song, "forever"},
-      {"--preset cont_nowhere " + song, "cont_garage"},
+      {"--preset cont_nowhere " + song, "--preset list"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
