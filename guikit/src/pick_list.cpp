@@ -129,6 +129,9 @@ class PickListMenu final : public Overlay {
                                ? event.scroll.y * list_.row_height()
                                : event.scroll.y;
           state_.menu_offset = std::clamp(state_.menu_offset - dy, 0.0f, max_offset_);
+          // The rows moved under the pointer: the one it is over now is the highlighted one.
+          if (const std::optional<std::size_t> row = row_at(b, cursor.position()))
+            state_.hovered = row;
           shell.request_redraw();
           shell.capture_event();
         }

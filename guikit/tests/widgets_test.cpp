@@ -558,6 +558,22 @@ TEST(PickList, ShortenedMenuScrollsByWheelScrollerAndKeys) {
   }
 }
 
+TEST(PickList, TheWheelHighlightsTheRowItBringsUnderThePointer) {
+  Demo app;
+  app.build = [&](Demo&, Size) { return option_list(20, 0); };
+  Harness<Msg> h(app, {400, 300});
+  h.click(50, 10);
+  const float pointer_y = k_row + 1 + 2.5f * k_row;  // the third row shown
+  h.move(50, pointer_y);
+  h.wheel(-4);
+  const Image image = h.render();
+  EXPECT_TRUE(near(image.pixel(3, int(pointer_y)), k_highlight));
+  EXPECT_FALSE(near(image.pixel(3, int(pointer_y - k_row)), k_highlight));
+  h.key(NamedKey::Enter);
+  ASSERT_EQ(app.log.size(), 1u);
+  EXPECT_EQ(app.log[0].index, 6);
+}
+
 TEST(PickList, KeysHighlightAndPickRowsScrolledIntoView) {
   Demo app;
   app.build = [&](Demo&, Size) { return option_list(20, 0, 2); };
