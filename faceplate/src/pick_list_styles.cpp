@@ -38,6 +38,8 @@ guikit::MenuStyle menu_style() {
   style.selected_text_color = theme::TEXT;
   style.selected_background = theme::MENU_SELECTED;
   style.shadow = guikit::Shadow{};
+  style.rail_color = theme::MENU_SELECTED;
+  style.scroller_color = theme::TEXT_DIM;
   return style;
 }
 

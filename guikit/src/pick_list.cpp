@@ -14,9 +14,16 @@ std::string arrow_text() {
   return "\xEE\xA0\x80";
 }  // U+E800 in UTF-8
 
+// Logical pixels: the menu's frame around its rows, and the scroll bar of a shortened menu
+// (its width, its gap to the frame, the shortest scroller).
+constexpr float k_frame = 1.0f;
+constexpr float k_rail_width = 6.0f;
+constexpr float k_rail_gap = 2.0f;
+constexpr float k_min_scroller = 16.0f;
+
 }  // namespace
 
-// The open menu: one row per option below (or above) the field.
+// The open menu: one row per option below (or above) the field, scrolled when shortened.
 class PickListMenu final : public Overlay {
  public:
   PickListMenu(const PickList& list, PickList::State& state, Rectangle field)
@@ -24,20 +31,31 @@ class PickListMenu final : public Overlay {
 
   Node layout(Size window) override {
     const float row = list_.row_height();
-    const float wanted = row * static_cast<float>(list_.labels_.size()) + 2.0f;
-    const float below = window.height - field_.bottom();
-    const float above = field_.y;
-    float height = wanted, y = field_.bottom();
-    if (wanted > below && above > below) {
-      height = std::min(wanted, above);
-      y = field_.y - height;
-    } else {
-      height = std::min(wanted, std::max(below, 0.0f));
+    const float rows_height = row * static_cast<float>(list_.labels_.size());
+    const float wanted = rows_height + 2 * k_frame;
+    const float below = std::max(window.height - field_.bottom(), 0.0f);
+    const float above = std::max(field_.y, 0.0f);
+    const bool down = wanted <= below || (wanted > above && below >= above);
+    const float room = down ? below : above;
+    float height = wanted;
+    if (wanted > room) {
+      // Whole rows, so that the last one shown is not cut; the scroll bar tells of the rest.
+      const float rows = row > 0 ? std::floor((room - 2 * k_frame) / row + 1e-3f) : 0.0f;
+      height = rows >= 1 ? rows * row + 2 * k_frame : room;
     }
     const float x = std::clamp(field_.x, 0.0f, std::max(window.width - field_.width, 0.0f));
     Node node({field_.width, height});
-    node.move_to({x, y});
-    max_offset_ = std::max(wanted - height, 0.0f);
+    node.move_to({x, down ? field_.bottom() : field_.y - height});
+
+    view_height_ = std::max(height - 2 * k_frame, 0.0f);
+    max_offset_ = std::max(rows_height - view_height_, 0.0f);
+    if (state_.reveal_hovered && state_.hovered && row > 0) {
+      // The highlighted row in the middle, scrolled by whole rows.
+      const float centred =
+          (static_cast<float>(*state_.hovered) + 0.5f) * row - view_height_ * 0.5f;
+      state_.menu_offset = std::round(centred / row) * row;
+    }
+    state_.reveal_hovered = false;
     state_.menu_offset = std::clamp(state_.menu_offset, 0.0f, max_offset_);
     return node;
   }
@@ -47,7 +65,7 @@ class PickListMenu final : public Overlay {
     const MenuStyle& m = list_.menu_style_;
     draw_background(renderer, b, m.background, m.border, m.shadow, true);
     const float row = list_.row_height();
-    renderer.with_layer(b.shrink(Padding::all(1)), [&] {
+    renderer.with_layer(b.shrink(Padding::all(k_frame)), [&] {
       for (std::size_t i = 0; i < list_.labels_.size(); ++i) {
         const Rectangle r = row_bounds(b, i);
         if (r.bottom() < b.y || r.y > b.bottom()) continue;
@@ -59,10 +77,28 @@ class PickListMenu final : public Overlay {
                            hot ? m.selected_text_color : m.text_color, r);
       }
     });
+    if (!scrolls()) return;
+    const ScrollBar bar = scroll_bar(b);
+    const Border round{k_transparent, 0, Radius::all(k_rail_width * 0.5f)};
+    renderer.fill_quad({bar.rail, round, {}, false}, m.rail_color);
+    renderer.fill_quad({bar.scroller, round, {}, false}, m.scroller_color);
   }
 
   void update(const Event& event, Layout layout, Cursor cursor, Shell& shell) override {
     const Rectangle b = layout.bounds();
+    if (state_.grab) {
+      if (event.kind == EventKind::CursorMoved) {
+        drag_to(b, cursor.position().y);
+        shell.request_redraw();
+        shell.capture_event();
+        return;
+      }
+      if (event.is_left_release()) {
+        state_.grab.reset();
+        shell.capture_event();
+        return;
+      }
+    }
     switch (event.kind) {
       case EventKind::CursorMoved:
         if (cursor.is_over(b)) {
@@ -74,7 +110,10 @@ class PickListMenu final : public Overlay {
         }
         break;
       case EventKind::ButtonPressed:
-        if (cursor.is_over(b)) {
+        if (event.is_left_press() && scrolls() && cursor.is_over(scroll_bar(b).column)) {
+          grab(b, cursor.position().y);
+          shell.request_redraw();
+        } else if (cursor.is_over(b)) {
           if (const std::optional<std::size_t> row = row_at(b, cursor.position())) {
             shell.publish_any(list_.messages_[*row]);
             close(shell);
@@ -90,6 +129,9 @@ class PickListMenu final : public Overlay {
                                ? event.scroll.y * list_.row_height()
                                : event.scroll.y;
           state_.menu_offset = std::clamp(state_.menu_offset - dy, 0.0f, max_offset_);
+          // The rows moved under the pointer: the one it is over now is the highlighted one.
+          if (const std::optional<std::size_t> row = row_at(b, cursor.position()))
+            state_.hovered = row;
           shell.request_redraw();
           shell.capture_event();
         }
@@ -104,6 +146,7 @@ class PickListMenu final : public Overlay {
             const bool down = event.key.is(NamedKey::ArrowDown);
             const std::size_t cur = state_.hovered.value_or(down ? n - 1 : 0);
             state_.hovered = down ? (cur + 1) % n : (cur + n - 1) % n;
+            keep_in_view(*state_.hovered);
             shell.request_redraw();
           }
           shell.capture_event();
@@ -118,21 +161,82 @@ class PickListMenu final : public Overlay {
     }
   }
 
+  // A dragged scroller keeps the pointer from the view below wherever it goes.
+  bool is_over(Layout layout, Cursor cursor) const override {
+    return state_.grab.has_value() || cursor.is_over(layout.bounds());
+  }
+
   Interaction mouse_interaction(Layout layout, Cursor cursor) const override {
-    return row_at(layout.bounds(), cursor.position()) && cursor.is_over(layout.bounds())
-               ? Interaction::Pointer
-               : Interaction::None;
+    const Rectangle b = layout.bounds();
+    if (state_.grab) return Interaction::Grabbing;
+    if (!cursor.is_over(b)) return Interaction::None;
+    if (scrolls() && cursor.is_over(scroll_bar(b).column)) return Interaction::Idle;
+    return row_at(b, cursor.position()) ? Interaction::Pointer : Interaction::None;
   }
 
  private:
+  struct ScrollBar {
+    Rectangle column;  // takes the presses: the rail with its gaps, the menu's full height
+    Rectangle rail;
+    Rectangle scroller;
+  };
+
+  bool scrolls() const { return max_offset_ > 0; }
+
+  // Only meaningful while the menu scrolls.
+  ScrollBar scroll_bar(const Rectangle& b) const {
+    const Rectangle inner = b.shrink(Padding::all(k_frame));
+    const float column_width = k_rail_width + 2 * k_rail_gap;
+    ScrollBar bar;
+    bar.column = {inner.right() - column_width, inner.y, column_width, inner.height};
+    bar.rail = {bar.column.x + k_rail_gap, inner.y + k_rail_gap, k_rail_width,
+                std::max(inner.height - 2 * k_rail_gap, 0.0f)};
+    const float shown = view_height_ / (view_height_ + max_offset_);
+    const float h = std::clamp(bar.rail.height * shown, std::min(k_min_scroller, bar.rail.height),
+                               bar.rail.height);
+    const float y = bar.rail.y + (bar.rail.height - h) * (state_.menu_offset / max_offset_);
+    bar.scroller = {bar.rail.x, y, k_rail_width, h};
+    return bar;
+  }
+
+  // A press on the scroller holds it where it was taken; one beside it on the rail brings
+  // the scroller's middle under the pointer.
+  void grab(const Rectangle& b, float pointer_y) {
+    const Rectangle scroller = scroll_bar(b).scroller;
+    if (pointer_y >= scroller.y && pointer_y < scroller.bottom()) {
+      state_.grab = pointer_y - scroller.y;
+    } else {
+      state_.grab = scroller.height * 0.5f;
+      drag_to(b, pointer_y);
+    }
+  }
+  void drag_to(const Rectangle& b, float pointer_y) {
+    const ScrollBar bar = scroll_bar(b);
+    const float travel = bar.rail.height - bar.scroller.height;
+    if (travel <= 0) return;
+    state_.menu_offset = std::clamp((pointer_y - *state_.grab - bar.rail.y) / travel * max_offset_,
+                                    0.0f, max_offset_);
+  }
+
+  // Scrolls as little as brings row i wholly into view.
+  void keep_in_view(std::size_t i) {
+    const float row = list_.row_height();
+    const float top = row * static_cast<float>(i);
+    state_.menu_offset = std::max(std::min(state_.menu_offset, top), top + row - view_height_);
+    state_.menu_offset = std::clamp(state_.menu_offset, 0.0f, max_offset_);
+  }
+
   Rectangle row_bounds(const Rectangle& b, std::size_t i) const {
     const float row = list_.row_height();
-    return {b.x + 1, b.y + 1 + row * static_cast<float>(i) - state_.menu_offset, b.width - 2, row};
+    const float bar = scrolls() ? k_rail_width + 2 * k_rail_gap : 0.0f;
+    return {b.x + k_frame, b.y + k_frame + row * static_cast<float>(i) - state_.menu_offset,
+            b.width - 2 * k_frame - bar, row};
   }
   std::optional<std::size_t> row_at(const Rectangle& b, Point p) const {
     const float row = list_.row_height();
-    const float y = p.y - b.y - 1 + state_.menu_offset;
+    const float y = p.y - b.y - k_frame + state_.menu_offset;
     if (y < 0 || row <= 0) return std::nullopt;
+    if (scrolls() && scroll_bar(b).column.contains(p)) return std::nullopt;
     const auto i = static_cast<std::size_t>(y / row);
     if (i >= list_.labels_.size()) return std::nullopt;
     return i;
@@ -140,12 +244,14 @@ class PickListMenu final : public Overlay {
   void close(Shell& shell) {
     state_.open = false;
     state_.hovered.reset();
+    state_.grab.reset();
     shell.request_redraw();
   }
 
   const PickList& list_;
   PickList::State& state_;
   Rectangle field_;
+  float view_height_ = 0.0f;  // of the rows' window inside the frame
   float max_offset_ = 0.0f;
 };
 
@@ -214,6 +320,8 @@ void PickList::update(Tree& tree, const Event& event, Layout layout, Cursor curs
     s.open = !s.open;
     s.hovered = s.open ? selected_ : std::nullopt;
     s.menu_offset = 0.0f;
+    s.reveal_hovered = s.open;
+    s.grab.reset();
     shell.capture_event();
     shell.request_redraw();
   } else if (event.kind == EventKind::CursorMoved) {

@@ -356,6 +356,238 @@ TEST(PickList, ShowsItsOwnLabelForASelectionOutsideItsOptions) {
   }
 }
 
+// A pick list over `count` options "Option 0", ... whose field, 104 wide with a red face,
+// sits `top` pixels down the window; picking option i logs its index. Its menu has a grey
+// frame, a dark body, an orange highlight, a blue rail and a green scroller.
+constexpr Color k_menu_body{0.1f, 0.1f, 0.1f, 1};
+constexpr Color k_menu_frame{0.5f, 0.5f, 0.5f, 1};
+constexpr Color k_highlight{0.9f, 0.5f, 0.2f, 1};
+constexpr Color k_rail{0.1f, 0.2f, 0.8f, 1};
+constexpr Color k_scroller{0.1f, 0.8f, 0.2f, 1};
+constexpr float k_row = 11 * 1.3f + 8;  // 22.3
+
+Element<Msg> option_list(int count, float top, std::optional<std::size_t> selected = {}) {
+  std::vector<int> options(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) options[static_cast<std::size_t>(i)] = i;
+  MenuStyle menu = menu_colors();
+  menu.border = {k_menu_frame, 1, Radius::all(0)};
+  menu.selected_background = k_highlight;
+  menu.rail_color = k_rail;
+  menu.scroller_color = k_scroller;
+  return column(Space(Length::fixed(10), Length::fixed(top)),
+                pick_list(
+                    options, selected, [](int i) { return "Option " + std::to_string(i); },
+                    [](int i) {
+                      return Msg{"pick", {}, i};
+                    })
+                    .width(Length::fixed(104))
+                    .text_size(11)
+                    .padding(Padding::symmetric(4, 8))
+                    .style([](PickListStatus) {
+                      PickListStyle st;
+                      st.background = Color{1, 0, 0, 1};
+                      st.border = {Color{1, 0, 0, 1}, 1, Radius::all(0)};
+                      return st;
+                    })
+                    .menu_style(menu));
+}
+
+bool near(Color a, Color b) {
+  return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f;
+}
+
+// The rows of column x that hold the menu: its first and one past its last.
+std::pair<int, int> menu_rows(const Image& image, int x) {
+  int first = -1, last = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const Color p = image.pixel(x, y);
+    if (near(p, k_menu_body) || near(p, k_menu_frame) || near(p, k_highlight)) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return {first, last + 1};
+}
+
+int pixels_like(const Image& image, Color c, int x0, int x1) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = x0; x < x1; ++x) n += near(image.pixel(x, y), c) ? 1 : 0;
+  return n;
+}
+
+// The window is 400 x 300; the field 22.3 high. A menu that fits on neither side takes the
+// side with more room and as many whole rows as fit there.
+TEST(PickList, MenuOpensWhereItFitsAndShortensToWholeRowsInsideTheWindow) {
+  struct Case {
+    const char* name;
+    int count;
+    float top;  // of the field
+    float menu_top, menu_bottom;
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"short list, room below", 4, 0, k_row, k_row + 4 * k_row + 2, false},
+      {"short list, room above only", 4, 250, 250 - 4 * k_row - 2, 250, false},
+      {"longer list, room above only", 6, 150, 150 - 6 * k_row - 2, 150, false},
+      {"long list from the top: 12 of 20 rows below", 20, 0, k_row, k_row + 12 * k_row + 2, true},
+      {"long list near the bottom: 11 of 20 rows above", 20, 250, 250 - 11 * k_row - 2, 250, true},
+      {"fits nowhere, more room below: 7 of 9 rows", 9, 100, 100 + k_row,
+       100 + k_row + 7 * k_row + 2, true},
+      {"fits nowhere, more room above: 7 of 9 rows", 9, 160, 160 - 7 * k_row - 2, 160, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo app;
+    app.build = [&](Demo&, Size) { return option_list(c.count, c.top); };
+    Harness<Msg> h(app, {400, 300});
+    h.click(50, c.top + 10);
+    h.move(300, 290);
+    const Image image = h.render();
+    const auto [top, bottom] = menu_rows(image, 3);
+    EXPECT_NEAR(top, c.menu_top, 1.0f);
+    EXPECT_NEAR(bottom, c.menu_bottom, 1.0f);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, 300);
+    // The scroll bar sits inside the menu's right edge.
+    EXPECT_EQ(pixels_like(image, k_scroller, 94, 103) > 40, c.scrolls);
+    EXPECT_EQ(pixels_like(image, k_rail, 94, 103) > 0, c.scrolls);
+  }
+}
+
+// The first row the menu below a field at the window's top shows: the option a click there
+// picks. The menu stays open for the click.
+int first_shown_option(Harness<Msg>& h, Demo& app) {
+  const std::size_t picks = app.log.size();
+  h.click(50, k_row + 1 + k_row / 2);
+  if (app.log.size() != picks + 1) return -1;
+  return app.log.back().index;
+}
+
+TEST(PickList, OpensWithTheSelectedRowInViewAndHighlighted) {
+  struct Case {
+    std::size_t selected;
+    int first_shown;  // of 12 rows shown out of 20
+  };
+  const Case cases[] = {{0, 0}, {5, 0}, {10, 5}, {19, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    Demo app;
+    app.build = [&](Demo&, Size) { return option_list(20, 0, c.selected); };
+    Harness<Msg> h(app, {400, 300});
+    h.click(50, 10);
+    const Image image = h.render();
+    // The highlighted row's body, whole, at its place among the rows shown.
+    const float row_top = k_row + 1 + k_row * float(int(c.selected) - c.first_shown);
+    int lit = 0;
+    for (int y = 0; y < 300; ++y) lit += near(image.pixel(3, y), k_highlight) ? 1 : 0;
+    EXPECT_NEAR(lit, k_row, 1.5f);
+    EXPECT_TRUE(near(image.pixel(3, int(row_top + k_row / 2)), k_highlight));
+    EXPECT_EQ(first_shown_option(h, app), c.first_shown);
+  }
+}
+
+TEST(PickList, ShortenedMenuScrollsByWheelScrollerAndKeys) {
+  const float rail_x = 104 - 1 - 2 - 3;  // the middle of the scroll bar
+  const float rail_top = k_row + 1 + 2, rail_bottom = k_row + 1 + 12 * k_row - 2;
+  struct Case {
+    const char* name;
+    std::function<void(Harness<Msg>&)> scroll;
+    int first_shown;  // of 12 rows shown out of 20
+  };
+  const Case cases[] = {
+      {"nothing", [](Harness<Msg>&) {}, 0},
+      {"three wheel lines",
+       [](Harness<Msg>& h) {
+         h.move(50, 100);
+         h.wheel(-3);
+       },
+       3},
+      {"the wheel past the end",
+       [](Harness<Msg>& h) {
+         h.move(50, 100);
+         h.wheel(-40);
+       },
+       8},
+      {"the wheel back up",
+       [](Harness<Msg>& h) {
+         h.move(50, 100);
+         h.wheel(-40);
+         h.wheel(2);
+       },
+       6},
+      {"the scroller dragged to the end and beyond",
+       [&](Harness<Msg>& h) {
+         h.move(rail_x, rail_top + 4);
+         h.press();
+         h.move(rail_x, rail_top + 100);
+         h.move(300, 290);  // off the menu, still dragging
+         h.release();
+       },
+       8},
+      {"the scroller dragged half way",
+       [&](Harness<Msg>& h) {
+         h.move(rail_x, rail_top + 4);
+         h.press();
+         // Travel: the rail less the scroller, 12/20 of it.
+         const float travel = (rail_bottom - rail_top) * (1 - 12.0f / 20);
+         h.move(rail_x, rail_top + 4 + travel / 2);
+         h.release();
+       },
+       4},
+      {"a press on the rail below the scroller",
+       [&](Harness<Msg>& h) { h.click(rail_x, rail_bottom - 2); }, 8},
+      {"Arrow up from no selection: the last row",
+       [](Harness<Msg>& h) { h.key(NamedKey::ArrowUp); }, 8},
+      {"Arrow down past the shown rows",
+       [](Harness<Msg>& h) {
+         for (int i = 0; i < 14; ++i) h.key(NamedKey::ArrowDown);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo app;
+    app.build = [&](Demo&, Size) { return option_list(20, 0); };
+    Harness<Msg> h(app, {400, 300});
+    h.click(50, 10);
+    h.move(300, 290);
+    c.scroll(h);
+    EXPECT_TRUE(app.log.empty());  // the scroll bar's presses pick nothing
+    EXPECT_EQ(first_shown_option(h, app), c.first_shown);
+  }
+}
+
+TEST(PickList, TheWheelHighlightsTheRowItBringsUnderThePointer) {
+  Demo app;
+  app.build = [&](Demo&, Size) { return option_list(20, 0); };
+  Harness<Msg> h(app, {400, 300});
+  h.click(50, 10);
+  const float pointer_y = k_row + 1 + 2.5f * k_row;  // the third row shown
+  h.move(50, pointer_y);
+  h.wheel(-4);
+  const Image image = h.render();
+  EXPECT_TRUE(near(image.pixel(3, int(pointer_y)), k_highlight));
+  EXPECT_FALSE(near(image.pixel(3, int(pointer_y - k_row)), k_highlight));
+  h.key(NamedKey::Enter);
+  ASSERT_EQ(app.log.size(), 1u);
+  EXPECT_EQ(app.log[0].index, 6);
+}
+
+TEST(PickList, KeysHighlightAndPickRowsScrolledIntoView) {
+  Demo app;
+  app.build = [&](Demo&, Size) { return option_list(20, 0, 2); };
+  Harness<Msg> h(app, {400, 300});
+  h.click(50, 10);
+  for (int i = 0; i < 15; ++i) h.key(NamedKey::ArrowDown);
+  // Option 17, the last of the 12 rows shown from option 6.
+  const Image image = h.render();
+  EXPECT_TRUE(near(image.pixel(3, int(k_row + 1 + 11.5f * k_row)), k_highlight));
+  h.key(NamedKey::Enter);
+  ASSERT_EQ(app.log.size(), 1u);
+  EXPECT_EQ(app.log[0].index, 17);
+}
+
 TEST(Tooltip, ShowsAfterItsDelayAndHidesWhenThePointerLeaves) {
   for (Tooltip::Position position : {Tooltip::Position::Top, Tooltip::Position::Bottom}) {
     Demo app;

@@ -1123,6 +1123,122 @@ TEST_P(FxPageWindow, KeepsItsBarsRowsAndControlsAndGrowsOnlyItsGaps) {
   }
 }
 
+// Slot 2's target list opened in the window, its route set to "EQ Mid Gain", the 24th of its
+// 25 rows: at 900 x 580 (drawn at host scale 1 and 1.75) the rows do not fit below the list,
+// which is 22 high and centred on row 93; at 1575 x 1015 they do.
+struct TargetMenuCase {
+  const char* name;
+  double host_scale;
+  int width, height;  // of the window in pixels
+  double pixels;      // window pixels per pixel of the menu's layout
+  int list_x, list_y;
+  bool scrolls;
+};
+constexpr TargetMenuCase k_target_menus[] = {
+    {"900x580", 1.0, 900, 580, 1.0, 310, 93, true},
+    {"host_scale_1_75", 1.75, 1575, 1015, 1.75, 542, 163, true},
+    {"1575x1015", 1.0, 1575, 1015, 1.0, 344, 101, false},
+};
+constexpr std::uint32_t k_menu_frame = 0x24282D;  // also the highlighted row
+constexpr std::uint32_t k_menu_body = 0x15171A;
+constexpr std::uint32_t k_scroller = 0x7E848C;
+
+// The menu's columns on a row through it: its frame's left and right.
+std::pair<int, int> menu_columns(const WindowCapture& c, int x, int y) {
+  int left = x, right = x;
+  while (left > 0 && !near_rgb(c.at(left, y), k_menu_frame, 2)) --left;
+  while (right < c.width - 1 && !near_rgb(c.at(right, y), k_menu_frame, 2)) ++right;
+  return {left, right};
+}
+// The rows of column x that are the highlighted row's fill.
+std::vector<int> highlighted_rows(const WindowCapture& c, int x, int y0) {
+  std::vector<int> rows;
+  for (int y = y0; y < c.height; ++y)
+    if (near_rgb(c.at(x, y), k_menu_frame, 2)) rows.push_back(y);
+  return rows;
+}
+// The scroller's top row in the strip right of x0, or -1 without one.
+int scroller_top(const WindowCapture& c, int x0, int x1, int y0) {
+  for (int y = y0; y < c.height; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (near_rgb(c.at(x, y), k_scroller, 6)) return y;
+  return -1;
+}
+
+TEST_P(FxPageWindow, TheTargetMenuStaysInTheWindowShowsItsSelectionAndScrolls) {
+  const std::uint32_t destination = driver_->param_named("Mod 2 Dst")->id;
+  const std::optional<double> mid_gain = driver_->parse(destination, "fx_eq_mid_gain");
+  const std::optional<double> mid_freq = driver_->parse(destination, "fx_eq_mid_freq");
+  ASSERT_TRUE(mid_gain && mid_freq);
+  for (const TargetMenuCase& m : k_target_menus) {
+    SCOPED_TRACE(m.name);
+    const double s = m.pixels;
+    ASSERT_TRUE(open(m.host_scale));
+    if (m.host_scale == 1.0 && m.width != 900) {
+      ASSERT_TRUE(editor_->resize(static_cast<std::uint32_t>(m.width),
+                                  static_cast<std::uint32_t>(m.height)));
+    }
+    ASSERT_TRUE(
+        frames_until([&] { return shot().width == m.width && pixel(m.width - 5, 100) != 0; }));
+    const HostEvent route[] = {param_value(0, destination, *mid_gain)};
+    frame(route);
+    frames(4);
+    click(m.list_x, m.list_y);
+    frames(4);
+    screenshot(std::string("target_menu_") + m.name);
+    const WindowCapture c = shot();
+    const int list_bottom = m.list_y + static_cast<int>(11 * s);
+    const auto [left, right] = menu_columns(c, m.list_x, list_bottom + static_cast<int>(120 * s));
+    EXPECT_NEAR(right - left, 150 * s, 2 * s);
+
+    // The menu ends inside the window: its lower frame's middle, then what lies below it.
+    const int middle = (left + right) / 2;
+    int bottom = list_bottom;
+    for (int y = list_bottom; y < c.height; ++y)
+      if (near_rgb(c.at(middle, y), k_menu_frame, 2)) bottom = y;
+    EXPECT_LT(bottom, c.height - 1);
+    if (m.scrolls) {
+      EXPECT_GT(bottom, c.height - 30 * s);  // and uses the room there is
+    }
+
+    // The selected row is shown highlighted, whole, and names the selection.
+    const int x = left + static_cast<int>(4 * s);
+    const std::vector<int> lit = highlighted_rows(c, x, list_bottom + static_cast<int>(3 * s));
+    ASSERT_FALSE(lit.empty());
+    EXPECT_NEAR(static_cast<double>(lit.size()), 22.3 * s, 2 * s);
+    EXPECT_GT(text_ink(c, x, right - static_cast<int>(12 * s), lit.front(), lit.back()), 20);
+
+    // The scroll bar inside the right edge, when and only when not every row is shown.
+    const int bar_x0 = right - static_cast<int>(10 * s), bar_x1 = right - 1;
+    const int top = scroller_top(c, bar_x0, bar_x1, list_bottom);
+    EXPECT_EQ(top >= 0, m.scrolls);
+
+    // The row above the highlight picks "EQ Mid Freq".
+    click(x, lit.front() - static_cast<int>(11 * s));
+    EXPECT_TRUE(frames_until([&] { return driver_->value(destination) == *mid_freq; }));
+    if (m.scrolls) {
+      // Open again: the wheel over the menu scrolls the rows up and the scroller with them.
+      click(m.list_x, m.list_y);
+      EXPECT_TRUE(
+          frames_until([&] { return scroller_top(shot(), bar_x0, bar_x1, list_bottom) > 0; }));
+      const int opened = scroller_top(shot(), bar_x0, bar_x1, list_bottom);
+      move_pointer((bar_x0 + bar_x1) / 2, list_bottom + static_cast<int>(100 * s));
+      for (int i = 0; i < 3; ++i) {
+        XTestFakeButtonEvent(display(), 4, True, 0);
+        XTestFakeButtonEvent(display(), 4, False, 0);
+      }
+      XFlush(display());
+      EXPECT_TRUE(frames_until([&] {
+        const int scrolled = scroller_top(shot(), bar_x0, bar_x1, list_bottom);
+        return scrolled >= list_bottom && scrolled < opened;
+      }));
+      screenshot(std::string("target_menu_scrolled_") + m.name);
+    }
+    editor_->close();
+    ASSERT_TRUE(frames_until([this] { return host_window_->child() == 0; }));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),
                          format_label);
 INSTANTIATE_TEST_SUITE_P(Formats, FxPageWindow, ::testing::Values(Format::clap, Format::vst3),

@@ -1,6 +1,8 @@
 // Pick list: a field showing the selected option's label with an arrow handle; a press
-// opens a menu overlay below it (above when there is no room) that highlights the row
-// under the pointer and publishes the option's message on a click. A press outside the
+// opens a menu overlay that highlights the row under the pointer and publishes the option's
+// message on a click. The menu stays inside the window: below the field when it fits, else
+// above it when it fits there, else shortened to whole rows on the side with more room, with
+// a scroll bar (wheel, drag, keys) and the selection scrolled into view. A press outside the
 // menu or Escape closes it. UI thread.
 #pragma once
 
@@ -32,6 +34,9 @@ struct MenuStyle {
   Color selected_text_color = k_white;
   Background selected_background = Color{0.3f, 0.5f, 0.9f, 1};
   Shadow shadow;
+  // The scroll bar of a menu shorter than its rows: the rail and the scroller on it.
+  Color rail_color{0, 0, 0, 0.1f};
+  Color scroller_color{0.5f, 0.5f, 0.5f, 0.8f};
 };
 
 using PickListStyleFn = std::function<PickListStyle(PickListStatus)>;
@@ -89,7 +94,9 @@ class PickList final : public Widget {
   struct State {
     bool open = false;
     std::optional<std::size_t> hovered;  // highlighted menu row
-    float menu_offset = 0.0f;            // scroll of a menu taller than the window
+    float menu_offset = 0.0f;            // pixels the rows of a shortened menu are scrolled up
+    bool reveal_hovered = false;         // centre the highlighted row at the menu's next layout
+    std::optional<float> grab;           // pointer offset inside the dragged scroller
   };
 
   Sizing size() const override { return {width_, Length::shrink()}; }
