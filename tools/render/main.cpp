@@ -204,7 +204,7 @@ int run(const RenderOptions& options) {
   auto output = OutputFile::open(options.output_path, inputs.files);
   if (const auto* error = std::get_if<std::string>(&output)) return fail(*error, k_exit_usage);
   auto opened = WavWriter::open(std::move(std::get<OutputFile>(output)),
-                                static_cast<int>(options.sample_rate), options.format);
+                                static_cast<int>(options.sample_rate), options.format, total);
   if (const auto* error = std::get_if<std::string>(&opened)) return fail(*error, k_exit_failure);
   WavWriter& writer = std::get<WavWriter>(opened);
 

@@ -9,6 +9,16 @@ std::string cannot_write(const OutputFile& output, const std::string& reason) {
   return "cannot write " + output.path() + ": " + reason;
 }
 
+// Room for the header's chunks (format, fact, peak) within a plain WAV's 32-bit sizes.
+constexpr std::uint64_t k_header_allowance = 64 * 1024;
+
+// RF64 only past the limit: libsndfile's RF64 shrunk back to WAV would carry
+// the extensible format header, which not every reader takes.
+int container_for(SampleFormat format, std::uint64_t frames) {
+  const std::uint64_t bytes = frames * 2 * (format == SampleFormat::Float32 ? 4 : 3);
+  return bytes + k_header_allowance > 0xFFFFFFFFu ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
+}
+
 // The frames a finished file reads back with, or the reason it cannot be read.
 std::variant<std::uint64_t, std::string> frames_in(const std::string& path) {
   SF_INFO info{};
@@ -21,16 +31,15 @@ std::variant<std::uint64_t, std::string> frames_in(const std::string& path) {
 }  // namespace
 
 std::variant<WavWriter, std::string> WavWriter::open(OutputFile output, int sample_rate,
-                                                     SampleFormat format) {
+                                                     SampleFormat format, std::uint64_t frames) {
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = 2;
-  info.format =
-      SF_FORMAT_RF64 | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
+  info.format = container_for(format, frames) |
+                (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
   SNDFILE* file = sf_open_fd(output.descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (file == nullptr) return cannot_write(output, sf_strerror(nullptr));
   WavWriter writer(std::move(output), file);
-  sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   if (sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0) != 0 ||
       sf_error(file) != SF_ERR_NO_ERROR) {

@@ -1,7 +1,7 @@
 #pragma once
 // Streams a stereo render into a WAV file block by block, so that memory
-// stays flat whatever its length. The file is RF64 when it outgrows the WAV
-// size limit (4 GiB) and a plain WAV otherwise. Main thread.
+// stays flat whatever its length. The file is RF64 when the render would pass
+// the WAV size limit (4 GiB) and a plain WAV otherwise. Main thread.
 
 #include "output_file.hpp"
 
@@ -21,9 +21,9 @@ enum class SampleFormat { Pcm24, Float32 };
 class WavWriter {
  public:
   // Writes the header into `output` at once, so that a full disk shows before
-  // the render starts.
+  // the render starts; `frames` is the render's length, which picks the format.
   static std::variant<WavWriter, std::string> open(OutputFile output, int sample_rate,
-                                                   SampleFormat format);
+                                                   SampleFormat format, std::uint64_t frames);
 
   // Appends interleaved left/right frames; PCM clips at full scale.
   std::optional<std::string> write(std::span<const float> interleaved);
