@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -178,6 +180,16 @@ class RenderFiles : public ::testing::Test {
     return entries;
   }
 
+  // A null (minor 3) or full (minor 7) device to write into. As root it is a
+  // node made in the fixture, so that a tool that replaced its output could
+  // not replace the system's own; otherwise /dev's, which only root may replace.
+  fs::path device(const char* name, unsigned minor) const {
+    const fs::path node = dir_ / name;
+    if (geteuid() != 0) return fs::path("/dev") / name;
+    EXPECT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)), 0) << std::strerror(errno);
+    return node;
+  }
+
   fs::path dir_;
   fs::path logs_;
   fs::path song_;
@@ -274,24 +286,17 @@ TEST_F(RenderFiles, WritesThroughALinkAndKeepsIt) {
 }
 
 TEST_F(RenderFiles, WritesStraightIntoACharacterDeviceAndLeavesItOne) {
-  std::vector<fs::path> devices = {"/dev/null"};
-  // The same null device made in the fixture, where replacing it would show.
-  if (mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
-    devices.push_back(dir_ / "null");
-  }
-  for (const fs::path& device : devices) {
-    SCOPED_TRACE(device);
-    const RunResult result = render({song_.string(), device.string()});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(kind_of(device), "character device");
-  }
-  // The three inputs, and the node when it could be made.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
-            static_cast<std::ptrdiff_t>(2 + devices.size()));
+  const fs::path null = device("null", 3);
+  const RunResult result = render({song_.string(), null.string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(kind_of(null), "character device");
+  // The three inputs and the node, when it is made here: no temporary beside it.
+  const std::ptrdiff_t node_here = null.parent_path() == dir_ ? 1 : 0;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3 + node_here);
 }
 
 TEST_F(RenderFiles, FullDiskFailsBeforeTheRenderWithTheReason) {
-  const RunResult result = render({song_.string(), "/dev/full"});
+  const RunResult result = render({song_.string(), device("full", 7).string()});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
 }
@@ -352,7 +357,7 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
     double minutes;
     std::string output;  // empty: a file in the fixture, read back
   };
-  const Case cases[] = {{20.0, ""}, {60.0, "/dev/null"}};
+  const Case cases[] = {{20.0, ""}, {60.0, device("null", 3).string()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minutes);
     const fs::path midi = dir_ / "long.mid";
