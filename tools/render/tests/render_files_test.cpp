@@ -1,6 +1,11 @@
 // Runs the quarvent-render binary on the files a user hands it: inputs and
 // outputs that must be refused without harm, outputs that are links or
-// devices, long renders and their memory, and the levels it reports.
+// devices, long renders and their memory, and the levels it reports; and the
+// input reader's bound and the WAV writer's RF64 on their own.
+
+#include "input_file.hpp"
+#include "output_file.hpp"
+#include "wav_writer.hpp"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -374,6 +379,60 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
       EXPECT_EQ(info.frames, std::llround((60.0 * c.minutes + k_demo_tail_s) * k_rate));
       fs::remove(out);
     }
+  }
+}
+
+TEST_F(RenderFiles, InputIsReadUpToItsLimitAndRefusedOneByteBeyond) {
+  constexpr std::size_t k_limit = 10;
+  const fs::path input = dir_ / "input";
+  const std::size_t sizes[] = {0, 1, k_limit - 1, k_limit, k_limit + 1, 3 * k_limit};
+  for (const std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string bytes(size, 'x');
+    std::ofstream(input, std::ios::binary) << bytes;
+    const auto read = render::read_input_file(input.string(), k_limit);
+    if (size <= k_limit) {
+      ASSERT_TRUE(std::holds_alternative<render::InputFile>(read)) << std::get<std::string>(read);
+      EXPECT_EQ(std::get<render::InputFile>(read).bytes, bytes);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(read));
+      EXPECT_NE(std::get<std::string>(read).find("larger than"), std::string::npos);
+    }
+  }
+}
+
+// A render long enough to pass 4 GiB is told by its length, so a short write
+// shows the format it gets.
+TEST_F(RenderFiles, RenderPastTheWavLimitIsRf64AndReadsBackWhole) {
+  struct Case {
+    render::SampleFormat format;
+    std::uint64_t frames;  // the render's announced length
+    int container;
+  };
+  const Case cases[] = {
+      {render::SampleFormat::Float32, 536'000'000, SF_FORMAT_WAV},
+      {render::SampleFormat::Float32, 537'000'000, SF_FORMAT_RF64},
+      {render::SampleFormat::Pcm24, 715'000'000, SF_FORMAT_WAV},
+      {render::SampleFormat::Pcm24, 716'000'000, SF_FORMAT_RF64},
+  };
+  const fs::path out = dir_ / "out.wav";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    auto output = render::OutputFile::open(out.string(), {});
+    ASSERT_TRUE(std::holds_alternative<render::OutputFile>(output));
+    auto opened = render::WavWriter::open(std::move(std::get<render::OutputFile>(output)), 48000,
+                                          c.format, c.frames);
+    ASSERT_TRUE(std::holds_alternative<render::WavWriter>(opened));
+    std::vector<float> block(2 * 1000);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = std::sin(0.01f * i);
+    render::WavWriter& writer = std::get<render::WavWriter>(opened);
+    ASSERT_FALSE(writer.write(block));
+    ASSERT_FALSE(writer.finish());
+    const std::optional<Wav> wav = read_wav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->format & SF_FORMAT_TYPEMASK, c.container);
+    EXPECT_EQ(wav->frames, 1000);
+    EXPECT_NEAR(wav->samples[1999], block[1999], 1e-6);
   }
 }
 
