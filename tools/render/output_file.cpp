@@ -1,5 +1,7 @@
 #include "output_file.hpp"
 
+#include "interrupt_cleanup.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -102,6 +104,7 @@ std::variant<OutputFile, std::string> OutputFile::open(const std::string& path,
     ::unlink(name.data());
     return cannot_write(path, error);
   }
+  remove_on_interrupt(name.data());
   return OutputFile(path, fd, target.string(), name.data());
 }
 
@@ -135,7 +138,9 @@ OutputFile::~OutputFile() {
 void OutputFile::discard() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  forget_on_interrupt();
   temporary_.clear();
 }
 
@@ -148,6 +153,7 @@ std::optional<std::string> OutputFile::commit() {
   // Flushed before the rename, so that a crash leaves the old file or the new one.
   if (::fsync(fd_) != 0 || ::close(std::exchange(fd_, -1)) != 0) return cannot_write(path_, errno);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return cannot_write(path_, errno);
+  forget_on_interrupt();
   temporary_.clear();
   return std::nullopt;
 }

@@ -2,7 +2,8 @@
 // The file a render writes, opened before the first sample so that an
 // unusable output fails at once. A new or existing regular file is written to
 // a temporary beside it (through any symbolic link, which is kept) and renamed
-// over it only when the render succeeds; a seekable character device such as
+// over it only when the render succeeds (removed when it fails or is
+// interrupted); a seekable character device such as
 // /dev/null is written straight into. Main thread.
 
 #include "file_identity.hpp"

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -379,6 +382,43 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
       EXPECT_EQ(info.frames, std::llround((60.0 * c.minutes + k_demo_tail_s) * k_rate));
       fs::remove(out);
     }
+  }
+}
+
+TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
+  const fs::path midi = dir_ / "long.mid";
+  std::ofstream(midi, std::ios::binary) << midi_note_lasting(600.0);
+  std::ofstream(dir_ / "out.wav") << "an earlier render";
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  const std::map<std::string, std::string> before = snapshot();
+  for (const int signal : signals) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t child = fork();
+    if (child == 0) {
+      std::string program = QUARVENT_RENDER_PATH;
+      std::vector<std::string> arguments = {program, "--plugin", plugin_.string(), midi.string(),
+                                            (dir_ / "out.wav").string()};
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      if (!freopen("/dev/null", "w", stdout)) _exit(99);
+      alarm(120);
+      execv(argv[0], argv.data());
+      _exit(98);
+    }
+    // Stopped once the render is under way, its temporary beside the output.
+    const auto started = std::chrono::steady_clock::now();
+    while (snapshot().size() == before.size() &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(snapshot().size(), before.size() + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, signal);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << raw;
+    EXPECT_EQ(snapshot(), before);
   }
 }
 
