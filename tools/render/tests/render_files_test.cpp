@@ -213,6 +213,7 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
   std::ofstream(dir_ / "kept.wav") << "an earlier render";
   std::ofstream(dir_ / "day.mid", std::ios::binary) << midi_note_lasting(25.0 * 3600.0);
+  std::ofstream(dir_ / "hour.mid", std::ios::binary) << midi_note_lasting(3600.0);
   // Sparse, so that they take no room on the disk.
   for (const char* name : {"big.mid", "big.json"}) {
     std::ofstream(dir_ / name).put('M');
@@ -244,6 +245,7 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
       {{"--state", d + "missing.json", song, d + "out.wav"}, 2, "No such file or directory"},
       {{d + "day.mid", d + "out.wav"}, 2, "25:00:02"},
       {{song, d + "missing/out.wav"}, 2, "No such file or directory"},
+      {{d + "hour.mid", d + "missing/out.wav"}, 2, "No such file or directory"},
       {{song, d + "folder"}, 2, "Is a directory"},
       {{song, ""}, 2, "No such file or directory"},
       {{song, d + "fifo"}, 2, "FIFO"},
@@ -260,6 +262,8 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
+    // Refused before any input is read whole or any sample is rendered.
+    EXPECT_LT(result.peak_memory_kib, 40 * 1000) << "KiB";
     // Nothing written, replaced or left behind; links and the FIFO still what they were.
     const std::map<std::string, std::string> after = snapshot();
     EXPECT_EQ(after.size(), before.size());
