@@ -83,7 +83,7 @@ std::variant<OutputFile, std::string> OutputFile::open(const std::string& path,
     std::error_code error;
     target = fs::canonical(path, error);
     if (error) return cannot_write(path, error.value());
-    mode = status.st_mode & 07777;
+    mode = status.st_mode & 0777;
   } else if (errno == ENOENT) {
     auto resolved = dangling_link_target(path);
     if (const int* error = std::get_if<int>(&resolved)) return cannot_write(path, *error);
