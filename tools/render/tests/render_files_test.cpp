@@ -149,6 +149,13 @@ std::string kind_of(const fs::path& path) {
   return "file";
 }
 
+// The sanitizer runtime's shadow memory and quarantine outweigh the tool's own.
+#ifdef QUARVENT_SANITIZED
+constexpr bool k_memory_measurable = false;
+#else
+constexpr bool k_memory_measurable = true;
+#endif
+
 constexpr double k_demo_tail_s = 2.0;
 constexpr double k_rate = 48000.0;
 
@@ -263,7 +270,9 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     // Refused before any input is read whole or any sample is rendered.
-    EXPECT_LT(result.peak_memory_kib, 40 * 1000) << "KiB";
+    if (k_memory_measurable) {
+      EXPECT_LT(result.peak_memory_kib, 40 * 1000) << "KiB";
+    }
     // Nothing written, replaced or left behind; links and the FIFO still what they were.
     const std::map<std::string, std::string> after = snapshot();
     EXPECT_EQ(after.size(), before.size());
@@ -365,6 +374,7 @@ TEST_F(RenderFiles, SummaryCountsTheSamplesThatPcmClips) {
 // Streaming: memory stays flat whatever the length (8 bytes a frame held
 // whole would be 460 MB for 20 minutes and 1.4 GB for an hour).
 TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
+  if (!k_memory_measurable) GTEST_SKIP() << "memory is the sanitizer's, and an hour takes too long";
   struct Case {
     double minutes;
     std::string output;  // empty: a file in the fixture, read back
