@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -197,11 +196,12 @@ class RenderFiles : public ::testing::Test {
 
   // A null (minor 3) or full (minor 7) device to write into. As root it is a
   // node made in the fixture, so that a tool that replaced its output could
-  // not replace the system's own; otherwise /dev's, which only root may replace.
-  fs::path device(const char* name, unsigned minor) const {
-    const fs::path node = dir_ / name;
+  // not replace the system's own; otherwise /dev's, which only root may
+  // replace. Nullopt when root may not make nodes here.
+  std::optional<fs::path> device(const char* name, unsigned minor) const {
     if (geteuid() != 0) return fs::path("/dev") / name;
-    EXPECT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)), 0) << std::strerror(errno);
+    const fs::path node = dir_ / name;
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return std::nullopt;
     return node;
   }
 
@@ -307,7 +307,9 @@ TEST_F(RenderFiles, WritesThroughALinkAndKeepsIt) {
 }
 
 TEST_F(RenderFiles, WritesStraightIntoACharacterDeviceAndLeavesItOne) {
-  const fs::path null = device("null", 3);
+  const std::optional<fs::path> device_node = device("null", 3);
+  if (!device_node) GTEST_SKIP() << "no device node can be made here";
+  const fs::path& null = *device_node;
   const RunResult result = render({song_.string(), null.string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(kind_of(null), "character device");
@@ -317,7 +319,9 @@ TEST_F(RenderFiles, WritesStraightIntoACharacterDeviceAndLeavesItOne) {
 }
 
 TEST_F(RenderFiles, FullDiskFailsBeforeTheRenderWithTheReason) {
-  const RunResult result = render({song_.string(), device("full", 7).string()});
+  const std::optional<fs::path> full = device("full", 7);
+  if (!full) GTEST_SKIP() << "no device node can be made here";
+  const RunResult result = render({song_.string(), full->string()});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
 }
@@ -375,20 +379,22 @@ TEST_F(RenderFiles, SummaryCountsTheSamplesThatPcmClips) {
 // whole would be 460 MB for 20 minutes and 1.4 GB for an hour).
 TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
   if (!k_memory_measurable) GTEST_SKIP() << "memory is the sanitizer's, and an hour takes too long";
+  // The hour goes into a null device, where one can be had, to spare the disk 1 GB.
+  const std::optional<fs::path> null = device("null", 3);
   struct Case {
     double minutes;
-    std::string output;  // empty: a file in the fixture, read back
+    fs::path output;
   };
-  const Case cases[] = {{20.0, ""}, {60.0, device("null", 3).string()}};
+  const Case cases[] = {{20.0, dir_ / "long.wav"}, {60.0, null.value_or(dir_ / "long.wav")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minutes);
     const fs::path midi = dir_ / "long.mid";
     std::ofstream(midi, std::ios::binary) << midi_note_lasting(60.0 * c.minutes);
-    const fs::path out = c.output.empty() ? dir_ / "long.wav" : fs::path(c.output);
+    const fs::path& out = c.output;
     const RunResult result = render({"--block", "4096", midi.string(), out.string()}, 900);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_LT(result.peak_memory_kib, 200 * 1000) << "KiB";
-    if (c.output.empty()) {
+    if (fs::is_regular_file(out)) {
       SF_INFO info{};
       SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
       ASSERT_NE(file, nullptr);
