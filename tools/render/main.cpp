@@ -25,7 +25,7 @@ namespace {
 constexpr int k_exit_usage = 2;
 constexpr int k_exit_failure = 1;
 
-// Far past any song, and short of what a disk holds (33 GB of float at 48 kHz).
+// A day: far past any song, and 33 GB of float at 48 kHz.
 constexpr double k_max_render_seconds = 24.0 * 3600.0;
 
 // Why a run stops, with the exit status that tells it.
