@@ -2,6 +2,10 @@
 // through the built Quarvent.clap and writes the result to a WAV file.
 
 #include "clap_host.hpp"
+#include "file_identity.hpp"
+#include "input_file.hpp"
+#include "level_meter.hpp"
+#include "output_file.hpp"
 #include "render_options.hpp"
 #include "score.hpp"
 #include "sound_lists.hpp"
@@ -13,8 +17,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <exception>
+#include <vector>
 
 namespace render {
 namespace {
@@ -22,19 +26,29 @@ namespace {
 constexpr int k_exit_usage = 2;
 constexpr int k_exit_failure = 1;
 
+// A day: far past any song, and 33 GB of float at 48 kHz.
+constexpr double k_max_render_seconds = 24.0 * 3600.0;
+
+// Why a run stops, with the exit status that tells it.
+struct Failure {
+  std::string message;
+  int exit_status = k_exit_failure;
+};
+
 int fail(const std::string& message, int status) {
   std::fprintf(stderr, "quarvent-render: %s\n", message.c_str());
   return status;
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 double to_dbfs(double level) {
   return level > 0.0 ? 20.0 * std::log10(level) : -INFINITY;
+}
+
+std::string as_clock_time(double seconds) {
+  const auto whole = static_cast<long long>(std::ceil(seconds));
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+  return text;
 }
 
 void show_progress(std::uint64_t done, std::uint64_t total) {
@@ -46,68 +60,156 @@ void show_progress(std::uint64_t done, std::uint64_t total) {
   if (done == total) std::fputc('\n', stderr);
 }
 
-int run(const RenderOptions& options) {
-  // Everything the user named is checked before the plug-in runs a sample.
+// What the render plays and restores, read before anything is written.
+struct Inputs {
   Score score;
-  if (options.midi_path) {
-    auto midi = read_midi_file(*options.midi_path, options.sample_rate);
-    if (auto* error = std::get_if<std::string>(&midi)) return fail(*error, k_exit_usage);
-    score = std::move(std::get<Score>(midi));
-  } else {
-    score = demo_phrase(options.demo_model(), options.sample_rate);
-  }
   std::optional<std::string> state;
+  std::vector<NamedInput> files;  // every file the output must not overwrite
+};
+
+std::variant<Inputs, std::string> read_inputs(const RenderOptions& options) {
+  Inputs inputs;
+  if (options.midi_path) {
+    auto file = read_input_file(*options.midi_path);
+    if (const auto* error = std::get_if<std::string>(&file)) {
+      return "cannot read MIDI file " + *options.midi_path + ": " + *error;
+    }
+    const InputFile& midi = std::get<InputFile>(file);
+    auto score = read_midi_bytes(
+        {reinterpret_cast<const std::uint8_t*>(midi.bytes.data()), midi.bytes.size()},
+        options.sample_rate);
+    if (const auto* error = std::get_if<std::string>(&score)) {
+      return "cannot read MIDI file " + *options.midi_path + ": " + *error;
+    }
+    inputs.score = std::move(std::get<Score>(score));
+    inputs.files.push_back({"the MIDI file " + *options.midi_path, midi.identity});
+  } else {
+    inputs.score = demo_phrase(options.demo_model(), options.sample_rate);
+  }
   if (options.state_path) {
-    state = read_file(*options.state_path);
-    if (!state) return fail("cannot read state file " + *options.state_path, k_exit_usage);
+    auto file = read_input_file(*options.state_path);
+    if (const auto* error = std::get_if<std::string>(&file)) {
+      return "cannot read state file " + *options.state_path + ": " + *error;
+    }
+    inputs.state = std::move(std::get<InputFile>(file).bytes);
+    inputs.files.push_back(
+        {"the state file " + *options.state_path, std::get<InputFile>(file).identity});
   }
+  if (auto plugin = identity_of(options.plugin_path)) {
+    inputs.files.push_back({"the plug-in " + options.plugin_path, *plugin});
+  }
+  return inputs;
+}
 
-  ClapHost host;
-  if (auto error = host.load(options.plugin_path)) return fail(*error, k_exit_failure);
-  if (auto error = apply_sound(host, options, state)) return fail(*error, k_exit_usage);
+// The frames to render: the score and its tail, refused past the maximum.
+std::variant<std::uint64_t, std::string> render_length(const Score& score,
+                                                       const RenderOptions& options) {
+  const double seconds =
+      static_cast<double>(score.length) / options.sample_rate + options.tail_seconds;
+  if (seconds > k_max_render_seconds) {
+    return "the render would last " + as_clock_time(seconds) + " (h:mm:ss), longer than the " +
+           as_clock_time(k_max_render_seconds) + " a render may last";
+  }
+  return static_cast<std::uint64_t>(score.length +
+                                    std::llround(options.tail_seconds * options.sample_rate));
+}
+
+// Loads the plug-in, gives it the chosen sound while it is inactive and activates it.
+std::optional<Failure> prepare_plugin(ClapHost& host, const RenderOptions& options,
+                                      const std::optional<std::string>& state) {
+  if (auto error = host.load(options.plugin_path)) return Failure{*error, k_exit_failure};
+  if (auto error = apply_sound(host, options, state)) return Failure{*error, k_exit_usage};
   if (auto error = host.activate(options.sample_rate, options.block_size)) {
-    return fail(*error, k_exit_failure);
+    return Failure{*error, k_exit_failure};
   }
+  return std::nullopt;
+}
 
-  const auto total = static_cast<std::uint64_t>(
-      score.length + std::llround(options.tail_seconds * options.sample_rate));
-  std::vector<float> left(total);
-  std::vector<float> right(total);
+struct Rendered {
+  LevelMeter levels;
+  double elapsed_seconds = 0.0;
+};
+
+// Plays the events block by block, writing each block as it is made.
+std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOptions& options,
+                                                  const Score& score, std::uint64_t total,
+                                                  WavWriter& writer) {
+  std::vector<float> left(options.block_size);
+  std::vector<float> right(options.block_size);
+  std::vector<float> interleaved(2 * std::size_t{options.block_size});
   const bool progress =
       isatty(STDERR_FILENO) && total > static_cast<std::uint64_t>(5.0 * options.sample_rate);
+  Rendered rendered;
   const auto started = std::chrono::steady_clock::now();
   std::size_t next_event = 0;
   for (std::uint64_t start = 0; start < total; start += options.block_size) {
     const auto frames =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(options.block_size, total - start));
-    host.process(left.data() + start, right.data() + start, frames, start, score.events, next_event,
+    host.process(left.data(), right.data(), frames, start, score.events, next_event,
                  score.tempo_at(start));
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      interleaved[2 * i] = left[i];
+      interleaved[2 * i + 1] = right[i];
+    }
+    const std::span<const float> block(interleaved.data(), 2 * std::size_t{frames});
+    rendered.levels.add(block);
+    if (!rendered.levels.all_finite()) {
+      return "the plug-in produced non-finite samples at " +
+             std::to_string(static_cast<double>(start) / options.sample_rate) + " s";
+    }
+    if (auto error = writer.write(block)) return *error;
     if (progress && (start / options.block_size) % 64 == 0) show_progress(start, total);
   }
-  const double elapsed =
+  rendered.elapsed_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (progress) show_progress(total, total);
+  return rendered;
+}
 
-  double peak = 0.0;
-  double sum_squares = 0.0;
-  bool finite = true;
-  for (std::uint64_t i = 0; i < total; ++i) {
-    for (float sample : {left[i], right[i]}) {
-      finite = finite && std::isfinite(sample);
-      peak = std::max(peak, static_cast<double>(std::fabs(sample)));
-      sum_squares += static_cast<double>(sample) * sample;
-    }
-  }
-  if (!finite) return fail("the plug-in produced non-finite samples", k_exit_failure);
-  if (auto error = write_wav(options.output_path, left, right,
-                             static_cast<int>(options.sample_rate), options.format)) {
-    return fail(*error, k_exit_failure);
-  }
+void print_summary(const RenderOptions& options, const Rendered& rendered, std::uint64_t total,
+                   bool output_is_stdout) {
   const double seconds = static_cast<double>(total) / options.sample_rate;
-  const double rms = total ? std::sqrt(sum_squares / (2.0 * static_cast<double>(total))) : 0.0;
-  std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS, %.1fx real time\n",
-              options.output_path.c_str(), seconds, to_dbfs(peak), to_dbfs(rms),
-              elapsed > 0.0 ? seconds / elapsed : INFINITY);
+  const LevelMeter& levels = rendered.levels;
+  std::string clipping;
+  if (options.format == SampleFormat::Pcm24 && levels.clipped() > 0) {
+    clipping = ", " + std::to_string(levels.clipped()) +
+               " samples clipped at full scale (--float keeps them)";
+  }
+  std::fprintf(output_is_stdout ? stderr : stdout,
+               "%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS%s, %.1fx real time\n",
+               options.output_path.c_str(), seconds, to_dbfs(levels.peak()), to_dbfs(levels.rms()),
+               clipping.c_str(),
+               rendered.elapsed_seconds > 0.0 ? seconds / rendered.elapsed_seconds : INFINITY);
+}
+
+int run(const RenderOptions& options) {
+  // Everything the user named is checked before the plug-in runs a sample.
+  auto read = read_inputs(options);
+  if (const auto* error = std::get_if<std::string>(&read)) return fail(*error, k_exit_usage);
+  const Inputs& inputs = std::get<Inputs>(read);
+  auto length = render_length(inputs.score, options);
+  if (const auto* error = std::get_if<std::string>(&length)) return fail(*error, k_exit_usage);
+  const std::uint64_t total = std::get<std::uint64_t>(length);
+
+  // A WAV written to standard output keeps the summary out of it.
+  const auto existing_output = identity_of(options.output_path);
+  const bool output_is_stdout = existing_output && existing_output == identity_of("/dev/stdout");
+  auto output = OutputFile::open(options.output_path, inputs.files);
+  if (const auto* error = std::get_if<std::string>(&output)) return fail(*error, k_exit_usage);
+  auto opened = WavWriter::open(std::move(std::get<OutputFile>(output)),
+                                static_cast<int>(options.sample_rate), options.format, total);
+  if (const auto* error = std::get_if<std::string>(&opened)) return fail(*error, k_exit_failure);
+  WavWriter& writer = std::get<WavWriter>(opened);
+
+  ClapHost host;
+  if (const auto failure = prepare_plugin(host, options, inputs.state)) {
+    return fail(failure->message, failure->exit_status);
+  }
+
+  auto rendered = stream_render(host, options, inputs.score, total, writer);
+  if (const auto* error = std::get_if<std::string>(&rendered)) return fail(*error, k_exit_failure);
+  if (auto error = writer.finish()) return fail(*error, k_exit_failure);
+  print_summary(options, std::get<Rendered>(rendered), total, output_is_stdout);
   return 0;
 }
 
@@ -115,19 +217,25 @@ int run(const RenderOptions& options) {
 }  // namespace render
 
 int main(int argc, char** argv) {
-  auto options = render::parse_render_options(argc, argv);
-  if (auto* error = std::get_if<std::string>(&options)) {
-    std::fprintf(stderr, "quarvent-render: %s (see --help)\n", error->c_str());
-    return 2;
+  try {
+    auto options = render::parse_render_options(argc, argv);
+    if (auto* error = std::get_if<std::string>(&options)) {
+      std::fprintf(stderr, "quarvent-render: %s (see --help)\n", error->c_str());
+      return 2;
+    }
+    if (const auto* list = std::get_if<render::ListRequest>(&options)) {
+      if (list->presets) std::fputs(render::preset_list().c_str(), stdout);
+      if (list->params) std::fputs(render::param_list().c_str(), stdout);
+      return 0;
+    }
+    if (std::holds_alternative<render::HelpRequest>(options)) {
+      std::fputs(render::k_usage, stdout);
+      return 0;
+    }
+    return render::run(std::get<render::RenderOptions>(options));
+  } catch (const std::exception& error) {
+    return render::fail(error.what(), render::k_exit_failure);
+  } catch (...) {
+    return render::fail("unexpected failure", render::k_exit_failure);
   }
-  if (const auto* list = std::get_if<render::ListRequest>(&options)) {
-    if (list->presets) std::fputs(render::preset_list().c_str(), stdout);
-    if (list->params) std::fputs(render::param_list().c_str(), stdout);
-    return 0;
-  }
-  if (std::holds_alternative<render::HelpRequest>(options)) {
-    std::fputs(render::k_usage, stdout);
-    return 0;
-  }
-  return render::run(std::get<render::RenderOptions>(options));
 }

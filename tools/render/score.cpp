@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -70,18 +68,6 @@ double Score::tempo_at(std::uint64_t sample) const {
     bpm = change.bpm;
   }
   return bpm;
-}
-
-std::variant<Score, std::string> read_midi_file(const std::string& path, double sample_rate) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                        std::istreambuf_iterator<char>()};
-  if (!file.good() && !file.eof()) return "cannot read MIDI file " + path;
-  std::variant<Score, std::string> score = read_midi_bytes(bytes, sample_rate);
-  if (std::string* error = std::get_if<std::string>(&score)) {
-    return "cannot read MIDI file " + path + ": " + *error;
-  }
-  return score;
 }
 
 std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> bytes,

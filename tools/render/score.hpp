@@ -26,11 +26,8 @@ struct Score {
   double tempo_at(std::uint64_t sample) const;
 };
 
-// Reads every track of a Standard MIDI File, merged, with the tempo map
-// applied; returns an error message naming the file when it cannot be read.
-std::variant<Score, std::string> read_midi_file(const std::string& path, double sample_rate);
-
-// The same from the file's bytes in memory (untrusted); the error names no file.
+// Reads every track of a Standard MIDI File from its bytes in memory
+// (untrusted), merged, with the tempo map applied; the error names no file.
 std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> bytes,
                                                  double sample_rate);
 

@@ -1,46 +1,79 @@
 #include "wav_writer.hpp"
 
-#include <sndfile.h>
-
-#include <cstdio>
-#include <filesystem>
+#include <utility>
 
 namespace render {
+namespace {
 
-std::optional<std::string> write_wav(const std::string& path, const std::vector<float>& left,
-                                     const std::vector<float>& right, int sample_rate,
-                                     SampleFormat format) {
-  const std::string temporary = path + ".partial";
+std::string cannot_write(const OutputFile& output, const std::string& reason) {
+  return "cannot write " + output.path() + ": " + reason;
+}
+
+// Room for the header's chunks (format, fact, peak) within a plain WAV's 32-bit sizes.
+constexpr std::uint64_t k_header_allowance = 64 * 1024;
+
+// RF64 only past the limit: libsndfile's RF64 shrunk back to WAV would carry
+// the extensible format header, which not every reader takes.
+int container_for(SampleFormat format, std::uint64_t frames) {
+  const std::uint64_t bytes = frames * 2 * (format == SampleFormat::Float32 ? 4 : 3);
+  return bytes + k_header_allowance > 0xFFFFFFFFu ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
+}
+
+// The frames a finished file reads back with, or the reason it cannot be read.
+std::variant<std::uint64_t, std::string> frames_in(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return std::string(sf_strerror(nullptr));
+  sf_close(file);
+  return static_cast<std::uint64_t>(info.frames);
+}
+
+}  // namespace
+
+std::variant<WavWriter, std::string> WavWriter::open(OutputFile output, int sample_rate,
+                                                     SampleFormat format, std::uint64_t frames) {
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = 2;
-  info.format =
-      SF_FORMAT_WAV | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
-  SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
-  if (file == nullptr) return "cannot write " + path + ": " + sf_strerror(nullptr);
-  // PCM output clips at full scale instead of wrapping around.
+  info.format = container_for(format, frames) |
+                (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
+  SNDFILE* file = sf_open_fd(output.descriptor(), SFM_WRITE, &info, SF_FALSE);
+  if (file == nullptr) return cannot_write(output, sf_strerror(nullptr));
+  WavWriter writer(std::move(output), file);
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0) != 0 ||
+      sf_error(file) != SF_ERR_NO_ERROR) {
+    return cannot_write(writer.output_, sf_strerror(file));
+  }
+  return writer;
+}
 
-  std::vector<float> frames(2 * 4096);
-  bool ok = true;
-  for (std::size_t start = 0; start < left.size() && ok; start += 4096) {
-    const std::size_t count = std::min<std::size_t>(4096, left.size() - start);
-    for (std::size_t i = 0; i < count; ++i) {
-      frames[2 * i] = left[start + i];
-      frames[2 * i + 1] = right[start + i];
-    }
-    ok = sf_writef_float(file, frames.data(), static_cast<sf_count_t>(count)) ==
-         static_cast<sf_count_t>(count);
+WavWriter::WavWriter(OutputFile output, SNDFILE* file) : output_(std::move(output)), file_(file) {}
+
+std::optional<std::string> WavWriter::write(std::span<const float> interleaved) {
+  const auto frames = static_cast<sf_count_t>(interleaved.size() / 2);
+  if (sf_writef_float(file_.get(), interleaved.data(), frames) != frames) {
+    return cannot_write(output_, sf_strerror(file_.get()));
   }
-  const std::string error = ok ? "" : sf_strerror(file);
-  ok = sf_close(file) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temporary, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temporary, ec);
-    return "cannot write " + path + (error.empty() ? "" : ": " + error);
-  }
+  frames_ += static_cast<std::uint64_t>(frames);
   return std::nullopt;
+}
+
+std::optional<std::string> WavWriter::finish() {
+  const int closed = sf_close(file_.release());
+  if (closed != 0) return cannot_write(output_, sf_error_number(closed));
+  if (!output_.temporary_path().empty()) {
+    auto frames = frames_in(output_.temporary_path());
+    if (const auto* error = std::get_if<std::string>(&frames)) {
+      return cannot_write(output_, "the file does not read back: " + *error);
+    }
+    if (std::get<std::uint64_t>(frames) != frames_) {
+      return cannot_write(output_, "the file reads back as " +
+                                       std::to_string(std::get<std::uint64_t>(frames)) +
+                                       " frames of " + std::to_string(frames_));
+    }
+  }
+  return output_.commit();
 }
 
 }  // namespace render

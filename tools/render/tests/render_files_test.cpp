@@ -1,0 +1,499 @@
+// Runs the quarvent-render binary on the files a user hands it: inputs and
+// outputs that must be refused without harm, outputs that are links or
+// devices, long renders and their memory, and the levels it reports; and the
+// input reader's bound and the WAV writer's RF64 on their own.
+
+#include "input_file.hpp"
+#include "output_file.hpp"
+#include "wav_writer.hpp"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when killed by a signal
+  std::string out;
+  std::string err;
+  long peak_memory_kib = 0;  // the child's ru_maxrss
+};
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(fs::file_size(path), '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// The size and a 64-bit hash of a file's bytes, read in small pieces (the
+// refused inputs are 65 MiB each, read after every run).
+std::string fingerprint(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  std::vector<std::uint64_t> piece(1 << 13);
+  for (;;) {
+    std::fill(piece.begin(), piece.end(), 0);
+    file.read(reinterpret_cast<char*>(piece.data()),
+              static_cast<std::streamsize>(piece.size() * sizeof piece[0]));
+    if (file.gcount() == 0) break;
+    for (std::uint64_t word : piece) hash = (hash ^ word) * 0x100000001b3u;
+  }
+  return std::to_string(fs::file_size(path)) + " bytes, hash " + std::to_string(hash);
+}
+
+// Runs the tool with exactly `arguments`, its output caught in `log_dir`; a
+// run that blocks or spins is killed after `time_limit_s`.
+RunResult run_tool(const std::vector<std::string>& arguments, const fs::path& log_dir,
+                   unsigned time_limit_s = 60) {
+  const fs::path out_log = log_dir / "stdout";
+  const fs::path err_log = log_dir / "stderr";
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    std::string program = QUARVENT_RENDER_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (!freopen(out_log.c_str(), "w", stdout) || !freopen(err_log.c_str(), "w", stderr)) _exit(99);
+    alarm(time_limit_s);
+    execv(argv[0], argv.data());
+    _exit(98);
+  }
+  int raw = 0;
+  rusage usage{};
+  wait4(child, &raw, 0, &usage);
+  RunResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = read_bytes(out_log);
+  result.err = read_bytes(err_log);
+  result.peak_memory_kib = usage.ru_maxrss;
+  return result;
+}
+
+void append_variable_length(std::string& bytes, std::uint32_t value) {
+  std::string reversed(1, static_cast<char>(value & 0x7F));
+  while ((value >>= 7) != 0) reversed += static_cast<char>(0x80 | (value & 0x7F));
+  bytes.append(reversed.rbegin(), reversed.rend());
+}
+
+void append_big_endian(std::string& bytes, std::uint32_t value, int size) {
+  for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) {
+    bytes += static_cast<char>((value >> shift) & 0xFF);
+  }
+}
+
+// A one-track file holding middle C from 0 to `seconds`, at the default 120 BPM.
+std::string midi_note_lasting(double seconds) {
+  constexpr int k_pulses_per_quarter = 480;
+  std::string track = {0x00, static_cast<char>(0x90), 60, 100};
+  append_variable_length(track, static_cast<std::uint32_t>(seconds * 2 * k_pulses_per_quarter));
+  track += {static_cast<char>(0x80), 60, 0, 0x00, static_cast<char>(0xFF), 0x2F, 0x00};
+  std::string file = "MThd";
+  append_big_endian(file, 6, 4);
+  append_big_endian(file, 0, 2);  // format 0
+  append_big_endian(file, 1, 2);  // one track
+  append_big_endian(file, k_pulses_per_quarter, 2);
+  file += "MTrk";
+  append_big_endian(file, static_cast<std::uint32_t>(track.size()), 4);
+  return file + track;
+}
+
+struct Wav {
+  int format = 0;
+  std::int64_t frames = 0;
+  std::vector<float> samples;  // interleaved
+};
+
+std::optional<Wav> read_wav(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return std::nullopt;
+  Wav wav{info.format, info.frames, std::vector<float>(info.frames * info.channels)};
+  sf_readf_float(file, wav.samples.data(), info.frames);
+  sf_close(file);
+  return wav;
+}
+
+// What a path is, without following it: for telling that a link or a device is still one.
+std::string kind_of(const fs::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return "missing";
+  if (S_ISLNK(status.st_mode)) return "link to " + fs::read_symlink(path).string();
+  if (S_ISFIFO(status.st_mode)) return "FIFO";
+  if (S_ISCHR(status.st_mode)) return "character device";
+  if (S_ISDIR(status.st_mode)) return "directory";
+  return "file";
+}
+
+// The sanitizer runtime's shadow memory and quarantine outweigh the tool's own.
+#ifdef QUARVENT_SANITIZED
+constexpr bool k_memory_measurable = false;
+#else
+constexpr bool k_memory_measurable = true;
+#endif
+
+constexpr double k_demo_tail_s = 2.0;
+constexpr double k_rate = 48000.0;
+
+class RenderFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path root = fs::temp_directory_path() /
+                          ("quarvent-render-files-" + std::to_string(getpid()) + "-" + name);
+    dir_ = root / "work";
+    logs_ = root / "logs";
+    fs::create_directories(dir_);
+    fs::create_directories(logs_);
+    song_ = dir_ / "song.mid";
+    std::ofstream(song_, std::ios::binary) << midi_note_lasting(1.0);
+    state_ = dir_ / "s.json";
+    std::ofstream(state_) << R"({"version":"0.1.0","params":{"gain":{"f32":-6.0}}})";
+    plugin_ = dir_ / "p.clap";
+    fs::copy_file(QUARVENT_CLAP_PATH, plugin_);
+  }
+  void TearDown() override { fs::remove_all(dir_.parent_path()); }
+
+  // The tool with the plug-in copy in the fixture, so that it too is an input at risk.
+  RunResult render(std::vector<std::string> arguments, unsigned time_limit_s = 60) {
+    arguments.insert(arguments.begin(), {"--plugin", plugin_.string()});
+    return run_tool(arguments, logs_, time_limit_s);
+  }
+
+  // Every entry in the work folder with its kind and, for files, their bytes' fingerprint.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      const std::string kind = kind_of(entry.path());
+      entries[fs::relative(entry.path(), dir_).string()] =
+          kind == "file" ? fingerprint(entry.path()) : kind;
+    }
+    return entries;
+  }
+
+  // A null (minor 3) or full (minor 7) device to write into. As root it is a
+  // node made in the fixture, so that a tool that replaced its output could
+  // not replace the system's own; otherwise /dev's, which only root may
+  // replace. Nullopt when root may not make nodes here.
+  std::optional<fs::path> device(const char* name, unsigned minor) const {
+    if (geteuid() != 0) return fs::path("/dev") / name;
+    const fs::path node = dir_ / name;
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return std::nullopt;
+    return node;
+  }
+
+  fs::path dir_;
+  fs::path logs_;
+  fs::path song_;
+  fs::path state_;
+  fs::path plugin_;
+};
+
+TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
+  fs::create_directory(dir_ / "sub");
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink("song.mid", dir_ / "link.mid");
+  fs::create_hard_link(song_, dir_ / "hard.mid");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  std::ofstream(dir_ / "kept.wav") << "an earlier render";
+  std::ofstream(dir_ / "day.mid", std::ios::binary) << midi_note_lasting(25.0 * 3600.0);
+  std::ofstream(dir_ / "hour.mid", std::ios::binary) << midi_note_lasting(3600.0);
+  // Sparse, so that they take no room on the disk.
+  for (const char* name : {"big.mid", "big.json"}) {
+    std::ofstream(dir_ / name).put('M');
+    fs::resize_file(dir_ / name, 65u << 20);
+  }
+  const std::string d = dir_.string() + "/";
+  const std::string song = song_.string();
+
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // part of the one line
+  };
+  const Case cases[] = {
+      {{song, song}, 2, "same file as the MIDI file"},
+      {{song, d + "sub/../song.mid"}, 2, "same file as the MIDI file"},
+      {{song, d + "link.mid"}, 2, "same file as the MIDI file"},
+      {{song, d + "hard.mid"}, 2, "same file as the MIDI file"},
+      {{"--state", state_.string(), song, state_.string()}, 2, "same file as the state file"},
+      {{song, plugin_.string()}, 2, "same file as the plug-in"},
+      {{d + "folder", d + "out.wav"}, 2, "Is a directory"},
+      {{"--state", d + "folder", song, d + "out.wav"}, 2, "Is a directory"},
+      {{"/dev/zero", d + "out.wav"}, 2, "a character device, not a file"},
+      {{"--state", "/dev/zero", song, d + "out.wav"}, 2, "a character device, not a file"},
+      {{d + "fifo", d + "out.wav"}, 2, "a FIFO, not a file"},
+      {{d + "big.mid", d + "out.wav"}, 2, "64 MiB"},
+      {{"--state", d + "big.json", song, d + "out.wav"}, 2, "64 MiB"},
+      {{d + "missing.mid", d + "out.wav"}, 2, "No such file or directory"},
+      {{"--state", d + "missing.json", song, d + "out.wav"}, 2, "No such file or directory"},
+      {{d + "day.mid", d + "out.wav"}, 2, "25:00:02"},
+      {{song, d + "missing/out.wav"}, 2, "No such file or directory"},
+      {{d + "hour.mid", d + "missing/out.wav"}, 2, "No such file or directory"},
+      {{song, d + "folder"}, 2, "Is a directory"},
+      {{song, ""}, 2, "No such file or directory"},
+      {{song, d + "fifo"}, 2, "FIFO"},
+      {{"--set", "no_such_param=1", song, d + "kept.wav"}, 2, "no_such_param"},
+  };
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    std::string command;
+    for (const std::string& argument : c.arguments) command += "'" + argument + "' ";
+    SCOPED_TRACE(command);
+    const RunResult result = render(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err.rfind("quarvent-render: ", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    // Refused before any input is read whole or any sample is rendered.
+    if (k_memory_measurable) {
+      EXPECT_LT(result.peak_memory_kib, 40 * 1000) << "KiB";
+    }
+    // Nothing written, replaced or left behind; links and the FIFO still what they were.
+    const std::map<std::string, std::string> after = snapshot();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, content] : before) {
+      EXPECT_TRUE(after.count(name) && after.at(name) == content) << name << " changed";
+    }
+    EXPECT_EQ(kind_of(d + "link.mid"), "link to song.mid");
+    EXPECT_EQ(kind_of(d + "fifo"), "FIFO");
+  }
+}
+
+TEST_F(RenderFiles, WritesThroughALinkAndKeepsIt) {
+  fs::create_directory(dir_ / "renders");
+  std::ofstream(dir_ / "renders" / "old.wav") << "an earlier render";
+  fs::create_symlink("renders/old.wav", dir_ / "current.wav");
+  fs::create_symlink("renders/new.wav", dir_ / "next.wav");  // leads nowhere yet
+  struct Case {
+    std::string link;
+    std::string target;
+  };
+  const Case cases[] = {{"current.wav", "renders/old.wav"}, {"next.wav", "renders/new.wav"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    const RunResult result = render({song_.string(), (dir_ / c.link).string(), "--tail", "0.5"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(kind_of(dir_ / c.link), "link to " + c.target);
+    const std::optional<Wav> wav = read_wav(dir_ / c.target);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, std::llround(1.5 * k_rate));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "renders"), fs::directory_iterator()), 2);
+}
+
+TEST_F(RenderFiles, WritesStraightIntoACharacterDeviceAndLeavesItOne) {
+  const std::optional<fs::path> device_node = device("null", 3);
+  if (!device_node) GTEST_SKIP() << "no device node can be made here";
+  const fs::path& null = *device_node;
+  const RunResult result = render({song_.string(), null.string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(kind_of(null), "character device");
+  // The three inputs and the node, when it is made here: no temporary beside it.
+  const std::ptrdiff_t node_here = null.parent_path() == dir_ ? 1 : 0;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3 + node_here);
+}
+
+TEST_F(RenderFiles, FullDiskFailsBeforeTheRenderWithTheReason) {
+  const std::optional<fs::path> full = device("full", 7);
+  if (!full) GTEST_SKIP() << "no device node can be made here";
+  const RunResult result = render({song_.string(), full->string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+}
+
+TEST_F(RenderFiles, ReplacesAnExistingFileWithAPlainWavAtFullLength) {
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    std::vector<std::string> options;
+    int subtype;
+  };
+  const Case cases[] = {{{"--float"}, SF_FORMAT_FLOAT}, {{}, SF_FORMAT_PCM_24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {song_.string(), out.string()});
+    const RunResult result = render(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Small renders stay plain WAV files, which every reader takes.
+    EXPECT_EQ(read_bytes(out).substr(0, 4), "RIFF");
+    const std::optional<Wav> wav = read_wav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->format, SF_FORMAT_WAV | c.subtype);
+    EXPECT_EQ(wav->frames, std::llround((1.0 + k_demo_tail_s) * k_rate));
+  }
+  // The three inputs and the output: no temporary left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
+TEST_F(RenderFiles, SummaryCountsTheSamplesThatPcmClips) {
+  // The demo phrase peaks above full scale, as the sound intends.
+  const fs::path pcm = dir_ / "pcm.wav";
+  const fs::path floating = dir_ / "float.wav";
+  const RunResult pcm_run = render({pcm.string()});
+  const RunResult float_run = render({"--float", floating.string()});
+  ASSERT_EQ(pcm_run.status, 0) << pcm_run.err;
+  ASSERT_EQ(float_run.status, 0) << float_run.err;
+  const std::optional<Wav> unclipped = read_wav(floating);
+  const std::optional<Wav> clipped = read_wav(pcm);
+  ASSERT_TRUE(unclipped && clipped);
+  const auto over = std::count_if(unclipped->samples.begin(), unclipped->samples.end(),
+                                  [](float sample) { return std::fabs(sample) > 1.0f; });
+  const auto at_full_scale =
+      std::count_if(clipped->samples.begin(), clipped->samples.end(),
+                    [](float sample) { return std::fabs(sample) >= 0.9999f; });
+  ASSERT_GT(over, 0);
+  EXPECT_GE(at_full_scale, over);
+  EXPECT_NE(pcm_run.out.find(", " + std::to_string(over) + " samples clipped"), std::string::npos)
+      << pcm_run.out;
+  EXPECT_NE(pcm_run.out.find("--float"), std::string::npos) << pcm_run.out;
+  EXPECT_EQ(float_run.out.find("clipped"), std::string::npos) << float_run.out;
+}
+
+// Streaming: memory stays flat whatever the length (8 bytes a frame held
+// whole would be 460 MB for 20 minutes and 1.4 GB for an hour).
+TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
+  if (!k_memory_measurable) GTEST_SKIP() << "memory is the sanitizer's, and an hour takes too long";
+  // The hour goes into a null device, where one can be had, to spare the disk 1 GB.
+  const std::optional<fs::path> null = device("null", 3);
+  struct Case {
+    double minutes;
+    fs::path output;
+  };
+  const Case cases[] = {{20.0, dir_ / "long.wav"}, {60.0, null.value_or(dir_ / "long.wav")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    const fs::path midi = dir_ / "long.mid";
+    std::ofstream(midi, std::ios::binary) << midi_note_lasting(60.0 * c.minutes);
+    const fs::path& out = c.output;
+    const RunResult result = render({"--block", "4096", midi.string(), out.string()}, 900);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_LT(result.peak_memory_kib, 200 * 1000) << "KiB";
+    if (fs::is_regular_file(out)) {
+      SF_INFO info{};
+      SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+      ASSERT_NE(file, nullptr);
+      sf_close(file);
+      EXPECT_EQ(info.frames, std::llround((60.0 * c.minutes + k_demo_tail_s) * k_rate));
+      fs::remove(out);
+    }
+  }
+}
+
+TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
+  const fs::path midi = dir_ / "long.mid";
+  std::ofstream(midi, std::ios::binary) << midi_note_lasting(600.0);
+  std::ofstream(dir_ / "out.wav") << "an earlier render";
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  const std::map<std::string, std::string> before = snapshot();
+  for (const int signal : signals) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t child = fork();
+    if (child == 0) {
+      std::string program = QUARVENT_RENDER_PATH;
+      std::vector<std::string> arguments = {program, "--plugin", plugin_.string(), midi.string(),
+                                            (dir_ / "out.wav").string()};
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      if (!freopen("/dev/null", "w", stdout)) _exit(99);
+      alarm(120);
+      execv(argv[0], argv.data());
+      _exit(98);
+    }
+    // Stopped once the render is under way, its temporary beside the output.
+    const auto started = std::chrono::steady_clock::now();
+    while (snapshot().size() == before.size() &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(snapshot().size(), before.size() + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, signal);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << raw;
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+TEST_F(RenderFiles, InputIsReadUpToItsLimitAndRefusedOneByteBeyond) {
+  constexpr std::size_t k_limit = 10;
+  const fs::path input = dir_ / "input";
+  const std::size_t sizes[] = {0, 1, k_limit - 1, k_limit, k_limit + 1, 3 * k_limit};
+  for (const std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string bytes(size, 'x');
+    std::ofstream(input, std::ios::binary) << bytes;
+    const auto read = render::read_input_file(input.string(), k_limit);
+    if (size <= k_limit) {
+      ASSERT_TRUE(std::holds_alternative<render::InputFile>(read)) << std::get<std::string>(read);
+      EXPECT_EQ(std::get<render::InputFile>(read).bytes, bytes);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(read));
+      EXPECT_NE(std::get<std::string>(read).find("larger than"), std::string::npos);
+    }
+  }
+}
+
+// A render long enough to pass 4 GiB is told by its length, so a short write
+// shows the format it gets.
+TEST_F(RenderFiles, RenderPastTheWavLimitIsRf64AndReadsBackWhole) {
+  struct Case {
+    render::SampleFormat format;
+    std::uint64_t frames;  // the render's announced length
+    int container;
+  };
+  const Case cases[] = {
+      {render::SampleFormat::Float32, 536'000'000, SF_FORMAT_WAV},
+      {render::SampleFormat::Float32, 537'000'000, SF_FORMAT_RF64},
+      {render::SampleFormat::Pcm24, 715'000'000, SF_FORMAT_WAV},
+      {render::SampleFormat::Pcm24, 716'000'000, SF_FORMAT_RF64},
+  };
+  const fs::path out = dir_ / "out.wav";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    auto output = render::OutputFile::open(out.string(), {});
+    ASSERT_TRUE(std::holds_alternative<render::OutputFile>(output));
+    auto opened = render::WavWriter::open(std::move(std::get<render::OutputFile>(output)), 48000,
+                                          c.format, c.frames);
+    ASSERT_TRUE(std::holds_alternative<render::WavWriter>(opened));
+    std::vector<float> block(2 * 1000);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = std::sin(0.01f * i);
+    render::WavWriter& writer = std::get<render::WavWriter>(opened);
+    ASSERT_FALSE(writer.write(block));
+    ASSERT_FALSE(writer.finish());
+    const std::optional<Wav> wav = read_wav(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->format & SF_FORMAT_TYPEMASK, c.container);
+    EXPECT_EQ(wav->frames, 1000);
+    EXPECT_NEAR(wav->samples[1999], block[1999], 1e-6);
+  }
+}
+
+}  // namespace
