@@ -248,4 +248,35 @@ TEST_F(RenderTool, RefusesAFileWhoseHeaderMiscountsItsTracks) {
   }
 }
 
+// A state the plug-in refuses is named with the reason in one line: no second line from the
+// plug-in's log.
+TEST_F(RenderTool, RefusedStateGivesItsReasonInOneLine) {
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"params\": ", "state is not valid JSON"},
+      {"an array", "[1, 2]", "state is not a JSON object"},
+      {"no fields", "{\"params\": {}}", "state has no \"fields\" object"},
+      {"nested arrays", std::string(100000, '[') + std::string(100000, ']'),
+       "state nests deeper than 3 levels"},
+  };
+  const std::string song = write_song().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path state = dir_ / "refused.json";
+    std::ofstream(state) << c.text;
+    const fs::path out = dir_ / "out.wav";
+    const RunResult result =
+        run_render("--state " + state.string() + " " + song + " " + out.string());
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find("refused.json: " + std::string(c.reason)), std::string::npos)
+        << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 }  // namespace
