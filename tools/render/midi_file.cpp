@@ -171,13 +171,13 @@ MidiFileContent timed(std::vector<TrackEvent> events, const TimeBase& base) {
 
 std::variant<MidiFileContent, std::string> read_midi_file_content(
     std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < k_chunk_header + k_header_fields || !has_type(bytes, 0, "MThd") ||
-      big_endian(bytes, 4, 4) < k_header_fields) {
-    return std::string("no MIDI file header");
-  }
-  const std::uint32_t header_length = big_endian(bytes, 4, 4);
-  if (header_length > bytes.size() - k_chunk_header)
+  const bool has_header =
+      bytes.size() >= k_chunk_header + k_header_fields && has_type(bytes, 0, "MThd");
+  const std::uint32_t header_length = has_header ? big_endian(bytes, 4, 4) : 0;
+  if (header_length < k_header_fields) return std::string("no MIDI file header");
+  if (header_length > bytes.size() - k_chunk_header) {
     return std::string("a chunk runs past the end");
+  }
   const std::uint32_t format = big_endian(bytes, 8, 2);
   const std::uint32_t tracks = big_endian(bytes, 10, 2);
   // A format 2 file holds sequences to be played one at a time, which a render cannot choose.
@@ -195,8 +195,9 @@ std::variant<MidiFileContent, std::string> read_midi_file_content(
   for (std::size_t at = k_chunk_header + header_length; at < bytes.size();) {
     if (bytes.size() - at < k_chunk_header) return std::string("a chunk header runs past the end");
     const std::uint32_t length = big_endian(bytes, at + 4, 4);
-    if (length > bytes.size() - at - k_chunk_header)
+    if (length > bytes.size() - at - k_chunk_header) {
       return std::string("a chunk runs past the end");
+    }
     if (has_type(bytes, at, "MTrk")) {
       ++found;
       if (std::optional<std::string> fault =
