@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <variant>
@@ -84,6 +85,12 @@ TEST(Score, RefusesBytesThatAreNoWholeMidiFile) {
   }
 }
 
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
 // Each note's sample and key, in the score's order.
 std::vector<std::pair<std::uint64_t, int>> notes_of(const render::Score& score) {
   std::vector<std::pair<std::uint64_t, int>> notes;
@@ -94,13 +101,9 @@ std::vector<std::pair<std::uint64_t, int>> notes_of(const render::Score& score) 
 // Ticks become seconds through the tempo changes of any track, or straight from SMPTE frames,
 // whatever tempo such a file names; every track plays at once, in track order at the same time.
 TEST(Score, TimesTheMergedTracksByTheFilesClock) {
+  // Tempo meta events: 1,000,000 and 500,000 microseconds a quarter note.
   const Bytes tempo_60 = {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};
   const Bytes tempo_120 = {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
-  auto with_delta = [](std::uint8_t delta, const Bytes& event) {
-    Bytes out = {delta};
-    out.insert(out.end(), event.begin(), event.end());
-    return out;
-  };
   struct Case {
     const char* label;
     Bytes file;
@@ -112,21 +115,14 @@ TEST(Score, TimesTheMergedTracksByTheFilesClock) {
       {"tempo track and note track",
        midi_bytes::file(
            1, 2, 96,
-           {midi_bytes::track([&] {
-              Bytes events = with_delta(0, tempo_60);
-              const Bytes faster = with_delta(0x60, tempo_120);
-              events.insert(events.end(), faster.begin(), faster.end());
-              return events;
-            }()),
+           {midi_bytes::track(join({{0x00}, tempo_60, {0x60}, tempo_120})),
             midi_bytes::track({0x00, 0x90, 60, 100, 0x60, 0x90, 62, 100, 0x60, 0x90, 64, 100})}),
        {{0, 60}, {48000, 62}, {72000, 64}}},
       {"tempo change in the note track",
        midi_bytes::file(1, 2, 96,
-                        {midi_bytes::track(with_delta(0, tempo_60)), midi_bytes::track([&] {
-                           Bytes events = with_delta(0x60, tempo_120);
-                           events.insert(events.end(), {0x00, 0x90, 62, 100, 0x60, 0x90, 64, 100});
-                           return events;
-                         }())}),
+                        {midi_bytes::track(join({{0x00}, tempo_60})),
+                         midi_bytes::track(join(
+                             {{0x60}, tempo_120, {0x00, 0x90, 62, 100, 0x60, 0x90, 64, 100}}))}),
        {{48000, 62}, {72000, 64}}},
       {"same tick: first track first",
        midi_bytes::file(1, 2, 96,
@@ -135,9 +131,8 @@ TEST(Score, TimesTheMergedTracksByTheFilesClock) {
        {{0, 48}, {24000, 67}, {24000, 52}}},
       // 25 frames of 40 ticks: 1000 ticks a second; the tempo changes nothing.
       {"SMPTE 25 fps",
-       midi_bytes::file(
-           0, 1, 0xE728,
-           {midi_bytes::track({0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x64, 0x90, 60, 100})}),
+       midi_bytes::file(0, 1, 0xE728,
+                        {midi_bytes::track(join({{0x00}, tempo_60, {0x64, 0x90, 60, 100}}))}),
        {{4800, 60}}},
       {"SMPTE 24 fps",
        midi_bytes::file(0, 1, 0xE802, {midi_bytes::track({48, 0x90, 60, 100})}),
