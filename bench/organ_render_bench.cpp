@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -160,13 +161,15 @@ std::vector<Scenario> scenarios() {
 void render(benchmark::State& state, const Scenario& scenario) {
   Session session(scenario);
   session.set_up([](const std::vector<float>&) {});
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) session.process();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double samples = static_cast<double>(state.iterations()) * k_frames;
-  // Per-iteration rates: seconds of audio per second of one core, and its inverse per sample.
-  state.counters["realtime_factor"] = benchmark::Counter(
-      static_cast<double>(k_frames) / scenario.rate, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns_per_sample"] =
-      benchmark::Counter(samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Plain numbers, as rate counters would print "/s" or "s" after them: seconds of audio per
+  // second of one core, and the nanoseconds one sample takes.
+  state.counters["realtime_factor"] = samples / scenario.rate / seconds;
+  state.counters["ns_per_sample"] = seconds * 1e9 / samples;
 }
 
 // Writes every scenario's render; false (with a message) when a file cannot be written.

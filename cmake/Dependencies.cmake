@@ -39,7 +39,6 @@ pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xext xcursor xrandr xfixe
 # Scripted input in the real-window tests.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-pkg_check_modules(SMF REQUIRED IMPORTED_TARGET smf)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 
 if(QUARVENT_BUILD_TESTS)

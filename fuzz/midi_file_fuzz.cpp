@@ -4,8 +4,6 @@
 #include "fuzz_fault.hpp"
 #include "score.hpp"
 
-#include <glib.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +13,7 @@ namespace {
 
 constexpr const char* k_target = "midi_file";
 
-// The MIDI library reports every malformed byte through GLib's log; thousands per second
-// would bury libFuzzer's own report.
-void drop_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_log_set_default_handler(drop_log, nullptr);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = render::read_midi_bytes({data, size}, 48000.0);

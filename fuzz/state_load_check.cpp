@@ -2,6 +2,7 @@
 
 #include "fuzz_fault.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,25 @@ bool same_bits(double a, double b) {
 std::size_t chunk_for(std::size_t size) {
   constexpr std::size_t k_chunks[] = {std::size_t{1} << 20, 7, 1};
   return k_chunks[size % 3];
+}
+
+// The deepest nesting of objects and arrays in `text` read as JSON, outside its strings.
+std::size_t nesting_of(const std::string& text) {
+  std::size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      in_string = escaped || c != '"';
+      escaped = !escaped && c == '\\';
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -48,6 +68,8 @@ void StateLoadCheck::run(std::span<const std::uint8_t> bytes) {
       fault(target_, "a loaded state left " + info.name + " at " + std::to_string(after[i]));
     }
   }
+  // The state, "params" and one parameter's {kind: value}: nothing deeper is ever read.
+  if (accepted && nesting_of(state) > 3) fault(target_, "a state nested deeper than 3 was loaded");
   if (accepted && !driver_->load(defaults_, chunk_for(0))) {
     fault(target_, "the default state is refused after a load");
   }

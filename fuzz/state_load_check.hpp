@@ -1,7 +1,7 @@
 // One instance of the built plug-in in one format, loaded with untrusted saved states through
-// the host's stream: a refused state changes no parameter, an accepted one leaves every
-// parameter finite and within its range. Fuzz thread (the instance's main thread; the thread
-// rules of these calls are the conformance suite's).
+// the host's stream: a refused state changes no parameter, an accepted one nests no deeper than
+// the state's three levels and leaves every parameter finite and within its range. Fuzz thread (the
+// instance's main thread; the thread rules of these calls are the conformance suite's).
 #pragma once
 
 #include "audio_thread.hpp"

@@ -9,7 +9,7 @@ APT_PACKAGES=(
   libcairo2-dev libfreetype-dev libharfbuzz-dev
   libx11-dev libxext-dev libxcursor-dev libxrandr-dev libxfixes-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev libsmf-dev libfftw3-dev
+  libsndfile1-dev libfftw3-dev
   xvfb xauth imagemagick libxtst-dev
   clang libclang-rt-14-dev
   locales

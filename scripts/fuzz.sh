@@ -41,7 +41,6 @@ fuzz_one() {
   echo "fuzz $target: ${seconds} s from $before inputs found before and the seeds"
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
-    LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:${LSAN_OPTIONS:-}" \
     "$BUILD/fuzz/quarvent_fuzz_$target" -max_total_time="$seconds" -timeout=25 \
     -print_final_stats=1 -print_funcs=0 -artifact_prefix="$BUILD/artifacts/$target-" "${dict[@]}" \
     "$corpus" "$ROOT/fuzz/corpus/$kind"

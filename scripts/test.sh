@@ -55,7 +55,6 @@ if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   # what the optimiser would remove.
   SANITIZED_FLAGS="-O1 -g1 -DNDEBUG"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
     run_suite sanitize "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZED_FLAGS"
 

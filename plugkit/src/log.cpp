@@ -1,6 +1,8 @@
 #include "plugkit/log.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,6 +34,21 @@ const char* level_name(LogLevel level) noexcept {
       return "TRACE";
   }
   return "?";
+}
+
+// The level whose name is `text` in any case.
+std::optional<LogLevel> level_named(std::string_view text) {
+  constexpr LogLevel levels[] = {LogLevel::error, LogLevel::warn, LogLevel::info, LogLevel::debug,
+                                 LogLevel::trace};
+  for (const LogLevel candidate : levels) {
+    const std::string_view name = level_name(candidate);
+    if (std::equal(name.begin(), name.end(), text.begin(), text.end(), [](char a, char b) {
+          return a == std::toupper(static_cast<unsigned char>(b));
+        })) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string timestamp() {
@@ -63,13 +81,13 @@ class Logger {
     std::lock_guard lock(mutex_);
     if (initialized_) return;
     initialized_ = true;
-    if (const char* level = std::getenv("QUARVENT_LOG_LEVEL")) {
-      constexpr LogLevel levels[] = {LogLevel::error, LogLevel::warn, LogLevel::info,
-                                     LogLevel::debug, LogLevel::trace};
-      for (const LogLevel candidate : levels) {
-        std::string name = level_name(candidate);
-        for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
-        if (name == level) level_.store(static_cast<int>(candidate), std::memory_order_relaxed);
+    const char* level = std::getenv("QUARVENT_LOG_LEVEL");
+    if (level != nullptr && *level != '\0') {
+      if (const std::optional<LogLevel> named = level_named(level)) {
+        level_.store(static_cast<int>(*named), std::memory_order_relaxed);
+      } else {
+        pending_.push_back(timestamp() + " WARN plugkit::log: unknown QUARVENT_LOG_LEVEL \"" +
+                           level + "\" (error, warn, info, debug or trace), logging at info\n");
       }
     }
     const char* target = std::getenv("QUARVENT_LOG");

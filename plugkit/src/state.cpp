@@ -19,6 +19,47 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view k_log_target = "plugkit::state";
 
+// The deepest nesting of objects and arrays the state uses: the state, "params" and one
+// parameter's {kind: value}.
+constexpr std::size_t k_max_depth = 3;
+
+// Walks the text without building anything and stops at the first object or array nested
+// deeper than the state uses, so that a damaged state costs time and memory in proportion to
+// its text, never a tree of millions of levels.
+class NestingCheck final : public Json::json_sax_t {
+ public:
+  bool too_deep() const { return too_deep_; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool start_object(std::size_t) override { return enter(); }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override { return leave(); }
+  bool parse_error(std::size_t, const std::string&, const Json::exception&) override {
+    return false;
+  }
+
+ private:
+  bool enter() {
+    too_deep_ = ++depth_ > k_max_depth;
+    return !too_deep_;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
+  std::size_t depth_ = 0;
+  bool too_deep_ = false;
+};
+
 // The float as the shortest decimal that reads back to it, so 0.3f is stored as 0.3.
 Json float_json(float value) {
   if (!std::isfinite(value)) return nullptr;
@@ -149,8 +190,14 @@ std::string write_state(std::string_view version, const ParamMap& map, const Par
 }
 
 Result<StateLoadReport> read_state(std::string_view json, const ParamMap& map, Params& params) {
+  NestingCheck nesting;
+  const bool well_formed = Json::sax_parse(json.begin(), json.end(), &nesting);
+  if (nesting.too_deep()) {
+    return Result<StateLoadReport>::failure("state nests deeper than " +
+                                            std::to_string(k_max_depth) + " levels");
+  }
+  if (!well_formed) return Result<StateLoadReport>::failure("state is not valid JSON");
   const Json state = Json::parse(json.begin(), json.end(), nullptr, false);
-  if (state.is_discarded()) return Result<StateLoadReport>::failure("state is not valid JSON");
   if (!state.is_object()) return Result<StateLoadReport>::failure("state is not a JSON object");
   const auto stored_params = state.find("params");
   if (stored_params == state.end() || !stored_params->is_object()) {

@@ -89,4 +89,50 @@ TEST(LogDeathTest, FallsBackToStandardErrorWhenTheFileCannotBeOpened) {
       "plugkit::test: on standard error");
 }
 
+// The level's name is read in any case; another value leaves the default and says so once.
+TEST(LogDeathTest, ReadsTheLevelInAnyCaseAndReportsAnUnknownOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* value;
+    bool debug_shown;
+    bool info_shown;
+    bool reported;  // the unknown value is named
+  };
+  const Case cases[] = {
+      {"debug", true, true, false},  {"DEBUG", true, true, false},   {"Warn", false, false, false},
+      {"TrAcE", true, true, false},  {"verbose", false, true, true}, {"debu", false, true, true},
+      {"debugg", false, true, true},
+  };
+  const std::string path = ::testing::TempDir() + "plugkit_log_level_test.log";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::remove(path.c_str());
+    EXPECT_EXIT(
+        {
+          setenv("QUARVENT_LOG", path.c_str(), 1);
+          setenv("QUARVENT_LOG_LEVEL", c.value, 1);
+          plugkit::init_logging();
+          plugkit::init_logging();
+          plugkit::log(LogLevel::debug, "plugkit::test", "debug record");
+          plugkit::log(LogLevel::info, "plugkit::test", "info record");
+          plugkit::flush_log();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::ifstream file(path);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("debug record") != std::string::npos, c.debug_shown) << text;
+    EXPECT_EQ(text.find("info record") != std::string::npos, c.info_shown) << text;
+    const std::string report =
+        std::string("WARN plugkit::log: unknown QUARVENT_LOG_LEVEL \"") + c.value + "\"";
+    const std::size_t first = text.find(report);
+    EXPECT_EQ(first != std::string::npos, c.reported) << text;
+    if (first != std::string::npos) {
+      EXPECT_EQ(text.find(report, first + 1), std::string::npos) << text;
+    }
+  }
+  std::remove(path.c_str());
+}
+
 }  // namespace

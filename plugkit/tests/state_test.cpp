@@ -97,6 +97,9 @@ TEST_F(StateTest, RoundTripsIntoAFreshSet) {
 
 TEST_F(StateTest, RefusesBrokenStatesWholeAndChangesNothing) {
   const std::string good = plugkit::write_state("0.1.0", map_, params_);
+  // 40 MB of well-formed nesting, and an unclosed one of the same size.
+  constexpr std::size_t k_levels = 20'000'000;
+  const std::string nested_arrays = std::string(k_levels, '[') + std::string(k_levels, ']');
   struct Case {
     const char* label;
     std::string text;
@@ -112,6 +115,17 @@ TEST_F(StateTest, RefusesBrokenStatesWholeAndChangesNothing) {
       {"params not an object", R"({"params":[],"fields":{}})", "state has no \"params\" object"},
       {"no fields", R"({"version":"0.1.0","params":{"gain":{"f32":1.5}}})",
        "state has no \"fields\" object"},
+      {"nested arrays", nested_arrays, "state nests deeper than 3 levels"},
+      {"unclosed nested arrays", nested_arrays.substr(0, k_levels),
+       "state nests deeper than 3 levels"},
+      {"array in a value", R"({"params":{"gain":{"f32":[1.5]}},"fields":{}})",
+       "state nests deeper than 3 levels"},
+      {"object in a field", R"({"params":{"gain":{"f32":1.5}},"fields":{"a":{"b":{}}}})",
+       "state nests deeper than 3 levels"},
+      {"deep member of its own", R"({"params":{"gain":{"f32":1.5}},"fields":{},"x":[[[1]]]})",
+       "state nests deeper than 3 levels"},
+      {"broken before the depth", R"({"params":{"gain":{"f32" 1.5}},"fields":{"a":{"b":{}}}})",
+       "state is not valid JSON"},
   };
   TestParams target;
   target.gain.set_value(1.25f);
@@ -153,6 +167,24 @@ TEST_F(StateTest, SkipsOnlyTheParametersItCannotUse) {
   EXPECT_EQ(target.model.unmodulated_index(), 0);
   ASSERT_EQ(target.restored_fields.size(), 1U);
   EXPECT_EQ(target.restored_fields[0], (plugkit::FieldMap{{"x", "1"}}));
+}
+
+// Three levels, as deep as the state goes, are read: the parameters beside a value of the wrong
+// shape still load.
+TEST_F(StateTest, ReadsTheDeepestNestingTheStateUses) {
+  TestParams target;
+  const plugkit::ParamMap target_map = target.param_map();
+  const auto result = plugkit::read_state(
+      R"({"params":{"gain":{"f32":1.5},"tuning":[440],"octave":{"i32":2}},"fields":{"a":"1"},)"
+      R"("extra":[[1]]})",
+      target_map, target);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value().applied, 2U);
+  EXPECT_EQ(result.value().skipped.size(), 1U);
+  EXPECT_EQ(target.gain.unmodulated_value(), 1.5f);
+  EXPECT_EQ(target.octave.unmodulated_value(), 2);
+  ASSERT_EQ(target.restored_fields.size(), 1U);
+  EXPECT_EQ(target.restored_fields[0], (plugkit::FieldMap{{"a", "1"}}));
 }
 
 TEST_F(StateTest, ClampsAndRejectsNonFiniteNumbers) {

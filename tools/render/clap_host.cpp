@@ -6,6 +6,8 @@
 #include <clap/plugin-factory.h>
 #include <clap/stream.h>
 #include <dlfcn.h>
+#include <plugkit/state.hpp>
+#include <quarvent/params/organ_params.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -143,6 +145,14 @@ std::optional<double> ClapHost::value(clap_id id) const {
 
 std::optional<std::string> ClapHost::load_state(const std::string& bytes) {
   if (state_ == nullptr) return "the plug-in has no state extension";
+  // The plug-in tells why it refuses a state only in its own log. Its reader, run here on a
+  // scratch parameter set, gives the reason for the message, and the plug-in is handed only a
+  // state it takes.
+  quarvent::OrganParams scratch;
+  const plugkit::ParamMap map = scratch.param_map();
+  const plugkit::Result<plugkit::StateLoadReport> checked =
+      plugkit::read_state(bytes, map, scratch);
+  if (!checked) return checked.error();
   ReadStream reader{&bytes};
   clap_istream stream{&reader, ReadStream::read};
   if (!state_->load(plugin_, &stream)) return "the plug-in refused the state";

@@ -1,19 +1,18 @@
 #include "score.hpp"
 
-#include "midi_file_check.hpp"
-
-#include <smf.h>
+#include "midi_file.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <memory>
 
 namespace render {
 namespace {
 
+// Held below 2^62 samples, so that whatever a file's delta times add up to, its length stays a
+// number the render can refuse as too long.
 std::uint64_t to_sample(double seconds, double sample_rate) {
-  return static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * sample_rate));
+  constexpr double k_latest = 0x1p62;
+  return static_cast<std::uint64_t>(std::llround(std::clamp(seconds * sample_rate, 0.0, k_latest)));
 }
 
 TimedEvent midi_event(std::uint64_t sample, std::uint8_t status, std::uint8_t data1,
@@ -32,33 +31,6 @@ void sort_events(Score& score) {
   score.length = score.events.empty() ? 0 : score.events.back().sample;
 }
 
-using SmfHandle = std::unique_ptr<smf_t, decltype(&smf_delete)>;
-
-// Every channel message of every track, merged, at the sample its tempo map gives it.
-Score score_of(smf_t& smf, double sample_rate) {
-  Score score;
-  for (int i = 1;; ++i) {
-    const smf_tempo_t* tempo = smf_get_tempo_by_number(&smf, i - 1);
-    if (tempo == nullptr) break;
-    if (tempo->microseconds_per_quarter_note > 0) {
-      score.tempo_map.push_back({to_sample(tempo->time_seconds, sample_rate),
-                                 60e6 / tempo->microseconds_per_quarter_note});
-    }
-  }
-  while (smf_event_t* event = smf_get_next_event(&smf)) {
-    if (smf_event_is_metadata(event) || event->midi_buffer_length < 1) continue;
-    const std::uint8_t status = event->midi_buffer[0];
-    // Channel messages only: SysEx and system messages mean nothing to an organ.
-    if (status < 0x80 || status >= 0xF0) continue;
-    const int length = event->midi_buffer_length;
-    score.events.push_back(midi_event(to_sample(event->time_seconds, sample_rate), status,
-                                      length > 1 ? event->midi_buffer[1] : 0,
-                                      length > 2 ? event->midi_buffer[2] : 0));
-  }
-  sort_events(score);
-  return score;
-}
-
 }  // namespace
 
 double Score::tempo_at(std::uint64_t sample) const {
@@ -72,14 +44,21 @@ double Score::tempo_at(std::uint64_t sample) const {
 
 std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> bytes,
                                                  double sample_rate) {
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return std::string("too large for a MIDI file");
+  std::variant<MidiFileContent, std::string> content = read_midi_file_content(bytes);
+  if (std::string* error = std::get_if<std::string>(&content)) return std::move(*error);
+  const MidiFileContent& file = std::get<MidiFileContent>(content);
+  Score score;
+  score.tempo_map.reserve(file.tempos.size());
+  for (const MidiFileTempo& tempo : file.tempos) {
+    score.tempo_map.push_back({to_sample(tempo.seconds, sample_rate), tempo.bpm});
   }
-  if (std::optional<std::string> fault = midi_file_fault(bytes)) return *fault;
-  const SmfHandle smf(smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size())),
-                      smf_delete);
-  if (!smf) return std::string("not a readable MIDI file");
-  return score_of(*smf, sample_rate);
+  score.events.reserve(file.events.size());
+  for (const MidiFileEvent& event : file.events) {
+    score.events.push_back(midi_event(to_sample(event.seconds, sample_rate), event.bytes[0],
+                                      event.bytes[1], event.bytes[2]));
+  }
+  sort_events(score);
+  return score;
 }
 
 Score demo_phrase(DemoModel model, double sample_rate) {

@@ -7,6 +7,7 @@
 #include <sigwork/presets/unicode_text.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace faceplate {
@@ -72,6 +73,13 @@ std::string utf8(char32_t c) {
   std::string s;
   sigwork::append_utf8(s, c);
   return s;
+}
+
+// "C" and the octave of a C key (middle C, note 60, is C4); notes 0..127 give C-1..C9.
+std::string c_label(std::uint8_t note) {
+  char text[4] = {'C'};
+  char* end = std::to_chars(text + 1, text + sizeof text, note / 12 - 1).ptr;
+  return std::string(text, end);
 }
 
 void draw_label(guikit::Renderer& renderer, std::string content, guikit::Point centre, Color color,
@@ -230,7 +238,7 @@ void Keyboard::draw_white_keys(const KeyboardLayout& keys, const State& s,
     if (const std::optional<char32_t> letter = letter_of(note)) {
       draw_label(renderer, utf8(*letter), at, scaled(base, 0.7f), b);
     } else if (note % 12 == 0) {
-      draw_label(renderer, "C" + std::to_string(note / 12 - 1), at, base, b);
+      draw_label(renderer, c_label(note), at, base, b);
     }
   }
 }

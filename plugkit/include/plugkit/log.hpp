@@ -11,7 +11,7 @@ enum class LogLevel { error = 0, warn = 1, info = 2, debug = 3, trace = 4 };
 
 // Sets the logger up once per process (later calls do nothing): QUARVENT_LOG = "stderr" or a file
 // path (appended to; standard error when it cannot be opened), QUARVENT_LOG_LEVEL = error, warn,
-// info, debug or trace (default info).
+// info, debug or trace in any case (default info; another value is reported once and ignored).
 void init_logging();
 // Changes the most detailed level recorded.
 void set_log_level(LogLevel level) noexcept;

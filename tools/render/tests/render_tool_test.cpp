@@ -1,8 +1,9 @@
 // Runs the quarvent-render binary against the built Quarvent.clap and checks
 // its WAV output and its answers to bad input.
 
+#include "midi_bytes.hpp"
+
 #include <gtest/gtest.h>
-#include <smf.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 
@@ -69,27 +70,25 @@ class RenderTool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // A two-track file: a tempo change on the first, a chord and a note on the second.
-  fs::path write_song() {
-    const fs::path path = dir_ / "song.mid";
-    smf_t* smf = smf_new();
-    EXPECT_EQ(smf_set_ppqn(smf, 480), 0);
-    smf_track_t* tempo_track = smf_track_new();
-    smf_track_t* notes = smf_track_new();
-    smf_add_track(smf, tempo_track);
-    smf_add_track(smf, notes);
-    unsigned char tempo[] = {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};  // 60 BPM
-    smf_track_add_event_pulses(tempo_track, smf_event_new_from_pointer(tempo, sizeof tempo), 0);
-    auto add = [&](int pulses, int status, int data1, int data2) {
-      smf_track_add_event_pulses(notes, smf_event_new_from_bytes(status, data1, data2), pulses);
-    };
-    for (int key : {57, 60, 64}) add(0, 0x90, key, 100);
-    for (int key : {57, 60, 64}) add(480, 0x80, key, 0);
-    add(480, 0x90, 69, 110);
-    add(960, 0x80, 69, 0);
-    EXPECT_EQ(smf_save(smf, path.c_str()), 0);
-    smf_delete(smf);
+  fs::path write_file(const std::string& name, const midi_bytes::Bytes& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
+  }
+
+  // A two-track file, 480 ticks a quarter: 60 BPM on the first, a chord and a note on the
+  // second, one beat each.
+  fs::path write_song() {
+    return write_file(
+        "song.mid",
+        midi_bytes::file(1, 2, 480,
+                         {midi_bytes::track({0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}),
+                          midi_bytes::track({0x00, 0x90, 57,   100,  0x00, 0x90, 60,   100,  0x00,
+                                             0x90, 64,   100,  0x83, 0x60, 0x80, 57,   0x00, 0x00,
+                                             0x80, 60,   0x00, 0x00, 0x80, 64,   0x00, 0x00, 0x90,
+                                             69,   110,  0x83, 0x60, 0x80, 69,   0x00})}));
   }
 
   fs::path dir_;
@@ -183,6 +182,100 @@ TEST_F(RenderTool, BadInputGivesOneMessageAndNoFile) {
     EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(dir_ / "out.wav.partial"));
+  }
+}
+
+// Files the tool reads whatever clock or SysEx they hold: each renders for its notes' length
+// and the tail, with sound in it.
+TEST_F(RenderTool, RendersSmpteTimedFilesAndSysExEscapes) {
+  struct Case {
+    const char* label;
+    midi_bytes::Bytes file;
+    double seconds;  // the last event's time
+  };
+  const Case cases[] = {
+      // 25 frames of 40 ticks a second: the note ends at tick 1000.
+      {"SMPTE time",
+       midi_bytes::file(0, 1, 0xE728,
+                        {midi_bytes::track({0x00, 0x90, 60, 100, 0x87, 0x68, 0x80, 60, 0x00})}),
+       1.0},
+      {"SysEx escape",
+       midi_bytes::file(0, 1, 96,
+                        {midi_bytes::track({0x00, 0xF7, 0x02, 0x7F, 0x7F, 0x00, 0x90, 60, 100, 0x81,
+                                            0x40, 0x80, 60, 0x00})}),
+       1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path out = dir_ / "out.wav";
+    const RunResult result =
+        run_render(write_file("in.mid", c.file).string() + " " + out.string() + " --tail 0.5");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const Wav wav = read_wav(out);
+    EXPECT_NEAR(wav.samples.size() / 2.0, (c.seconds + 0.5) * 48000, 1.0);
+    float peak = 0.0f;
+    for (float sample : wav.samples) peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.01f);
+    fs::remove(out);
+  }
+}
+
+// A header that names more or fewer tracks than the file holds is refused, in one line that
+// says so, and nothing is written.
+TEST_F(RenderTool, RefusesAFileWhoseHeaderMiscountsItsTracks) {
+  const midi_bytes::Bytes note_track = midi_bytes::track({0x00, 0x90, 60, 100});
+  struct Case {
+    const char* label;
+    midi_bytes::Bytes file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"one named, none held", midi_bytes::file(0, 1, 96, {}),
+       "names 1 track but the file holds 0"},
+      {"five named, one held", midi_bytes::file(1, 5, 96, {note_track}),
+       "names 5 tracks but the file holds 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path in = write_file("lying.mid", c.file);
+    const fs::path out = dir_ / "out.wav";
+    const RunResult result = run_render(in.string() + " " + out.string());
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("lying.mid"), std::string::npos) << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+// A state the plug-in refuses is named with the reason in one line: no second line from the
+// plug-in's log.
+TEST_F(RenderTool, RefusedStateGivesItsReasonInOneLine) {
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"params\": ", "state is not valid JSON"},
+      {"an array", "[1, 2]", "state is not a JSON object"},
+      {"no fields", "{\"params\": {}}", "state has no \"fields\" object"},
+      {"nested arrays", std::string(100000, '[') + std::string(100000, ']'),
+       "state nests deeper than 3 levels"},
+  };
+  const std::string song = write_song().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path state = dir_ / "refused.json";
+    std::ofstream(state) << c.text;
+    const fs::path out = dir_ / "out.wav";
+    const RunResult result =
+        run_render("--state " + state.string() + " " + song + " " + out.string());
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find("refused.json: " + std::string(c.reason)), std::string::npos)
+        << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_FALSE(fs::exists(out));
   }
 }
 
