@@ -179,13 +179,23 @@ TEST(DragCursor, HiddenDragCountsEveryPixelOnceHoweverTheEventsQueueAroundItsWar
     DragCursor drag = DragCursor::start(&window, press, true);
     ASSERT_EQ(drag.mode(), DragCursor::Mode::Hidden);
     Vector counted{0, 0};
+    // Handles the next queued event; false when none is left, or after so many that warps
+    // must be answering each other's events without end.
+    int events_left = 1000;
+    const auto handle = [&] {
+      if (!window.pending() || --events_left < 0) return false;
+      counted = counted + drag.delta(window.next());
+      return true;
+    };
     for (const Step& s : c.steps) {
       if (s.dx != 0 || s.dy != 0) window.move(s.dx, s.dy);
       moved = moved + Vector{static_cast<float>(s.dx), static_cast<float>(s.dy)};
-      for (int i = 0; window.pending() && (s.handle < 0 || i < s.handle); ++i)
-        counted = counted + drag.delta(window.next());
+      int handled = 0;
+      while ((s.handle < 0 || handled < s.handle) && handle()) ++handled;
     }
-    while (window.pending()) counted = counted + drag.delta(window.next());
+    while (handle()) {
+    }
+    EXPECT_FALSE(window.pending());
     EXPECT_EQ(counted, moved);
     EXPECT_EQ(window.pointer().x, press_on_screen.x);
     EXPECT_EQ(window.pointer().y, press_on_screen.y);
