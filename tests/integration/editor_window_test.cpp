@@ -1129,14 +1129,14 @@ TEST_P(FxPageWindow, KeepsItsBarsRowsAndControlsAndGrowsOnlyItsGaps) {
 // a modulation ring, at host scales 1 and 1.75. Window logical pixels unless told otherwise.
 TEST_P(EditorWindow, HiddenDragsCountThePointersTravelOnceAndKeepItAtThePressPoint) {
   enum class Motion { with_press, burst, slow };
-  struct Motions {
+  struct Drag {
     const char* name;
     Motion motion;
     int steps;      // moves sent
     int step;       // physical pixels each
     int direction;  // -1 up, +1 down
   };
-  const Motions motions[] = {
+  const Drag drags[] = {
       {"the press moves in its own motion", Motion::with_press, 1, 12, -1},
       {"a burst of ten 3 px moves", Motion::burst, 10, 3, +1},
       {"a slow drag", Motion::slow, 10, 3, -1},
@@ -1194,7 +1194,7 @@ TEST_P(EditorWindow, HiddenDragsCountThePointersTravelOnceAndKeepItAtThePressPoi
       const auto normalised = [&] {
         return (driver_->value(info.id) - info.min_value) / (info.max_value - info.min_value);
       };
-      for (const Motions& m : motions) {
+      for (const Drag& m : drags) {
         SCOPED_TRACE(m.name);
         const HostEvent middle[] = {param_value(0, info.id, (info.min_value + info.max_value) / 2)};
         frame(middle);
