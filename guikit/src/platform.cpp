@@ -1,5 +1,6 @@
 #include "guikit/platform.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace guikit {
@@ -45,6 +46,12 @@ Result<Done> MemoryClipboard::write_text(const std::string& t) {
   if (failure) return Result<Done>::failure(*failure);
   text = t;
   return Done{};
+}
+
+std::optional<ScreenPoint> CountingCursor::screen_point(Point window_point) {
+  if (refuse_screen_point) return std::nullopt;
+  return ScreenPoint{origin.x + static_cast<int>(std::lround(window_point.x)),
+                     origin.y + static_cast<int>(std::lround(window_point.y))};
 }
 
 bool CountingCursor::hide() {

@@ -173,7 +173,7 @@ Result<std::unique_ptr<WindowHost>> WindowHost::open(const WindowConfig& config,
       std::make_unique<X11Clipboard>(impl.display, window, [view](const std::string& text) {
         return puglSetClipboard(view, "UTF8_STRING", text.data(), text.size()) == PUGL_SUCCESS;
       });
-  impl.cursor = std::make_unique<X11Cursor>(impl.display, window);
+  impl.cursor = std::make_unique<X11Cursor>(impl.display, window, config.scale);
   impl.platform = Platform{impl.clipboard.get(), impl.cursor.get(), &impl.clock};
   host->runtime_ = factory(impl.platform, host->logical_size());
   if (!host->runtime_) return R::failure("the editor could not be created");
@@ -221,6 +221,7 @@ void WindowHost::set_physical_size(int width, int height) {
 void WindowHost::set_scale(float scale) {
   if (!(scale > 0) || !std::isfinite(scale) || scale == scale_) return;
   scale_ = scale;
+  impl_->cursor->set_scale(scale);
   dispatch(Event::window_resized(logical_size()));
   paint();
 }
@@ -313,6 +314,7 @@ void WindowHost::handle(const void* raw) {
     return Point{static_cast<float>(x / scale_), static_cast<float>(y / scale_)};
   };
   const auto pointer = [&](PuglMods state, double x, double y) {
+    impl.cursor->next_pointer_event();
     runtime_->sync_modifiers(modifiers_of(state));
     dispatch(Event::cursor_moved(at(x, y)));
   };

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace guikit {
 
@@ -13,6 +14,35 @@ namespace {
 
 constexpr auto k_read_timeout = std::chrono::milliseconds(300);
 constexpr unsigned long k_max_text_bytes = 1u << 20;
+
+// The pointer events of one window queued before a request.
+struct EventsBefore {
+  unsigned long window;
+  unsigned long serial;
+  int count;
+};
+
+// The events the window host turns into pointer positions: motions, every press (wheel
+// steps are presses of buttons 4 to 7) and the releases of the other buttons.
+bool is_pointer_event(const XEvent& e) {
+  switch (e.type) {
+    case MotionNotify:
+    case ButtonPress:
+      return true;
+    case ButtonRelease:
+      return e.xbutton.button < 4 || e.xbutton.button > 7;
+    default:
+      return false;
+  }
+}
+
+// A predicate that takes no event out of the queue and counts those it is shown.
+Bool count_pointer_events_before(Display*, XEvent* e, XPointer arg) {
+  auto& before = *reinterpret_cast<EventsBefore*>(arg);
+  if (e->xany.window == before.window && e->xany.serial < before.serial && is_pointer_event(*e))
+    ++before.count;
+  return False;
+}
 
 }  // namespace
 
@@ -105,18 +135,33 @@ void X11Cursor::show() {
   --hidden_;
 }
 
-std::optional<ScreenPoint> X11Cursor::position() {
-  Window root = 0, child = 0;
-  int rx = 0, ry = 0, wx = 0, wy = 0;
-  unsigned mask = 0;
-  if (!XQueryPointer(display_, window_, &root, &child, &rx, &ry, &wx, &wy, &mask))
+std::optional<ScreenPoint> X11Cursor::screen_point(Point window_point) {
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display_, window_, DefaultRootWindow(display_),
+                             static_cast<int>(std::lround(window_point.x * scale_)),
+                             static_cast<int>(std::lround(window_point.y * scale_)), &x, &y,
+                             &child))
     return std::nullopt;
-  return ScreenPoint{rx, ry};
+  return ScreenPoint{x, y};
 }
 
 void X11Cursor::warp(ScreenPoint to) {
+  // An event carries the serial of the last request the server had taken when it sent it.
+  const unsigned long warp_serial = NextRequest(display_);
   XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, to.x, to.y);
-  XFlush(display_);
+  // The answer comes after every event sent before the warp, so all of them are queued now.
+  XSync(display_, False);
+  EventsBefore before{window_, warp_serial, 0};
+  XEvent unused;
+  XCheckIfEvent(display_, &unused, count_pointer_events_before,
+                reinterpret_cast<XPointer>(&before));
+  queued_before_warp_ = before.count;
+}
+
+void X11Cursor::next_pointer_event() {
+  precedes_warp_ = queued_before_warp_ > 0;
+  if (precedes_warp_) --queued_before_warp_;
 }
 
 }  // namespace guikit

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "demo_app.hpp"
 #include "guikit/button.hpp"
@@ -22,6 +23,7 @@
 // X11 last: its macros (None, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace guikit::testing {
@@ -244,15 +246,55 @@ TEST_F(WindowTest, ClipboardRoundTripsAndReportsAnUnansweredOwnerAsText) {
   EXPECT_FALSE(silent.error().empty());
 }
 
-TEST_F(WindowTest, CursorServiceWarpsAndReadsThePointer) {
+// The pointer's screen position, as another client reads it.
+ScreenPoint pointer_on_screen(Display* d) {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask);
+  return {x, y};
+}
+
+// The screen position of the window's top-left corner.
+ScreenPoint window_origin(Display* d, std::uintptr_t window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+TEST_F(WindowTest, CursorServicePlacesWindowPointsOnTheScreenAtEveryScaleAndWarpsThere) {
+  const float scales[] = {1.0f, 1.75f};
+  for (const float scale : scales) {
+    SCOPED_TRACE(scale);
+    auto host = open(scale);
+    ASSERT_TRUE(host);
+    host->run_for(0.05);
+    const ScreenPoint origin = window_origin(display_, host->native_window());
+    CursorControl& cursor = *host->platform().cursor;
+    const std::optional<ScreenPoint> at = cursor.screen_point({40, 30.5f});
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->x, origin.x + std::lround(40 * scale));
+    EXPECT_EQ(at->y, origin.y + std::lround(30.5f * scale));
+    cursor.warp(*at);
+    EXPECT_EQ(pointer_on_screen(display_).x, at->x);
+    EXPECT_EQ(pointer_on_screen(display_).y, at->y);
+  }
+  // The same point after the host changes the window's scale.
+  auto host = open(1.0f);
+  ASSERT_TRUE(host);
+  host->set_scale(2.0f);
+  const ScreenPoint origin = window_origin(display_, host->native_window());
+  const std::optional<ScreenPoint> at = host->platform().cursor->screen_point({40, 30});
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->x, origin.x + 80);
+  EXPECT_EQ(at->y, origin.y + 60);
+}
+
+TEST_F(WindowTest, HiddenCursorNeedsOneShowForEveryHide) {
   auto host = open(1.0f);
   ASSERT_TRUE(host);
   CursorControl& cursor = *host->platform().cursor;
-  cursor.warp({123, 77});
-  const std::optional<ScreenPoint> at = cursor.position();
-  ASSERT_TRUE(at);
-  EXPECT_EQ(at->x, 123);
-  EXPECT_EQ(at->y, 77);
   {
     // A widget's drag and the host's Hidden interaction each hide once; each needs its show.
     ScopedCursorHide drag(cursor);
@@ -263,6 +305,62 @@ TEST_F(WindowTest, CursorServiceWarpsAndReadsThePointer) {
     EXPECT_EQ(host->hidden_cursor_count(), 1);
   }
   EXPECT_EQ(host->hidden_cursor_count(), 0);
+}
+
+// The X server sends pointer events before it takes a warp that is already on its way; the
+// view sees which of its pointer moves came before the warp and which after.
+TEST_F(WindowTest, AWarpTellsThePointerEventsQueuedAheadOfItFromThoseAfterIt) {
+  struct Seen {
+    float x;
+    bool precedes_warp;
+  };
+  std::vector<Seen> seen;
+  CursorControl* cursor = nullptr;
+  app_.subscribe = [&seen, &cursor](Demo&) {
+    return Subscription<Msg>::listen_with(
+        [&seen, &cursor](const Event& e, EventStatus) -> std::optional<Msg> {
+          if (e.kind == EventKind::CursorMoved)
+            seen.push_back({e.position.x, cursor->event_precedes_warp()});
+          return std::nullopt;
+        });
+  };
+  auto host = open(1.0f);
+  ASSERT_TRUE(host);
+  cursor = host->platform().cursor;
+  host->run_for(0.05);
+  const ScreenPoint origin = window_origin(display_, host->native_window());
+  const auto move_to = [&](int x) {
+    XTestFakeMotionEvent(display_, -1, origin.x + x, origin.y + 250, 0);
+  };
+  const auto click = [&](unsigned button) {
+    XTestFakeButtonEvent(display_, button, True, 0);
+    XTestFakeButtonEvent(display_, button, False, 0);
+  };
+  move_to(50);
+  XSync(display_, False);
+  host->run_for(0.1);
+  seen.clear();
+
+  // Moves, a wheel step (a press without a release event) and a click, all sent before the
+  // warp; then one move after it.
+  move_to(60);
+  move_to(70);
+  click(4);
+  move_to(80);
+  click(1);
+  XSync(display_, False);
+  cursor->warp({origin.x + 50, origin.y + 250});
+  move_to(90);
+  XSync(display_, False);
+  host->run_for(0.1);
+  const std::vector<Seen> expected = {{60, true}, {70, true}, {70, true},  {80, true},
+                                      {80, true}, {80, true}, {50, false}, {90, false}};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].x, expected[i].x);
+    EXPECT_EQ(seen[i].precedes_warp, expected[i].precedes_warp);
+  }
 }
 
 // Sends a synthetic X event to the window, as the X server would deliver input.

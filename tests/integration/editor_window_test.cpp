@@ -1239,6 +1239,121 @@ TEST_P(FxPageWindow, TheTargetMenuStaysInTheWindowShowsItsSelectionAndScrolls) {
   }
 }
 
+// Drags that hide the cursor count every pixel the pointer travels exactly once, and keep
+// the pointer at the press point: a press whose first move arrives with it, a burst of moves
+// queued before the editor handles any, and a slow drag, for a knob, a Shift-fine slider and
+// a modulation ring, at host scales 1 and 1.75. Window logical pixels unless told otherwise.
+TEST_P(EditorWindow, HiddenDragsCountThePointersTravelOnceAndKeepItAtThePressPoint) {
+  enum class Motion { with_press, burst, slow };
+  struct Drag {
+    const char* name;
+    Motion motion;
+    int steps;      // moves sent
+    int step;       // physical pixels each
+    int direction;  // -1 up, +1 down
+  };
+  const Drag drags[] = {
+      {"the press moves in its own motion", Motion::with_press, 1, 12, -1},
+      {"a burst of ten 3 px moves", Motion::burst, 10, 3, +1},
+      {"a slow drag", Motion::slow, 10, 3, -1},
+  };
+  struct Target {
+    const char* name;
+    const char* param;
+    bool fx_page;
+    int x, y;
+    bool shift;
+    double per_pixel;  // normalised change per pixel of upward travel
+  };
+  // The 4' slider's track runs from y 160 to 350, and a fine drag moves a tenth of the
+  // range over it.
+  const Target targets[] = {
+      {"Tuning knob", "Tuning", false, 489, 434, false, 1.0 / 300},
+      {"4' slider, Shift-fine", "Slider 4'", false, 127, 354, true, 0.1 / 190},
+      {"Size knob's modulation ring", "Mod 2 Amt", true, 496, 453, false, 1.0 / 300},
+  };
+  const double scales[] = {1.0, 1.75};
+  const std::optional<ParamInfo> dst = driver_->param_named("Mod 2 Dst");
+  ASSERT_TRUE(dst);
+  std::optional<double> reverb_size;
+  for (int i = 0; i <= dst->steps && !reverb_size; ++i) {
+    const double v = dst->min_value + (dst->max_value - dst->min_value) * i / dst->steps;
+    if (driver_->text(dst->id, v) == "FxReverbSize") reverb_size = v;
+  }
+  ASSERT_TRUE(reverb_size);
+  const HostEvent route[] = {param_value(0, dst->id, *reverb_size)};
+  frame(route);
+
+  Display* d = display();
+  const auto pointer_on_screen = [d] {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask);
+    return std::pair{x, y};
+  };
+  for (const double scale : scales) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(open(scale));
+    ASSERT_TRUE(frames_until([&] { return shot().width == std::lround(900 * scale); }));
+    frames(6);
+    const auto physical = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    bool on_fx_page = false;
+    for (const Target& t : targets) {
+      SCOPED_TRACE(t.name);
+      if (t.fx_page && !on_fx_page) {
+        click(physical(735), physical(22));  // the "FX" tab
+        frames(6);
+        on_fx_page = true;
+      }
+      const ParamInfo info = *driver_->param_named(t.param);
+      const auto normalised = [&] {
+        return (driver_->value(info.id) - info.min_value) / (info.max_value - info.min_value);
+      };
+      for (const Drag& m : drags) {
+        SCOPED_TRACE(m.name);
+        const HostEvent middle[] = {param_value(0, info.id, (info.min_value + info.max_value) / 2)};
+        frame(middle);
+        frames(3);
+        // Far enough from the previous press that this one is no double click.
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        const double before = normalised();
+        const int x = physical(t.x), y = physical(t.y);
+        move_pointer(x, y);
+        const std::pair<int, int> press_point = pointer_on_screen();
+        const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+        if (t.shift) XTestFakeKeyEvent(d, shift, True, 0);
+        XTestFakeButtonEvent(d, 1, True, 0);
+        if (m.motion != Motion::with_press) {
+          XFlush(d);
+          frames(6);
+        }
+        for (int i = 1; i <= m.steps; ++i) {
+          if (m.motion == Motion::slow) {
+            EXPECT_EQ(pointer_on_screen(), press_point) << "before move " << i;
+            XTestFakeMotionEvent(d, -1, x, y + m.direction * m.step, 0);
+            XFlush(d);
+            frames(2);
+          } else {
+            XTestFakeMotionEvent(d, -1, x, y + m.direction * m.step * i, 0);
+          }
+        }
+        XFlush(d);
+        frames(6);
+        EXPECT_EQ(pointer_on_screen(), press_point);
+        XTestFakeButtonEvent(d, 1, False, 0);
+        if (t.shift) XTestFakeKeyEvent(d, shift, False, 0);
+        XFlush(d);
+        frames(4);
+        const double travel = m.steps * m.step / scale;
+        EXPECT_NEAR(normalised() - before, -m.direction * travel * t.per_pixel, t.per_pixel);
+      }
+    }
+    editor_->close();
+    ASSERT_TRUE(frames_until([this] { return host_window_->child() == 0; }));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EditorWindow, ::testing::Values(Format::clap, Format::vst3),
                          format_label);
 INSTANTIATE_TEST_SUITE_P(Formats, FxPageWindow, ::testing::Values(Format::clap, Format::vst3),

@@ -14,13 +14,14 @@ class DragCursor {
  public:
   enum class Mode { Visible, Hidden };
 
-  // Starts a drag at the pointer position (window logical pixels). With `hide`, the cursor
-  // is hidden when its screen position can be read and the platform agrees; otherwise, or
-  // without a cursor control, the drag is visible.
+  // Starts a drag at the pointer position of the press (window logical pixels), which is the
+  // anchor. With `hide`, the cursor is hidden when the anchor's screen position can be read
+  // and the platform agrees; otherwise, or without a cursor control, the drag is visible.
   static DragCursor start(guikit::CursorControl* control, guikit::Point pointer, bool hide);
 
-  // Movement since the previous event. Hidden: measured from the anchor, and the cursor is
-  // moved back to its saved screen position when there was any movement.
+  // Movement since the previous event. Hidden: an event measured before the latest warp took
+  // effect moved from the previous event's position, any other from the anchor; the latter
+  // moves the cursor back to the anchor's screen position when there was any movement.
   guikit::Vector delta(guikit::Point pointer);
 
   Mode mode() const { return hide_.is_hidden() ? Mode::Hidden : Mode::Visible; }
@@ -31,7 +32,7 @@ class DragCursor {
 
   guikit::CursorControl* control_ = nullptr;
   guikit::ScopedCursorHide hide_;
-  guikit::ScreenPoint saved_;  // the cursor's screen position at the press; hidden mode only
+  guikit::ScreenPoint saved_;  // the anchor's screen position; hidden mode only
   guikit::Point anchor_;
   guikit::Point last_;
 };

@@ -110,7 +110,7 @@ class WidgetFixture {
     return *screen_;
   }
 
-  // The platform's cursor: counts hides, shows and warps; `refuse_position` and
+  // The platform's cursor: counts hides, shows and warps; `refuse_screen_point` and
   // `refuse_hide` make its calls fail.
   guikit::CountingCursor& cursor() { return harness_.cursor_control; }
   guikit::testing::ManualClock& clock() { return harness_.clock; }

@@ -306,8 +306,8 @@ TEST_F(KnobTest, APressOnTheRingDragsTheRouteAmountNotTheValue) {
 }
 
 TEST_F(KnobTest, AMouseDragHidesAndPinsTheCursorAndAFingerDragHidesNothing) {
-  ui.cursor().at = {700, 400};
-  ui.press(k_cx, k_cy);
+  ui.cursor().origin = {700 - static_cast<int>(k_cx), 400 - static_cast<int>(k_cy)};
+  ui.press(k_cx, k_cy);  // at (700, 400) on screen
   EXPECT_EQ(ui.cursor().hides, 1);
   EXPECT_EQ(ui.interaction(), guikit::Interaction::Hidden);
   ui.cursor().at = {700, 380};  // the pointer moved 20 pixels up on screen

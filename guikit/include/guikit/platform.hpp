@@ -45,15 +45,21 @@ struct ScreenPoint {
   int y = 0;
 };
 
-// Hides, shows, reads and moves the system mouse cursor. Every successful hide must be
-// paired with exactly one show (ScopedCursorHide does that).
+// Hides, shows and moves the system mouse cursor of one window. Every successful hide must
+// be paired with exactly one show (ScopedCursorHide does that).
 class CursorControl {
  public:
   virtual ~CursorControl() = default;
   virtual bool hide() = 0;
   virtual void show() = 0;
-  virtual std::optional<ScreenPoint> position() = 0;
+  // The screen position of a point of the window (logical pixels); absent when the window's
+  // place on the screen cannot be read.
+  virtual std::optional<ScreenPoint> screen_point(Point window_point) = 0;
   virtual void warp(ScreenPoint to) = 0;
+  // Whether the pointer event being handled was measured before the latest warp took effect.
+  // Where warps are asynchronous, events already queued then still report positions reached
+  // from where the pointer was, not from where the warp put it.
+  virtual bool event_precedes_warp() const = 0;
 };
 
 // Hides the cursor for its lifetime: shows it exactly once when released or destroyed.
@@ -106,24 +112,24 @@ class MemoryClipboard final : public Clipboard {
   std::optional<std::string> failure;  // when set, every call fails with this text
 };
 
+// Its window's logical pixels are screen pixels, and its warps take effect at once.
 class CountingCursor final : public CursorControl {
  public:
   bool hide() override;
   void show() override { ++shows; }
-  std::optional<ScreenPoint> position() override {
-    if (refuse_position) return std::nullopt;
-    return at;
-  }
+  std::optional<ScreenPoint> screen_point(Point window_point) override;
   void warp(ScreenPoint to) override {
     at = to;
     ++warps;
   }
+  bool event_precedes_warp() const override { return false; }
   int hides = 0;
   int shows = 0;
   int warps = 0;
   bool refuse_hide = false;
-  bool refuse_position = false;  // the position query fails, as it may on some systems
-  ScreenPoint at;
+  bool refuse_screen_point = false;  // the window's place cannot be read, as on some systems
+  ScreenPoint origin;                // the window's top-left corner on the screen
+  ScreenPoint at;                    // where the latest warp put the cursor
 };
 
 }  // namespace guikit
