@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "faceplate/color_mix.hpp"
 #include "faceplate/face_gradients.hpp"
@@ -30,10 +31,29 @@ Color times_alpha(Color c, float alpha) {
   return c.with_alpha(c.a * alpha);
 }
 
+// One axis of a rectangle (start, length in logical pixels at `offset` from the device
+// origin) with both edges on the nearest device pixel boundary, at least one device pixel
+// long; an empty or not finite axis stays as it is.
+std::pair<float, float> snapped_axis(float start, float length, float offset, float scale) {
+  if (!(length > 0) || !std::isfinite(start + length)) return {start, length};
+  const float first = std::round((start + offset) * scale);
+  const float last = std::max(std::round((start + length + offset) * scale), first + 1.0f);
+  return {first / scale - offset, (last - first) / scale};
+}
+
+// The rectangle on whole device pixels: at any device scale a line keeps one weight along
+// its length and rectangles side by side meet without a seam.
+Rectangle device_snapped(const guikit::Renderer& renderer, const Rectangle& bounds) {
+  const guikit::Vector at = renderer.translation();
+  const auto [x, width] = snapped_axis(bounds.x, bounds.width, at.x, renderer.scale());
+  const auto [y, height] = snapped_axis(bounds.y, bounds.height, at.y, renderer.scale());
+  return {x, y, width, height};
+}
+
 }  // namespace
 
 void fill_rect(guikit::Renderer& renderer, const Rectangle& bounds, Color color) {
-  renderer.fill_quad(rounded_quad(bounds, 0.0f), color);
+  renderer.fill_quad(rounded_quad(device_snapped(renderer, bounds), 0.0f), color);
 }
 
 void fill_rounded(guikit::Renderer& renderer, const Rectangle& bounds, float radius, Color color) {

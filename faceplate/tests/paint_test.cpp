@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "faceplate/color_mix.hpp"
@@ -144,6 +145,66 @@ TEST(Paint, FillsAndHairlinesCoverExactlyTheirArea) {
       {30, 30}, 1.0f, [](Renderer& r) { fill_dot(r, 15, 15, 10, guikit::k_white); });
   EXPECT_NEAR(ink(dot, 1.0f, {0, 0, 30, 30}), 3.14159f * 100, 2.0f);
   EXPECT_EQ(pixel_at(dot, 1.0f, 6, 6).a, 0.0f);
+}
+
+// Device scales with pixel boundaries that fall between logical ones.
+constexpr float k_device_scales[] = {1.0f, 1.25f, 1.75f};
+
+TEST(Paint, HairlinesCoverWholeDevicePixelsAtAnyScale) {
+  struct Case {
+    const char* name;
+    void (*draw)(Renderer&);
+    bool horizontal;
+    float along;  // the line's logical position across its length
+  };
+  const Case cases[] = {
+      {"hline on a whole position", [](Renderer& r) { hline(r, 4, 10, 40, guikit::k_white); }, true,
+       10},
+      {"hline between", [](Renderer& r) { hline(r, 4, 13.3f, 40, guikit::k_white); }, true, 13.3f},
+      {"vline on a whole position", [](Renderer& r) { vline(r, 10, 4, 40, guikit::k_white); },
+       false, 10},
+      {"vline between", [](Renderer& r) { vline(r, 21.6f, 4, 40, guikit::k_white); }, false, 21.6f},
+  };
+  for (float scale : k_device_scales) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+      const guikit::Image image = guikit::render_offscreen({50, 50}, scale, c.draw);
+      // Across the line near its middle: every pixel is bare or wholly covered, and one or
+      // two pixels are covered.
+      int covered = 0;
+      const int middle = static_cast<int>(24 * scale);
+      const int centre = static_cast<int>(c.along * scale);
+      for (int across = centre - 4; across <= centre + 4; ++across) {
+        const float a =
+            c.horizontal ? image.pixel(middle, across).a : image.pixel(across, middle).a;
+        EXPECT_TRUE(a == 0.0f || a == 1.0f) << across << ": " << a;
+        covered += a == 1.0f ? 1 : 0;
+      }
+      EXPECT_GE(covered, 1);
+      EXPECT_LE(covered, 2);
+    }
+  }
+}
+
+TEST(Paint, ColumnsSideBySideMeetWithoutSeams) {
+  // One-pixel columns at logical positions, as the scope and the reverb view draw them, in
+  // a colour laid over the well: a seam would show as a pixel lighter or darker than the rest.
+  const Color bar = Color{1.0f, 0.5f, 0.0f, 1.0f}.with_alpha(0.85f);
+  for (float scale : k_device_scales) {
+    for (float start : {4.0f, 4.4f}) {
+      SCOPED_TRACE(std::to_string(start) + " at " + std::to_string(scale));
+      const guikit::Image image = guikit::render_offscreen({60, 30}, scale, [&](Renderer& r) {
+        fill_rect(r, {0, 0, 60, 30}, theme::PANEL_BG);
+        for (int i = 0; i < 40; ++i)
+          fill_rect(r, {start + static_cast<float>(i), 8.3f, 1, 12}, bar);
+      });
+      const Color expected = mix_color(theme::PANEL_BG, bar.with_alpha(1.0f), 0.85f);
+      for (int x = static_cast<int>(std::ceil((start + 1) * scale));
+           x < static_cast<int>((start + 39) * scale); ++x) {
+        expect_color(image.pixel(x, static_cast<int>(14 * scale)), expected);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -212,4 +212,22 @@ inline bool free_of(const guikit::Image& image, guikit::Rectangle area, guikit::
   return true;
 }
 
+// Largest coverage difference of a text that is drawn where it is looked for: matches come
+// within 0.02, the same text in a neighbouring grey or the other weight off by 0.15 or more.
+inline constexpr float k_read_error = 0.08f;
+
+// Whether the text is drawn inside the area, and where.
+inline ::testing::AssertionResult reads(const guikit::Image& image, const TextLook& text,
+                                        guikit::Rectangle area, FoundText* found = nullptr) {
+  const std::optional<FoundText> f = find_text(image, text, area);
+  if (!f) return ::testing::AssertionFailure() << "\"" << text.content << "\" does not fit";
+  if (found) *found = *f;
+  if (f->error > k_read_error)
+    return ::testing::AssertionFailure()
+           << "\"" << text.content << "\" not drawn (best fit at " << f->ink.x << ", " << f->ink.y
+           << " off by " << f->error << ")";
+  return ::testing::AssertionSuccess()
+         << "\"" << text.content << "\" at " << f->ink.x << ", " << f->ink.y;
+}
+
 }  // namespace faceplate::testing

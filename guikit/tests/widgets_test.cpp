@@ -698,6 +698,33 @@ TEST(Layout, ContainerPadsAndAlignsItsContent) {
   EXPECT_NEAR(inner.y, 1 + (60 - 4 - 20) / 2.0f, 1e-4f);
 }
 
+TEST(Label, TakesASmallerSizeOnlyWhenItsTextIsWiderThanItsRoom) {
+  const std::string content = "Bass 16' \u00B7 Strings 16' + Flute 8' \u00B7 Oboe 8'";
+  const Font font = Font::geist(Weight::Medium);
+  const float natural = measure_text(content, font, 14, LineHeight{}).width;
+  const float smallest = measure_text(content, font, 11, LineHeight{}).width;
+  struct Case {
+    const char* name;
+    float room;
+    float least, most;  // the width it takes
+  };
+  const Case cases[] = {
+      {"room to spare", natural + 40, natural, natural},
+      {"just enough", natural, natural, natural},
+      {"a little short", natural - 12, smallest + 1, natural - 12},
+      {"a tenth short", natural * 0.9f, smallest + 1, natural * 0.9f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Label label = text(content).font(font).text_size(14).fit_width(11);
+    Tree tree = Tree::make(label);
+    const Node node = label.layout(tree, Limits({0, 0}, {c.room, 100}));
+    EXPECT_GE(node.size().width, c.least - 0.01f);
+    EXPECT_LE(node.size().width, c.most + 0.01f);
+    EXPECT_NEAR(node.size().height, 14 * 1.3f, 0.01f);  // the line keeps its height
+  }
+}
+
 TEST(Responsive, BuildsItsContentForTheSizeItIsGiven) {
   Demo app;
   std::vector<Size> sizes;

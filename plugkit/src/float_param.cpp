@@ -164,8 +164,7 @@ float FloatParam::smoothed_current() const noexcept {
 std::string FloatParam::normalized_value_to_string(double normalized, bool include_unit) const {
   const float plain = preview_plain(normalized);
   std::string text = value_to_string_ ? value_to_string_(plain) : format_shortest(plain);
-  if (include_unit) text += unit_;
-  return text;
+  return include_unit ? append_unit(std::move(text)) : text;
 }
 
 std::optional<double> FloatParam::string_to_normalized_value(std::string_view text) const {

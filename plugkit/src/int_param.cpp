@@ -90,8 +90,7 @@ float IntParam::modulation_offset() const noexcept {
 std::string IntParam::normalized_value_to_string(double normalized, bool include_unit) const {
   const int value = range_.unnormalize(normalized);
   std::string text = value_to_string_ ? value_to_string_(value) : std::to_string(value);
-  if (include_unit) text += unit_;
-  return text;
+  return include_unit ? append_unit(std::move(text)) : text;
 }
 
 std::optional<double> IntParam::string_to_normalized_value(std::string_view text) const {

@@ -2,6 +2,7 @@
 
 #include "plugkit/formatters.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace plugkit {
@@ -37,6 +38,14 @@ std::string_view Param::strip_unit(std::string_view text) const noexcept {
   const std::string_view tail = trimmed.substr(trimmed.size() - unit.size());
   if (!equals_ignore_case(tail, unit)) return trimmed;
   return trim(trimmed.substr(0, trimmed.size() - unit.size()));
+}
+
+std::string Param::append_unit(std::string text) const {
+  const bool is_word = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  if (!is_word) text += unit_;
+  return text;
 }
 
 }  // namespace plugkit

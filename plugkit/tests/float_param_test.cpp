@@ -162,6 +162,27 @@ TEST(FloatParam, TextsCarryTheUnitOnlyWhenAsked) {
   EXPECT_EQ(p.normalized_value_to_string(n, true), "2030 Hz");
 }
 
+TEST(FloatParam, AWordValueTakesNoUnit) {
+  // A word at the bottom; "-inf" stands for a number and keeps the unit like the others.
+  const FloatParam p = FloatParam("Low Cut", 100.0f, FloatRange::linear(0.0f, 400.0f))
+                           .with_unit(" Hz")
+                           .with_value_to_string([](float v) -> std::string {
+                             if (v < 10.0f) return "Off";
+                             if (v < 30.0f) return "-inf";
+                             return plugkit::format_rounded(v, 0);
+                           });
+  struct Case {
+    float plain;
+    const char* text;
+  };
+  const Case cases[] = {{0.0f, "Off"}, {20.0f, "-inf Hz"}, {100.0f, "100 Hz"}, {400.0f, "400 Hz"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const float n = p.preview_normalized(c.plain);
+    EXPECT_EQ(p.normalized_value_to_string(n, true), c.text);
+  }
+}
+
 TEST(FloatParam, ReadsTextWithOrWithoutItsUnit) {
   const FloatParam p = frequency_param();
   struct Case {

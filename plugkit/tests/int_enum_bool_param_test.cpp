@@ -106,6 +106,16 @@ TEST(IntParam, NumberOfATextIsNeitherRoundedNorClamped) {
   EXPECT_EQ(custom.preview_plain(*custom.string_to_normalized_value("all")), 4);
 }
 
+TEST(IntParam, AWordValueTakesNoUnit) {
+  const IntParam p = IntParam("Steps", 0, IntRange::linear(0, 16))
+                         .with_unit(" steps")
+                         .with_value_to_string([](int v) {
+                           return v == 0 ? std::string("Free") : std::to_string(v);
+                         });
+  EXPECT_EQ(p.normalized_value_to_string(p.preview_normalized(0), true), "Free");
+  EXPECT_EQ(p.normalized_value_to_string(p.preview_normalized(3), true), "3 steps");
+}
+
 TEST(BoolParam, NormalisedIsOneOrZero) {
   BoolParam p("Vibrato", false);
   EXPECT_EQ(p.normalized_value(), 0.0f);

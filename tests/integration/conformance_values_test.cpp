@@ -55,14 +55,15 @@ std::string expected_text(const ParamRow& row, float v) {
       "fx_delay_hcut",    "fx_eq_lfreq",  "fx_eq_mfreq",   "fx_eq_hfreq"};
   if (one_decimal.contains(id)) return fixed(v, 1) + unit;
   if (id == "flute_hz") return fixed(v, 0) + unit;
-  if (id == "oct_tone") return v < 0.05f ? "Off" + unit : fixed(v, 1) + "x" + unit;
-  if (id == "low_cut") return (v < 20.0f ? "Off" : shortest(v)) + unit;
+  // "Off" is a word and takes no unit.
+  if (id == "oct_tone") return v < 0.05f ? "Off" : fixed(v, 1) + "x" + unit;
+  if (id == "low_cut") return v < 20.0f ? "Off" : shortest(v) + unit;
   if (id == "gain") return (v < 0.00001f ? "-inf" : fixed(20.0 * std::log10(v), 2)) + unit;
   if (frequencies.contains(id)) return hz_then_khz(v) + unit;
   if (id == "fx_chorus_tone" || id == "fx_eq_hcut") {
-    return (v >= 20000.0f ? "Off" : hz_then_khz(v)) + unit;
+    return v >= 20000.0f ? "Off" : hz_then_khz(v) + unit;
   }
-  if (id == "fx_eq_lcut") return (v <= 20.0f ? "Off" : hz_then_khz(v)) + unit;
+  if (id == "fx_eq_lcut") return v <= 20.0f ? "Off" : hz_then_khz(v) + unit;
   if (id == "fx_delay_time") return fixed(v, 3) + unit;
   if (id == "fx_reverb_pre") return fixed(v * 1000.0, 0) + unit;
   return fixed(v, 2) + unit;

@@ -197,7 +197,7 @@ TEST_F(OrganClapTest, ValueTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {"low_cut", 19.9, "Off Hz"},
+      {"low_cut", 19.9, "Off"},
       {"low_cut", 100.0, "100 Hz"},
       {"oct_tone", 0.04, "Off"},
       {"oct_tone", 4.0, "4.0x"},

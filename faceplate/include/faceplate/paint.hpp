@@ -1,5 +1,5 @@
 // Painting helpers of the widgets: fills, hairlines, sunken troughs, raised and pressed
-// faces and graph wells, drawn at once on the toolkit's renderer as unsnapped quads.
+// faces and graph wells, drawn at once on the toolkit's renderer.
 // UI thread, inside a draw pass; they keep no state.
 #pragma once
 
@@ -8,6 +8,8 @@
 
 namespace faceplate {
 
+// Square-cornered fills and the hairlines lie on whole device pixels (edges rounded to the
+// nearest, at least one pixel across), so that they stay whole at fractional device scales.
 void fill_rect(guikit::Renderer& renderer, const guikit::Rectangle& bounds, guikit::Color color);
 void fill_rounded(guikit::Renderer& renderer, const guikit::Rectangle& bounds, float radius,
                   guikit::Color color);

@@ -39,6 +39,73 @@ float filter_y(float top, float height, float gain) {
   return top + db_to_axis(db, k_filter_top_db, k_filter_span_db) * height;
 }
 
+// Graph texts are Geist Mono 9; neighbouring texts keep these gaps (pixels), and legend
+// rows are this far apart.
+constexpr float k_text_size = 9.0f;
+constexpr float k_number_gap = 0.6f * k_text_size;  // a character's width
+constexpr float k_legend_gap = 12.0f;
+constexpr float k_legend_row = 12.0f;
+
+float text_width(std::string_view text) {
+  return estimate_text_width(text, k_text_size);
+}
+
+// Every step-th harmonic from the fundamental on is numbered: the smallest step at which
+// the numbers, centred on columns `column` pixels apart, keep k_number_gap between them.
+std::size_t harmonic_number_step(float column) {
+  for (std::size_t step = 1; step < k_harmonic_count; ++step) {
+    bool apart = true;
+    for (std::size_t k = 1; k + step <= k_harmonic_count && apart; k += step) {
+      const float widths = text_width(std::to_string(k)) + text_width(std::to_string(k + step));
+      apart = static_cast<float>(step) * column >= widths / 2.0f + k_number_gap;
+    }
+    if (apart) return step;
+  }
+  return k_harmonic_count;
+}
+
+struct LegendEntry {
+  std::string_view label;
+  guikit::Color color;
+};
+
+struct PlacedLabel {
+  LegendEntry entry;
+  float x;
+  float y;
+  guikit::Alignment align;
+};
+
+// The filters legend, right-aligned from the pane's right edge `right` leftwards with
+// k_legend_gap between labels: on the title's row (at y, the title ending at title_end)
+// while the labels fit right of the title, then on rows of their own below it. A label
+// wider than the pane starts at its left edge `left` (and is clipped by the view).
+std::vector<PlacedLabel> place_legend(const std::vector<LegendEntry>& entries, float left,
+                                      float right, float title_end, float y) {
+  std::vector<PlacedLabel> placed;
+  float limit = title_end + k_legend_gap;  // the row's left limit
+  float x = right;                         // where the next label ends
+  bool fresh = false;                      // on a row of its own that holds no label yet
+  for (const LegendEntry& entry : entries) {
+    const float w = text_width(entry.label);
+    if (x - w < limit && !fresh) {
+      y += k_legend_row;
+      x = right;
+      limit = left;
+      fresh = true;
+    }
+    if (x - w < limit) {
+      placed.push_back({entry, left, y, guikit::Alignment::Start});
+      x = left;
+    } else {
+      placed.push_back({entry, x, y, guikit::Alignment::End});
+      x -= w + k_legend_gap;
+    }
+    fresh = false;
+  }
+  return placed;
+}
+
 }  // namespace
 
 std::array<float, k_harmonic_count> distortion_harmonics(std::uint8_t shape, float drive,
@@ -127,6 +194,7 @@ void DistortionGraph::paint(const guikit::Tree&, guikit::Renderer& r, const guik
   const std::array<float, k_harmonic_count> levels =
       distortion_harmonics(s, drive, bias, tone, presence);
   const float column = l / static_cast<float>(k_harmonic_count);
+  const std::size_t number_step = harmonic_number_step(column);
   for (std::size_t i = 0; i < k_harmonic_count; ++i) {
     const float a = levels[i];
     const float hb = std::max(std::clamp(a / 1.3f, 0.0f, 1.0f) * bars, 1.0f);
@@ -138,14 +206,29 @@ void DistortionGraph::paint(const guikit::Tree&, guikit::Renderer& r, const guik
                 .with_alpha(0.35f + 0.65f * std::clamp(2.0f * a, 0.0f, 1.0f));
     }
     fill_rect(r, {left + 2.0f, yb - hb, std::max(column - 4.0f, 1.0f), hb}, bar);
-    text(std::to_string(i + 1), left + column / 2.0f, yb + 8.0f, guikit::Alignment::Center,
-         theme::HINT);
+    if (i % number_step == 0) {
+      text(std::to_string(i + 1), left + column / 2.0f, yb + 8.0f, guikit::Alignment::Center,
+           theme::HINT);
+    }
   }
 
-  // Filters: low cut, tone and presence, clean lows.
-  const float ft = yb + 34.0f;
+  // Filters: low cut, tone and presence, clean lows. Each legend row below the title's
+  // moves the plot down.
+  const bool clean_lows = keep > 0.0f;
+  std::vector<LegendEntry> legend;
+  if (clean_lows) legend.push_back({"clean lows", k_graph_cyan});
+  legend.push_back({"tone + presence", color});
+  legend.push_back({"low cut", k_graph_blue});
+  constexpr std::string_view k_title = "filters";
+  const float title_y = yb + 24.0f;
+  const std::vector<PlacedLabel> labels =
+      place_legend(legend, c, c + l, c + text_width(k_title), title_y);
+  const float ft = std::max(title_y, labels.back().y) + 10.0f;
   const float fh = std::max(f.bottom() - ft - 14.0f, 20.0f);
-  text("filters", c, ft - 10.0f, guikit::Alignment::Start, theme::TEXT_DIM);
+  text(k_title, c, title_y, guikit::Alignment::Start, theme::TEXT_DIM);
+  for (const PlacedLabel& label : labels) {
+    text(label.entry.label, label.x, label.y, label.align, label.entry.color);
+  }
   draw_frequency_grid(r, {c, ft, l, fh}, ft + fh + 8.0f, bounds);
   fill_rect(r, {c, ft + fh / 7.0f - 0.5f, l, 1.0f}, k_grid_strong);
   const int columns = plot_columns(l);
@@ -164,26 +247,12 @@ void DistortionGraph::paint(const guikit::Tree&, guikit::Renderer& r, const guik
         return sigwork::distortion_tone_response(tone, presence, hz, k_display_rate);
       },
       1.6f, color);
-  const bool clean_lows = keep > 0.0f;
   if (clean_lows) {
     filter_curve(
         [&](float hz) {
           return keep * sigwork::crossover_response(crossover, hz, k_display_rate).low;
         },
         1.4f, k_graph_cyan);
-  }
-  struct Legend {
-    std::string_view label;
-    guikit::Color color;
-  };
-  std::vector<Legend> legend;
-  if (clean_lows) legend.push_back({"clean lows", k_graph_cyan});
-  legend.push_back({"tone + presence", color});
-  legend.push_back({"low cut", k_graph_blue});
-  float right = c + l;
-  for (const Legend& entry : legend) {
-    text(entry.label, right, ft - 10.0f, guikit::Alignment::End, entry.color);
-    right -= estimate_text_width(entry.label, 9.0f) + 12.0f;
   }
 }
 

@@ -110,12 +110,9 @@ TEST(PresetBrowserView, SearchWithoutMatchesShowsTheSameEmptyNotice) {
 using faceplate::testing::find_text;
 using faceplate::testing::FoundText;
 using faceplate::testing::free_of;
+using faceplate::testing::reads;
 using faceplate::testing::TextLook;
 namespace theme = faceplate::theme;
-
-// Largest coverage difference of a text that is drawn where it is looked for: matches come
-// within 0.02, the same text in a neighbouring grey or the other weight off by 0.15 or more.
-constexpr float k_read_error = 0.08f;
 
 // The view's areas: the "Presets" header right of the Type panel, the Type panel's chips,
 // the character row under the search field and the list frame with the top of its well.
@@ -136,20 +133,6 @@ TextLook geist(std::string content, float size, guikit::Color color,
 
 TextLook mono(std::string content, float size, guikit::Color color) {
   return look(std::move(content), guikit::Font::mono(), size, color);
-}
-
-// Whether the text is drawn inside the area, and where.
-::testing::AssertionResult reads(const guikit::Image& image, const TextLook& text,
-                                 guikit::Rectangle area, FoundText* found = nullptr) {
-  const std::optional<FoundText> f = find_text(image, text, area);
-  if (!f) return ::testing::AssertionFailure() << "\"" << text.content << "\" does not fit";
-  if (found) *found = *f;
-  if (f->error > k_read_error)
-    return ::testing::AssertionFailure()
-           << "\"" << text.content << "\" not drawn (best fit at " << f->ink.x << ", " << f->ink.y
-           << " off by " << f->error << ")";
-  return ::testing::AssertionSuccess()
-         << "\"" << text.content << "\" at " << f->ink.x << ", " << f->ink.y;
 }
 
 bool inside(const guikit::Rectangle& inner, const guikit::Rectangle& outer) {

@@ -180,13 +180,13 @@ TEST_F(DelayTapsTest, WholeSecondsAreBrighterThanQuarters) {
   testing::GraphRender render(k_taps_bounds);
   const guikit::Image image = render.draw(v);
   const float top = 38.0f;  // above every bar
-  // Lines sit centred on whole pixel positions, so each covers half of two pixels.
+  // Each line covers the one whole pixel right of its position.
   const auto line = [&](float x) { return testing::pixel_at(image, 1.0f, x, top).b; };
-  const float well = line(28 + 60);
-  EXPECT_NEAR(well, theme::PANEL_BG.b, 1.5f / 255);
-  EXPECT_NEAR(line(28 + 160), (theme::MENU_SELECTED.b + well) / 2, 1.5f / 255);  // 1 s
-  EXPECT_NEAR(line(28 + 80), (theme::SURFACE.b + well) / 2, 1.5f / 255);         // 0.5 s
-  EXPECT_NEAR(line(28 + 40), (theme::SURFACE.b + well) / 2, 1.5f / 255);         // 0.25 s
+  EXPECT_NEAR(line(28 + 60), theme::PANEL_BG.b, 1.5f / 255);
+  EXPECT_NEAR(line(28 + 160), theme::MENU_SELECTED.b, 1.5f / 255);  // 1 s
+  EXPECT_NEAR(line(28 + 80), theme::SURFACE.b, 1.5f / 255);         // 0.5 s
+  EXPECT_NEAR(line(28 + 40), theme::SURFACE.b, 1.5f / 255);         // 0.25 s
+  EXPECT_NEAR(line(28 + 159), theme::PANEL_BG.b, 1.5f / 255);
 }
 
 TEST_F(DelayTapsTest, DragEndsOnItsOwnParametersWhenTheDelayBecomesSynced) {

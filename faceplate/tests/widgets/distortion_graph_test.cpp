@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "faceplate/theme.hpp"
 #include "graph_render.hpp"
+#include "text_probe.hpp"
 
 namespace faceplate {
 namespace {
@@ -50,9 +54,9 @@ struct Bars {
   float c, column, baseline;
 };
 
-// Where the harmonic bars sit in k_dist_bounds (the view's pane layout).
-Bars bar_layout() {
-  const GraphFrame f = GraphFrame::inset(k_dist_bounds);
+// Where the harmonic bars sit in the view's bounds (the view's pane layout).
+Bars bar_layout(const guikit::Rectangle& bounds = k_dist_bounds) {
+  const GraphFrame f = GraphFrame::inset(bounds);
   const float m = std::max(std::min(f.ph - 24.0f, 0.4f * f.pw), 20.0f);
   const float c = f.x0 + 8.0f + m + 24.0f;
   const float l = std::max(f.right() - c - 8.0f, 20.0f);
@@ -132,6 +136,100 @@ TEST(DistortionGraph, CleanLowsAppearOnlyWhenKept) {
   v.keep = 0.5f;
   testing::GraphRender with(k_dist_bounds, {620, 360});
   EXPECT_GT(cyan_filter_pixels(with.draw(v)), 100);
+}
+
+// The view as the effect panel lays it out: in the editor at 900 x 580 (a right column of
+// about 190 pixels), in a narrower panel, and in the editor at UiScale 1.75.
+struct ViewSize {
+  const char* name;
+  guikit::Rectangle bounds;
+};
+constexpr ViewSize k_view_sizes[] = {
+    {"900 x 580", {10, 10, 400, 280}},
+    {"narrow", {10, 10, 300, 280}},
+    {"UiScale 1.75", {10, 10, 700, 490}},
+};
+
+guikit::Image draw_view(const DistortionGraph& view, const guikit::Rectangle& bounds) {
+  DistortionGraph v = view;
+  testing::GraphRender render(bounds, {bounds.right() + 10, bounds.bottom() + 10});
+  return render.draw(v);
+}
+
+testing::TextLook graph_text(std::string content, guikit::Color color) {
+  return {std::move(content), guikit::Font::mono(), 9.0f, color};
+}
+
+bool overlap(const guikit::Rectangle& a, const guikit::Rectangle& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+TEST(DistortionGraph, FiltersLegendStaysClearOfTheTitleAndInsideThePane) {
+  for (const ViewSize& size : k_view_sizes) {
+    for (const float keep : {0.0f, 0.5f}) {
+      SCOPED_TRACE(std::string(size.name) + (keep > 0 ? " with clean lows" : ""));
+      DistortionGraph v;
+      v.drive = 4.0f;
+      v.color = k_dist_red;
+      v.keep = keep;
+      v.crossover = 200.0f;
+      const guikit::Image image = draw_view(v, size.bounds);
+      const Bars b = bar_layout(size.bounds);
+      const float right = GraphFrame::inset(size.bounds).right() - 8.0f;  // the pane's edge
+      // From under the harmonic numbers to three legend rows below the title.
+      const guikit::Rectangle zone{size.bounds.x, b.baseline + 16, size.bounds.width, 50};
+      testing::FoundText title;
+      ASSERT_TRUE(testing::reads(image, graph_text("filters", theme::TEXT_DIM), zone, &title));
+      std::vector<testing::TextLook> legend = {graph_text("tone + presence", k_dist_red),
+                                               graph_text("low cut", {0.416f, 0.616f, 0.918f, 1})};
+      if (keep > 0) legend.push_back(graph_text("clean lows", {0.133f, 0.788f, 0.863f, 1}));
+      std::vector<guikit::Rectangle> drawn = {title.ink};
+      for (const testing::TextLook& label : legend) {
+        SCOPED_TRACE(label.content);
+        testing::FoundText found;
+        ASSERT_TRUE(testing::reads(image, label, zone, &found));
+        EXPECT_GE(found.ink.x, b.c);
+        EXPECT_LE(found.ink.right(), right + 1);
+        for (const guikit::Rectangle& other : drawn) EXPECT_FALSE(overlap(found.ink, other));
+        drawn.push_back(found.ink);
+      }
+    }
+  }
+}
+
+TEST(DistortionGraph, HarmonicNumbersStandApart) {
+  struct Case {
+    ViewSize size;
+    int least_numbers;  // how many of the 15 columns are numbered at least
+  };
+  const Case cases[] = {{k_view_sizes[0], 8}, {k_view_sizes[1], 5}, {k_view_sizes[2], 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.name);
+    DistortionGraph v;
+    v.color = k_dist_red;
+    const guikit::Image image = draw_view(v, c.size.bounds);
+    const Bars b = bar_layout(c.size.bounds);
+    std::vector<std::pair<int, guikit::Rectangle>> numbers;
+    for (int k = 1; k <= 15; ++k) {
+      const float centre = b.c + (static_cast<float>(k) - 0.5f) * b.column;
+      const guikit::Rectangle under_column{centre - 1.5f * b.column, b.baseline + 1, 3 * b.column,
+                                           16};
+      const std::optional<testing::FoundText> found =
+          testing::find_text(image, graph_text(std::to_string(k), theme::HINT), under_column);
+      if (!found || found->error > testing::k_read_error) continue;
+      EXPECT_NEAR(found->ink.center().x, centre, 2.0f) << k;
+      numbers.emplace_back(k, found->ink);
+    }
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front().first, 1);  // the fundamental is always numbered
+    EXPECT_GE(static_cast<int>(numbers.size()), c.least_numbers);
+    // Neighbouring numbers keep at least a character's width (5.4 pixels) between their
+    // ink, so that "10" and "11" never read as "1011".
+    for (std::size_t i = 1; i < numbers.size(); ++i) {
+      SCOPED_TRACE(numbers[i].first);
+      EXPECT_GE(numbers[i].second.x - numbers[i - 1].second.right(), 5.0f);
+    }
+  }
 }
 
 }  // namespace

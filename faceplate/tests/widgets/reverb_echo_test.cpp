@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "faceplate/theme.hpp"
@@ -16,6 +18,8 @@ constexpr guikit::Color k_echo_red{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr guikit::Color k_echo_blue{0.0f, 0.0f, 1.0f, 1.0f};
 // Plot: x0 28, y0 28, 640 x 160, middle line at 108.
 const guikit::Rectangle k_echo_bounds{20, 20, 656, 176};
+// Below a bar's red (or blue): the well and its faint time lines (#1C1F23) stay under it.
+constexpr float k_no_bar = 0.2f;
 
 ReverbEcho view() {
   ReverbEcho v;
@@ -82,14 +86,14 @@ TEST(ReverbEcho, PreDelayOfAQuarterSecondSitsAtAnEighthOfTheWidth) {
   const guikit::Image image = render.draw(v);
   const float x = 28.0f + 640.0f / 8.0f;
   testing::expect_color(testing::pixel_at(image, 1.0f, x, 108.0f), k_echo_red);
-  // The marker runs the plot's height above the handle (half covering two pixels).
+  // The marker, grey, runs the plot's height above the handle.
   const guikit::Color marker = testing::pixel_at(image, 1.0f, x, 40.0f);
   EXPECT_GT(marker.r, 0.12f);
-  EXPECT_NEAR(marker.r, marker.b, 0.03f);
+  EXPECT_NEAR(marker.r, marker.b, 0.05f);
   // Everything before the pre-delay is silent: no bars left of the marker.
   for (float px = 30.0f; px < x - 12.0f; px += 1.0f) {
-    EXPECT_LT(testing::pixel_at(image, 1.0f, px, 100.0f).r, 0.1f) << px;
-    EXPECT_LT(testing::pixel_at(image, 1.0f, px, 116.0f).b, 0.1f) << px;
+    EXPECT_LT(testing::pixel_at(image, 1.0f, px, 100.0f).r, k_no_bar) << px;
+    EXPECT_LT(testing::pixel_at(image, 1.0f, px, 116.0f).b, k_no_bar) << px;
   }
   EXPECT_GT(testing::pixel_at(image, 1.0f, x + 20.0f, 100.0f).r, 0.4f);
   EXPECT_GT(testing::pixel_at(image, 1.0f, x + 20.0f, 116.0f).b, 0.4f);
@@ -107,8 +111,30 @@ TEST(ReverbEcho, AllZeroEnvelopeDrawsNoBars) {
   plant(render, v, ReverbEnvelope(k_reverb_envelope_bins, {0.0f, 0.0f}));
   const guikit::Image image = render.draw(v);
   for (float x = 30.0f; x < 640.0f; x += 2.0f) {
-    EXPECT_LT(testing::pixel_at(image, 1.0f, x, 100.0f).r, 0.1f) << x;
-    EXPECT_LT(testing::pixel_at(image, 1.0f, x, 116.0f).b, 0.1f) << x;
+    EXPECT_LT(testing::pixel_at(image, 1.0f, x, 100.0f).r, k_no_bar) << x;
+    EXPECT_LT(testing::pixel_at(image, 1.0f, x, 116.0f).b, k_no_bar) << x;
+  }
+}
+
+TEST(ReverbEcho, BarsMeetWithoutSeamsAtEveryDeviceScale) {
+  // Every bin at the peak: bars of the full half height (82 px) in every column.
+  ReverbEcho v = view();
+  for (const float scale : {1.0f, 1.25f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    testing::GraphRender render(k_echo_bounds, {700, 220});
+    plant(render, v, ReverbEnvelope(k_reverb_envelope_bins, {0.5f, 0.5f}));
+    const guikit::Image image = render.draw(v, scale);
+    // Rows through both channels' bars, from past the pre-delay marker at 0 s to the
+    // first time line at 0.5 s (x 188).
+    for (const float y : {70.0f, 150.0f}) {
+      SCOPED_TRACE(y);
+      const int row = static_cast<int>(y * scale);
+      const int first = static_cast<int>(std::ceil(31 * scale));
+      const guikit::Color expected = image.pixel(first, row);
+      EXPECT_GT(std::max(expected.r, expected.b), 0.6f);
+      for (int x = first + 1; x < static_cast<int>(185 * scale); ++x)
+        testing::expect_color(image.pixel(x, row), expected);
+    }
   }
 }
 
@@ -126,7 +152,7 @@ TEST(ReverbEcho, NarrowPlotShowsEachColumnsLeftEdgeBin) {
   // Bin 0 lies 60 dB under the peak: below the 54 dB shown (only the grey pre-delay marker
   // at 0 s covers that column).
   const guikit::Color first = testing::pixel_at(image, 1.0f, 28.5f, 104.0f);
-  EXPECT_NEAR(first.r, first.b, 0.03f);
+  EXPECT_NEAR(first.r, first.b, 0.05f);
   // Bin 2 at -6 dB: a bar of 0.89 of the half height (74 px) over column 1.
   EXPECT_GT(testing::pixel_at(image, 1.0f, 29.5f, 104.0f).r, 0.6f);
   EXPECT_GT(testing::pixel_at(image, 1.0f, 29.5f, 108.0f - 60.0f).r, 0.6f);

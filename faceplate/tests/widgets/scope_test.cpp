@@ -5,7 +5,10 @@
 
 #include <guikit/renderer.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,14 +18,15 @@ bool is_trace(guikit::Color c) {
   return c.r > 0.6f && c.g < 0.15f && c.b < 0.15f;  // the well around it is grey
 }
 
-guikit::Image draw_scope(std::shared_ptr<sigwork::OscBuffer> ring, float width, float height) {
+guikit::Image draw_scope(std::shared_ptr<sigwork::OscBuffer> ring, float width, float height,
+                         float device_scale = 1.0f) {
   faceplate::Scope scope = faceplate::Scope(std::move(ring))
                                .width(guikit::Length::fixed(width))
                                .height(guikit::Length::fixed(height))
                                .color(k_trace);
   guikit::Tree tree = guikit::Tree::make(scope);
   const guikit::Node node = scope.layout(tree, guikit::Limits::none());
-  return guikit::render_offscreen({width, height}, 1.0f, [&](guikit::Renderer& r) {
+  return guikit::render_offscreen({width, height}, device_scale, [&](guikit::Renderer& r) {
     scope.draw(tree, r, {}, guikit::Layout(node), guikit::Cursor::unavailable(),
                {0, 0, width, height});
   });
@@ -61,6 +65,31 @@ TEST(Scope, ColumnsWithoutSamplesSitOnTheCentreLine) {
     EXPECT_FALSE(is_trace(image.pixel(x, 12))) << x;
   }
   EXPECT_EQ(traced, 1200);
+}
+
+TEST(Scope, SilenceIsOneUnbrokenLineAtEveryDeviceScale) {
+  for (const float scale : {1.0f, 1.25f, 1.75f}) {
+    SCOPED_TRACE(scale);
+    const guikit::Image image = draw_scope(ring_of(0.0f), 112, 32, scale);
+    // Each device column of the plot (8 to 104) shows the same trace across the rows
+    // around the centre (16): no column lighter, thinner or shifted.
+    const auto column = [&](int x) {
+      std::vector<guikit::Color> rows;
+      for (int y = static_cast<int>(12 * scale); y < static_cast<int>(21 * scale); ++y)
+        rows.push_back(image.pixel(x, y));
+      return rows;
+    };
+    const int first = static_cast<int>(std::ceil(8 * scale));
+    const std::vector<guikit::Color> expected = column(first);
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), is_trace));
+    for (int x = first + 1; x < static_cast<int>(104 * scale); ++x) {
+      const std::vector<guikit::Color> rows = column(x);
+      for (std::size_t y = 0; y < rows.size(); ++y) {
+        EXPECT_NEAR(rows[y].r, expected[y].r, 1.5f / 255) << x << ", " << y;
+        EXPECT_NEAR(rows[y].a, expected[y].a, 1.5f / 255) << x << ", " << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Label: the text element (content, family and weight, size, line height, alignment,
-// colour). Shrinks to the shaped text unless given lengths. UI thread.
+// colour, optionally a smaller size to fit its width). Shrinks to the shaped text unless
+// given lengths. UI thread.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,7 @@ class Label final : public SizedWidget<Label> {
 
   Label&& text_size(float s) && {
     size_ = s;
+    fitted_size_ = s;
     return std::move(*this);
   }
   Label&& line_height(LineHeight l) && {
@@ -34,6 +36,13 @@ class Label final : public SizedWidget<Label> {
     align_y_ = a;
     return std::move(*this);
   }
+  // When the text is wider than the width it is laid out in, it takes the largest smaller
+  // size, in half pixels down to `min_size`, at which it fits; the line keeps the height
+  // of its own size.
+  Label&& fit_width(float min_size) && {
+    min_size_ = min_size;
+    return std::move(*this);
+  }
   // Absent: the inherited text colour.
   Label&& color(Color c) && {
     color_ = c;
@@ -47,6 +56,8 @@ class Label final : public SizedWidget<Label> {
  private:
   std::string content_;
   float size_ = 16.0f;
+  std::optional<float> min_size_;
+  float fitted_size_ = 16.0f;  // the size of the last layout, drawn
   LineHeight line_height_;
   Font font_;
   Alignment align_x_ = Alignment::Start;

@@ -86,6 +86,9 @@ class Param {
 
   // Removes a trailing unit suffix (after trimming blanks); the text itself when it has none.
   std::string_view strip_unit(std::string_view text) const noexcept;
+  // The value text followed by the unit suffix, except that a text of letters only is a
+  // word ("Off", "Free") and takes no unit ("-inf" is a number and keeps it).
+  std::string append_unit(std::string text) const;
   void count_change() noexcept {
     if (changes_ != nullptr) changes_->fetch_add(1, std::memory_order_release);
   }

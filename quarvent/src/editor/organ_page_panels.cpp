@@ -22,6 +22,10 @@ using guikit::Length;
 
 constexpr const char* k_model_names[] = {"Continental", "Compact"};
 
+// A value too long for the panel (all seven Compact voice tabs down) is drawn smaller, down
+// to the label's size, so that every name stays whole on one line.
+constexpr float k_smallest_value_size = 11.0f;
+
 }  // namespace
 
 guikit::Element<EditorMessage> footage_strip_row(OrganParams& params, std::size_t first,
@@ -77,6 +81,7 @@ guikit::Element<EditorMessage> labelled_value(std::string value, guikit::Font va
       guikit::column(guikit::text(std::move(value))
                          .font(value_font)
                          .text_size(value_size)
+                         .fit_width(k_smallest_value_size)
                          .line_height(line)
                          .color(warning ? theme::TEXT_DIM : theme::ACCENT),
                      guikit::text(std::string(label))

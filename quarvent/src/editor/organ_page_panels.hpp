@@ -28,7 +28,8 @@ guikit::Element<EditorMessage> model_switch_panel(const OrganParams& params, std
                                                   guikit::AnyElement content);
 
 // The value over the label in a padded well; a warning swaps their colours (value
-// TEXT_DIM, label ACCENT).
+// TEXT_DIM, label ACCENT). A value wider than the room it gets is drawn smaller, down to
+// size 11, keeping its line's height.
 guikit::Element<EditorMessage> labelled_value(std::string value, guikit::Font value_font,
                                               float value_size, std::string_view label,
                                               bool warning);

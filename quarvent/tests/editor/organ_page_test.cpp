@@ -5,6 +5,7 @@
 #include "editor/organ_page_panels.hpp"
 #include "editor_fixture.hpp"
 #include "laid_out_view.hpp"
+#include "text_probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,10 @@
 #include <faceplate/ui_scale.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -218,6 +222,51 @@ TEST_F(OrganPageWindow, MtbOnRestsTheVoiceTabs) {
     f.context->calls.clear();
     h.click(spot(tabs[7]).x, spot(tabs[7]).y);
     EXPECT_GT(gestures(), 0);
+  }
+}
+
+TEST_F(OrganPageWindow, CompactStatusShowsEveryVoiceTabNameWhole) {
+  set_model(f, 1);
+  struct Case {
+    const char* name;
+    guikit::Size window;
+    int tabs_down;  // the last ones
+    bool full_size;
+  };
+  const Case cases[] = {
+      {"six tabs at 900 x 580", {900, 580}, 6, true},
+      {"seven tabs at 900 x 580", {900, 580}, 7, false},
+      {"seven tabs at 1575 x 1015", {1575, 1015}, 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::array<bool, 7> tabs{};
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+      tabs[i] = static_cast<int>(i) >= 7 - c.tabs_down;
+      f.params().tab[i].tab.set_value(tabs[i]);
+    }
+    const std::string value = quarvent::editor::compact_status(tabs, {}).value;
+    f.window = c.window;
+    rebuild();
+    const guikit::Image image = h.render();
+    // The value's line: the text node of size 14 (line 18.2) at the top of the Voices panel.
+    const std::vector<Rectangle> lines = sized(lay_out(*f.gui, f.window), [](const Rectangle& r) {
+      return std::fabs(r.height - 14 * 1.3f) < 0.01f && r.y > 40 && r.y < 120 && r.x < 40;
+    });
+    ASSERT_EQ(lines.size(), 1u);
+    const Rectangle area = lines[0].expand(3);
+    // Read at its own size 14 while it fits, else at the largest smaller size (half pixels
+    // down to 11) that shows it whole.
+    std::optional<float> read_at;
+    for (float size = 14; size >= 11 && !read_at; size -= 0.5f) {
+      const faceplate::testing::TextLook look{value, guikit::Font::geist(guikit::Weight::Medium),
+                                              size, faceplate::theme::ACCENT};
+      const std::optional<faceplate::testing::FoundText> found =
+          faceplate::testing::find_text(image, look, area);
+      if (found && found->error < faceplate::testing::k_read_error) read_at = size;
+    }
+    ASSERT_TRUE(read_at.has_value()) << value;
+    EXPECT_EQ(*read_at == 14, c.full_size) << *read_at;
   }
 }
 

@@ -112,7 +112,7 @@ TEST_F(OrganParamsTest, ValueTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {"low_cut", 19.9f, false, "Off"},      {"low_cut", 19.9f, true, "Off Hz"},
+      {"low_cut", 19.9f, false, "Off"},      {"low_cut", 19.9f, true, "Off"},
       {"low_cut", 20.0f, false, "20"},       {"low_cut", 100.0f, true, "100 Hz"},
       {"low_cut", 25.0f, false, "25"},       {"low_cut", 400.0f, false, "400"},
       {"oct_tone", 0.04f, false, "Off"},     {"oct_tone", 2.7f, false, "2.7x"},
