@@ -32,8 +32,9 @@ inline Bytes variable_length(std::uint32_t value) {
 
 // A track chunk of `events` (delta times included) and the end-of-track event after them.
 inline Bytes track(Bytes events) {
-  // Byte by byte: GCC 12 misreads a range insert into a vector of known size as out of bounds.
-  for (const std::uint8_t byte : {0x00, 0xFF, 0x2F, 0x00}) events.push_back(byte);
+  // Room made first: GCC 12 takes an insert that grows a vector of known size for an overflow.
+  events.reserve(events.size() + 4);
+  events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
   return chunk("MTrk", events);
 }
 
