@@ -23,7 +23,7 @@ struct Finished {
 
 // A run under way, for a test that acts on the child before it ends.
 struct Started {
-  pid_t pid = -1;
+  pid_t pid = -1;   // -1 when no child could be started
   int out_fd = -1;  // read ends of the child's standard output and error
   int err_fd = -1;
 };
