@@ -3,6 +3,8 @@
 // their events, so a test can also make the header lie about what follows.
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <vector>
 
@@ -19,8 +21,19 @@ inline Bytes chunk(const char (&type)[5], const Bytes& data) {
   return out;
 }
 
+// `value` as a variable-length quantity: seven bits a byte, most significant first, the top bit
+// set on every byte but the last. Delta times are written so.
+inline Bytes variable_length(std::uint32_t value) {
+  Bytes out{static_cast<std::uint8_t>(value & 0x7F)};
+  while ((value >>= 7) != 0)
+    out.insert(out.begin(), static_cast<std::uint8_t>(0x80 | (value & 0x7F)));
+  return out;
+}
+
 // A track chunk of `events` (delta times included) and the end-of-track event after them.
 inline Bytes track(Bytes events) {
+  // Room made first: GCC 12 takes an insert that grows a vector of known size for an overflow.
+  events.reserve(events.size() + 4);
   events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
   return chunk("MTrk", events);
 }
@@ -36,6 +49,13 @@ inline Bytes file(std::uint16_t format, std::uint16_t named_tracks, std::uint16_
              static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)});
   for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
   return out;
+}
+
+// Writes `bytes` to `path`, replacing what was there.
+inline void save(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace midi_bytes

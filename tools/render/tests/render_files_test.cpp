@@ -4,15 +4,15 @@
 // input reader's bound and the WAV writer's RF64 on their own.
 
 #include "input_file.hpp"
+#include "midi_bytes.hpp"
 #include "output_file.hpp"
+#include "tool_run.hpp"
 #include "wav_writer.hpp"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,12 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;  // exit status; -1 when killed by a signal
-  std::string out;
-  std::string err;
-  long peak_memory_kib = 0;  // the child's ru_maxrss
-};
+using tool_run::Finished;
+using tool_run::Wav;
 
 std::string read_bytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -63,78 +59,15 @@ std::string fingerprint(const fs::path& path) {
   return std::to_string(fs::file_size(path)) + " bytes, hash " + std::to_string(hash);
 }
 
-// Runs the tool with exactly `arguments`, its output caught in `log_dir`; a
-// run that blocks or spins is killed after `time_limit_s`.
-RunResult run_tool(const std::vector<std::string>& arguments, const fs::path& log_dir,
-                   unsigned time_limit_s = 60) {
-  const fs::path out_log = log_dir / "stdout";
-  const fs::path err_log = log_dir / "stderr";
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    std::string program = QUARVENT_RENDER_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    if (!freopen(out_log.c_str(), "w", stdout) || !freopen(err_log.c_str(), "w", stderr)) _exit(99);
-    alarm(time_limit_s);
-    execv(argv[0], argv.data());
-    _exit(98);
-  }
-  int raw = 0;
-  rusage usage{};
-  wait4(child, &raw, 0, &usage);
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = read_bytes(out_log);
-  result.err = read_bytes(err_log);
-  result.peak_memory_kib = usage.ru_maxrss;
-  return result;
-}
-
-void append_variable_length(std::string& bytes, std::uint32_t value) {
-  std::string reversed(1, static_cast<char>(value & 0x7F));
-  while ((value >>= 7) != 0) reversed += static_cast<char>(0x80 | (value & 0x7F));
-  bytes.append(reversed.rbegin(), reversed.rend());
-}
-
-void append_big_endian(std::string& bytes, std::uint32_t value, int size) {
-  for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) {
-    bytes += static_cast<char>((value >> shift) & 0xFF);
-  }
-}
-
 // A one-track file holding middle C from 0 to `seconds`, at the default 120 BPM.
-std::string midi_note_lasting(double seconds) {
-  constexpr int k_pulses_per_quarter = 480;
-  std::string track = {0x00, static_cast<char>(0x90), 60, 100};
-  append_variable_length(track, static_cast<std::uint32_t>(seconds * 2 * k_pulses_per_quarter));
-  track += {static_cast<char>(0x80), 60, 0, 0x00, static_cast<char>(0xFF), 0x2F, 0x00};
-  std::string file = "MThd";
-  append_big_endian(file, 6, 4);
-  append_big_endian(file, 0, 2);  // format 0
-  append_big_endian(file, 1, 2);  // one track
-  append_big_endian(file, k_pulses_per_quarter, 2);
-  file += "MTrk";
-  append_big_endian(file, static_cast<std::uint32_t>(track.size()), 4);
-  return file + track;
-}
-
-struct Wav {
-  int format = 0;
-  std::int64_t frames = 0;
-  std::vector<float> samples;  // interleaved
-};
-
-std::optional<Wav> read_wav(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return std::nullopt;
-  Wav wav{info.format, info.frames, std::vector<float>(info.frames * info.channels)};
-  sf_readf_float(file, wav.samples.data(), info.frames);
-  sf_close(file);
-  return wav;
+midi_bytes::Bytes midi_note_lasting(double seconds) {
+  constexpr int k_ticks_per_quarter = 480;
+  midi_bytes::Bytes events = {0x00, 0x90, 60, 100};
+  const midi_bytes::Bytes length =
+      midi_bytes::variable_length(static_cast<std::uint32_t>(seconds * 2 * k_ticks_per_quarter));
+  events.insert(events.end(), length.begin(), length.end());
+  events.insert(events.end(), {0x80, 60, 0});
+  return midi_bytes::file(0, 1, k_ticks_per_quarter, {midi_bytes::track(events)});
 }
 
 // What a path is, without following it: for telling that a link or a device is still one.
@@ -162,25 +95,26 @@ class RenderFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const fs::path root = fs::temp_directory_path() /
-                          ("quarvent-render-files-" + std::to_string(getpid()) + "-" + name);
-    dir_ = root / "work";
-    logs_ = root / "logs";
+    dir_ = fs::temp_directory_path() /
+           ("quarvent-render-files-" + std::to_string(getpid()) + "-" + name);
     fs::create_directories(dir_);
-    fs::create_directories(logs_);
     song_ = dir_ / "song.mid";
-    std::ofstream(song_, std::ios::binary) << midi_note_lasting(1.0);
+    midi_bytes::save(song_, midi_note_lasting(1.0));
     state_ = dir_ / "s.json";
     std::ofstream(state_) << R"({"version":"0.1.0","params":{"gain":{"f32":-6.0}}})";
     plugin_ = dir_ / "p.clap";
     fs::copy_file(QUARVENT_CLAP_PATH, plugin_);
   }
-  void TearDown() override { fs::remove_all(dir_.parent_path()); }
+  void TearDown() override { fs::remove_all(dir_); }
 
-  // The tool with the plug-in copy in the fixture, so that it too is an input at risk.
-  RunResult render(std::vector<std::string> arguments, unsigned time_limit_s = 60) {
+  // The tool with the plug-in copy in the fixture, so that it too is an input at risk; run in
+  // the work folder, so that a stray file it left there would show in the snapshot.
+  std::vector<std::string> with_plugin(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), {"--plugin", plugin_.string()});
-    return run_tool(arguments, logs_, time_limit_s);
+    return arguments;
+  }
+  Finished render(const std::vector<std::string>& arguments, unsigned time_limit_s = 60) const {
+    return tool_run::run(with_plugin(arguments), dir_, time_limit_s);
   }
 
   // Every entry in the work folder with its kind and, for files, their bytes' fingerprint.
@@ -206,7 +140,6 @@ class RenderFiles : public ::testing::Test {
   }
 
   fs::path dir_;
-  fs::path logs_;
   fs::path song_;
   fs::path state_;
   fs::path plugin_;
@@ -219,8 +152,9 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
   fs::create_hard_link(song_, dir_ / "hard.mid");
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
   std::ofstream(dir_ / "kept.wav") << "an earlier render";
-  std::ofstream(dir_ / "day.mid", std::ios::binary) << midi_note_lasting(25.0 * 3600.0);
-  std::ofstream(dir_ / "hour.mid", std::ios::binary) << midi_note_lasting(3600.0);
+  std::ofstream(dir_ / "broken.json") << "{ not json";
+  midi_bytes::save(dir_ / "day.mid", midi_note_lasting(25.0 * 3600.0));
+  midi_bytes::save(dir_ / "hour.mid", midi_note_lasting(3600.0));
   // Sparse, so that they take no room on the disk.
   for (const char* name : {"big.mid", "big.json"}) {
     std::ofstream(dir_ / name).put('M');
@@ -257,13 +191,16 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
       {{song, ""}, 2, "No such file or directory"},
       {{song, d + "fifo"}, 2, "FIFO"},
       {{"--set", "no_such_param=1", song, d + "kept.wav"}, 2, "no_such_param"},
+      {{"--state", d + "broken.json", song, d + "kept.wav"},
+       2,
+       "state file " + d + "broken.json: state is not valid JSON"},
   };
   const std::map<std::string, std::string> before = snapshot();
   for (const Case& c : cases) {
     std::string command;
     for (const std::string& argument : c.arguments) command += "'" + argument + "' ";
     SCOPED_TRACE(command);
-    const RunResult result = render(c.arguments);
+    const Finished result = render(c.arguments);
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.err.rfind("quarvent-render: ", 0), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
@@ -296,10 +233,10 @@ TEST_F(RenderFiles, WritesThroughALinkAndKeepsIt) {
   const Case cases[] = {{"current.wav", "renders/old.wav"}, {"next.wav", "renders/new.wav"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
-    const RunResult result = render({song_.string(), (dir_ / c.link).string(), "--tail", "0.5"});
+    const Finished result = render({song_.string(), (dir_ / c.link).string(), "--tail", "0.5"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(kind_of(dir_ / c.link), "link to " + c.target);
-    const std::optional<Wav> wav = read_wav(dir_ / c.target);
+    const std::optional<Wav> wav = tool_run::read_wav(dir_ / c.target);
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->frames, std::llround(1.5 * k_rate));
   }
@@ -310,7 +247,7 @@ TEST_F(RenderFiles, WritesStraightIntoACharacterDeviceAndLeavesItOne) {
   const std::optional<fs::path> device_node = device("null", 3);
   if (!device_node) GTEST_SKIP() << "no device node can be made here";
   const fs::path& null = *device_node;
-  const RunResult result = render({song_.string(), null.string()});
+  const Finished result = render({song_.string(), null.string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(kind_of(null), "character device");
   // The three inputs and the node, when it is made here: no temporary beside it.
@@ -321,7 +258,7 @@ TEST_F(RenderFiles, WritesStraightIntoACharacterDeviceAndLeavesItOne) {
 TEST_F(RenderFiles, FullDiskFailsBeforeTheRenderWithTheReason) {
   const std::optional<fs::path> full = device("full", 7);
   if (!full) GTEST_SKIP() << "no device node can be made here";
-  const RunResult result = render({song_.string(), full->string()});
+  const Finished result = render({song_.string(), full->string()});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
 }
@@ -338,11 +275,11 @@ TEST_F(RenderFiles, ReplacesAnExistingFileWithAPlainWavAtFullLength) {
     SCOPED_TRACE(c.subtype);
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {song_.string(), out.string()});
-    const RunResult result = render(arguments);
+    const Finished result = render(arguments);
     ASSERT_EQ(result.status, 0) << result.err;
     // Small renders stay plain WAV files, which every reader takes.
     EXPECT_EQ(read_bytes(out).substr(0, 4), "RIFF");
-    const std::optional<Wav> wav = read_wav(out);
+    const std::optional<Wav> wav = tool_run::read_wav(out);
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->format, SF_FORMAT_WAV | c.subtype);
     EXPECT_EQ(wav->frames, std::llround((1.0 + k_demo_tail_s) * k_rate));
@@ -355,12 +292,12 @@ TEST_F(RenderFiles, SummaryCountsTheSamplesThatPcmClips) {
   // The demo phrase peaks above full scale, as the sound intends.
   const fs::path pcm = dir_ / "pcm.wav";
   const fs::path floating = dir_ / "float.wav";
-  const RunResult pcm_run = render({pcm.string()});
-  const RunResult float_run = render({"--float", floating.string()});
+  const Finished pcm_run = render({pcm.string()});
+  const Finished float_run = render({"--float", floating.string()});
   ASSERT_EQ(pcm_run.status, 0) << pcm_run.err;
   ASSERT_EQ(float_run.status, 0) << float_run.err;
-  const std::optional<Wav> unclipped = read_wav(floating);
-  const std::optional<Wav> clipped = read_wav(pcm);
+  const std::optional<Wav> unclipped = tool_run::read_wav(floating);
+  const std::optional<Wav> clipped = tool_run::read_wav(pcm);
   ASSERT_TRUE(unclipped && clipped);
   const auto over = std::count_if(unclipped->samples.begin(), unclipped->samples.end(),
                                   [](float sample) { return std::fabs(sample) > 1.0f; });
@@ -389,17 +326,15 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minutes);
     const fs::path midi = dir_ / "long.mid";
-    std::ofstream(midi, std::ios::binary) << midi_note_lasting(60.0 * c.minutes);
+    midi_bytes::save(midi, midi_note_lasting(60.0 * c.minutes));
     const fs::path& out = c.output;
-    const RunResult result = render({"--block", "4096", midi.string(), out.string()}, 900);
+    const Finished result = render({"--block", "4096", midi.string(), out.string()}, 900);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_LT(result.peak_memory_kib, 200 * 1000) << "KiB";
     if (fs::is_regular_file(out)) {
-      SF_INFO info{};
-      SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
-      ASSERT_NE(file, nullptr);
-      sf_close(file);
-      EXPECT_EQ(info.frames, std::llround((60.0 * c.minutes + k_demo_tail_s) * k_rate));
+      const std::optional<Wav> header = tool_run::read_wav_header(out);
+      ASSERT_TRUE(header);
+      EXPECT_EQ(header->frames, std::llround((60.0 * c.minutes + k_demo_tail_s) * k_rate));
       fs::remove(out);
     }
   }
@@ -407,25 +342,15 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
 
 TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
   const fs::path midi = dir_ / "long.mid";
-  std::ofstream(midi, std::ios::binary) << midi_note_lasting(600.0);
+  midi_bytes::save(midi, midi_note_lasting(600.0));
   std::ofstream(dir_ / "out.wav") << "an earlier render";
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   const std::map<std::string, std::string> before = snapshot();
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
-    const pid_t child = fork();
-    if (child == 0) {
-      std::string program = QUARVENT_RENDER_PATH;
-      std::vector<std::string> arguments = {program, "--plugin", plugin_.string(), midi.string(),
-                                            (dir_ / "out.wav").string()};
-      std::vector<char*> argv;
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      if (!freopen("/dev/null", "w", stdout)) _exit(99);
-      alarm(120);
-      execv(argv[0], argv.data());
-      _exit(98);
-    }
+    const tool_run::Started child =
+        tool_run::start(with_plugin({midi.string(), (dir_ / "out.wav").string()}), dir_, 120);
+    ASSERT_GT(child.pid, 0);
     // Stopped once the render is under way, its temporary beside the output.
     const auto started = std::chrono::steady_clock::now();
     while (snapshot().size() == before.size() &&
@@ -434,10 +359,9 @@ TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
     }
     EXPECT_EQ(snapshot().size(), before.size() + 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(child, signal);
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << raw;
+    kill(child.pid, signal);
+    const Finished result = tool_run::finish(child);
+    EXPECT_EQ(result.signal, signal) << result.err;
     EXPECT_EQ(snapshot(), before);
   }
 }
@@ -488,7 +412,7 @@ TEST_F(RenderFiles, RenderPastTheWavLimitIsRf64AndReadsBackWhole) {
     render::WavWriter& writer = std::get<render::WavWriter>(opened);
     ASSERT_FALSE(writer.write(block));
     ASSERT_FALSE(writer.finish());
-    const std::optional<Wav> wav = read_wav(out);
+    const std::optional<Wav> wav = tool_run::read_wav(out);
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->format & SF_FORMAT_TYPEMASK, c.container);
     EXPECT_EQ(wav->frames, 1000);

@@ -1,15 +1,14 @@
 // Runs the quarvent-render binary on whole command lines: what it refuses and how it says so,
 // the lists it prints, and that the sound it is given plays from the first sample.
 
+#include "midi_bytes.hpp"
+#include "tool_run.hpp"
+
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sndfile.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,71 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-
-// Runs the tool in `directory` with exactly these arguments, no shell in between.
-ToolRun run_tool(const std::vector<std::string>& args, const fs::path& directory) {
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(QUARVENT_RENDER_PATH)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(QUARVENT_RENDER_PATH, argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  ToolRun run;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&run.out, &run.err};
-  int open_count = 2;
-  while (open_count > 0 && poll(fds, 2, -1) > 0) {
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
-      if (count > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(count));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  int raw = 0;
-  waitpid(child, &raw, 0);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using tool_run::Finished;
+using tool_run::read_samples;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
-}
-
-// Interleaved stereo float samples; empty when the file cannot be read.
-std::vector<float> read_samples(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<float> samples(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
 }
 
 float peak_of(const std::vector<float>& samples, std::size_t count) {
@@ -103,21 +45,17 @@ class RenderCommandLine : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     // Format 0 at 480 ticks a beat (120 BPM): A4 and C5 held for one beat.
-    const std::uint8_t song[] = {
-        'M',  'T',  'h',  'd',  0,    0,    0,    6,   0, 0, 0, 1, 0x01, 0xE0,  //
-        'M',  'T',  'r',  'k',  0,    0,    0,    21,                           //
-        0x00, 0x90, 69,   100,  0x00, 0x90, 72,   100,                          //
-        0x83, 0x60, 0x80, 69,   0,    0x00, 0x80, 72,  0,                       //
-        0x00, 0xFF, 0x2F, 0x00,
-    };
-    std::ofstream(dir_ / "song.mid", std::ios::binary)
-        .write(reinterpret_cast<const char*>(song), sizeof song);
+    midi_bytes::save(
+        dir_ / "song.mid",
+        midi_bytes::file(0, 1, 480,
+                         {midi_bytes::track({0x00, 0x90, 69, 100, 0x00, 0x90, 72, 100, 0x83, 0x60,
+                                             0x80, 69, 0, 0x00, 0x80, 72, 0})}));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  ToolRun render(std::vector<std::string> args) const {
+  Finished render(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--plugin", QUARVENT_CLAP_PATH});
-    return run_tool(args, dir_);
+    return tool_run::run(args, dir_);
   }
 
   std::string write_state(const std::string& name, const std::string& params) const {
@@ -196,7 +134,7 @@ TEST_F(RenderCommandLine, RefusesWhatItCannotPlayInOneLineAndWritesNothing) {
     std::string command;
     for (const std::string& arg : c.args) command += arg + " ";
     SCOPED_TRACE(command);
-    const ToolRun run = render(c.args);
+    const Finished run = render(c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     const std::vector<std::string> lines = lines_of(run.err);
@@ -220,20 +158,20 @@ TEST_F(RenderCommandLine, TextsAtTheEdgesOfARangeAndInOtherSpellingsAreAccepted)
     std::vector<std::string> args{"--tail", "0", "song.mid", "out.wav"};
     for (const std::string& setting : settings) args.insert(args.begin(), {"--set", setting});
     SCOPED_TRACE(settings.front());
-    const ToolRun run = render(args);
+    const Finished run = render(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(read_samples(dir_ / "out.wav").empty());
   }
 }
 
 TEST_F(RenderCommandLine, DoubleDashEndsTheOptions) {
-  const ToolRun run = render({"--tail", "0", "--", "song.mid", "-out.wav"});
+  const Finished run = render({"--tail", "0", "--", "song.mid", "-out.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(read_samples(dir_ / "-out.wav").empty());
 }
 
 TEST_F(RenderCommandLine, PresetListPrintsEachPresetOnALineAndEachOnePlays) {
-  const ToolRun run = render({"--preset", "list"});
+  const Finished run = render({"--preset", "list"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<std::string> lines = lines_of(run.out);
@@ -250,13 +188,13 @@ TEST_F(RenderCommandLine, PresetListPrintsEachPresetOnALineAndEachOnePlays) {
     const std::string id = line.substr(0, line.find(' '));
     SCOPED_TRACE(id);
     EXPECT_GT(line.size(), id.size() + 2);  // a name follows the id
-    const ToolRun played = render({"--preset", id, "--tail", "0", "song.mid", "out.wav"});
+    const Finished played = render({"--preset", id, "--tail", "0", "song.mid", "out.wav"});
     EXPECT_EQ(played.status, 0) << played.err;
   }
 }
 
 TEST_F(RenderCommandLine, ListsWriteNoFileWhateverElseIsGiven) {
-  const ToolRun run = render({"--set", "list", "--preset", "list", "song.mid", "out.wav"});
+  const Finished run = render({"--set", "list", "--preset", "list", "song.mid", "out.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(lines_of(run.out).size(), 51u + 146u);
   EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
@@ -265,7 +203,7 @@ TEST_F(RenderCommandLine, ListsWriteNoFileWhateverElseIsGiven) {
 // Every line gives the id, the name, what the parameter takes and an example: the example, and
 // each end of a range or the last choice, are then accepted by --set.
 TEST_F(RenderCommandLine, SetListNamesEveryParameterWithTextsThatSetAccepts) {
-  const ToolRun run = render({"--set", "list"});
+  const Finished run = render({"--set", "list"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 146u) << run.out;
@@ -316,7 +254,7 @@ TEST_F(RenderCommandLine, SetListNamesEveryParameterWithTextsThatSetAccepts) {
     std::vector<std::string> args{"--float", "--tail", "0", "song.mid", "out.wav"};
     for (const std::string& setting : *settings) args.insert(args.begin(), {"--set", setting});
     SCOPED_TRACE(settings->front());
-    const ToolRun set = render(args);
+    const Finished set = render(args);
     EXPECT_EQ(set.status, 0) << set.err;
   }
 }
@@ -340,7 +278,7 @@ TEST_F(RenderCommandLine, SoundFromSetIsTheSoundFromAStateFromTheFirstSample) {
       // A state that names no model keeps --model's.
       {{"slider_3=8"}, R"("slider_3":{"f32":8.0})", {"--model", "compact"}},
   };
-  const ToolRun plain = render({"--float", "--tail", "0.25", "song.mid", "plain.wav"});
+  const Finished plain = render({"--float", "--tail", "0.25", "song.mid", "plain.wav"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   const std::vector<float> untouched = read_samples(dir_ / "plain.wav");
   constexpr std::size_t k_first_5ms = 2 * 240;
@@ -349,13 +287,13 @@ TEST_F(RenderCommandLine, SoundFromSetIsTheSoundFromAStateFromTheFirstSample) {
     std::vector<std::string> args{"--float", "--tail", "0.25", "song.mid", "set.wav"};
     for (const std::string& setting : c.settings) args.insert(args.begin(), {"--set", setting});
     args.insert(args.begin(), c.both.begin(), c.both.end());
-    const ToolRun set = render(args);
+    const Finished set = render(args);
     ASSERT_EQ(set.status, 0) << set.err;
     const std::string state = write_state("state.json", c.state_params);
     std::vector<std::string> state_args{"--float", "--tail",   "0.25",     "--state",
                                         state,     "song.mid", "state.wav"};
     state_args.insert(state_args.begin(), c.both.begin(), c.both.end());
-    const ToolRun restored = render(state_args);
+    const Finished restored = render(state_args);
     ASSERT_EQ(restored.status, 0) << restored.err;
 
     const std::vector<float> from_set = read_samples(dir_ / "set.wav");
@@ -371,11 +309,11 @@ TEST_F(RenderCommandLine, SoundFromSetIsTheSoundFromAStateFromTheFirstSample) {
 }
 
 TEST_F(RenderCommandLine, ModelChoosesTheOrganForAMidiFileToo) {
-  const ToolRun model =
+  const Finished model =
       render({"--float", "--tail", "0", "--model", "compact", "song.mid", "model.wav"});
-  const ToolRun set =
+  const Finished set =
       render({"--float", "--tail", "0", "--set", "model=compact", "song.mid", "set.wav"});
-  const ToolRun plain = render({"--float", "--tail", "0", "song.mid", "plain.wav"});
+  const Finished plain = render({"--float", "--tail", "0", "song.mid", "plain.wav"});
   ASSERT_EQ(model.status, 0) << model.err;
   ASSERT_EQ(set.status, 0) << set.err;
   ASSERT_EQ(plain.status, 0) << plain.err;
@@ -386,11 +324,11 @@ TEST_F(RenderCommandLine, ModelChoosesTheOrganForAMidiFileToo) {
 
 TEST_F(RenderCommandLine, PluginNamedWithoutASlashIsTheFileInTheWorkingDirectory) {
   fs::copy_file(QUARVENT_CLAP_PATH, dir_ / "organ.clap");
-  const ToolRun local =
-      run_tool({"--plugin", "organ.clap", "--tail", "0", "song.mid", "out.wav"}, dir_);
+  const Finished local =
+      tool_run::run({"--plugin", "organ.clap", "--tail", "0", "song.mid", "out.wav"}, dir_);
   EXPECT_EQ(local.status, 0) << local.err;
   // A bare library name is not looked up on the library path either.
-  const ToolRun library = run_tool({"--plugin", "libc.so.6", "song.mid", "other.wav"}, dir_);
+  const Finished library = tool_run::run({"--plugin", "libc.so.6", "song.mid", "other.wav"}, dir_);
   EXPECT_EQ(library.status, 1);
   EXPECT_NE(library.err.find("./libc.so.6"), std::string::npos) << library.err;
   EXPECT_FALSE(fs::exists(dir_ / "other.wav"));

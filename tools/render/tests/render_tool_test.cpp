@@ -2,18 +2,16 @@
 // its WAV output and its answers to bad input.
 
 #include "midi_bytes.hpp"
+#include "tool_run.hpp"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,44 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string output;  // standard output, with standard error unless it was dropped
-};
-
-enum class Stderr { kept, dropped };
-
-RunResult run_render(const std::string& arguments, Stderr stderr_output = Stderr::kept) {
-  const std::string command = std::string(QUARVENT_RENDER_PATH) + " --plugin " +
-                              QUARVENT_CLAP_PATH + " " + arguments +
-                              (stderr_output == Stderr::kept ? " 2>&1" : " 2>/dev/null");
-  RunResult result;
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) result.output += buffer.data();
-  const int raw = pclose(pipe.release());
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
-
-struct Wav {
-  int sample_rate = 0;
-  int channels = 0;
-  std::vector<float> samples;  // interleaved
-};
-
-Wav read_wav(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  Wav wav;
-  if (file == nullptr) return wav;
-  wav.sample_rate = info.samplerate;
-  wav.channels = info.channels;
-  wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(file, wav.samples.data(), info.frames);
-  sf_close(file);
-  return wav;
-}
+using tool_run::Finished;
+using tool_run::Wav;
 
 class RenderTool : public ::testing::Test {
  protected:
@@ -70,11 +32,15 @@ class RenderTool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path write_file(const std::string& name, const midi_bytes::Bytes& bytes) {
+  // The tool with the built plug-in, run in the test's folder.
+  Finished render(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--plugin", QUARVENT_CLAP_PATH});
+    return tool_run::run(arguments, dir_);
+  }
+
+  fs::path write_file(const std::string& name, const midi_bytes::Bytes& bytes) const {
     const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    midi_bytes::save(path, bytes);
     return path;
   }
 
@@ -96,27 +62,28 @@ class RenderTool : public ::testing::Test {
 
 TEST_F(RenderTool, RendersAMidiFileToAFiniteStereoWav) {
   const fs::path out = dir_ / "out.wav";
-  const RunResult result = run_render(write_song().string() + " " + out.string() + " --tail 0.5");
-  ASSERT_EQ(result.status, 0) << result.output;
-  EXPECT_NE(result.output.find("dBFS"), std::string::npos) << result.output;
-  const Wav wav = read_wav(out);
-  EXPECT_EQ(wav.sample_rate, 48000);
-  EXPECT_EQ(wav.channels, 2);
+  const Finished result = render({write_song().string(), out.string(), "--tail", "0.5"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("dBFS"), std::string::npos) << result.out;
+  const std::optional<Wav> wav = tool_run::read_wav(out);
+  ASSERT_TRUE(wav);
+  EXPECT_EQ(wav->sample_rate, 48000);
+  EXPECT_EQ(wav->channels, 2);
   // Two beats at the file's 60 BPM plus the half-second tail.
-  EXPECT_NEAR(wav.samples.size() / 2.0, 2.5 * 48000, 1.0);
-  for (float sample : wav.samples) ASSERT_TRUE(std::isfinite(sample));
+  EXPECT_NEAR(wav->samples.size() / 2.0, 2.5 * 48000, 1.0);
+  for (float sample : wav->samples) ASSERT_TRUE(std::isfinite(sample));
 }
 
 TEST_F(RenderTool, DemoPhrasePlaysForEachModel) {
   for (const char* model : {"continental", "compact"}) {
     SCOPED_TRACE(model);
     const fs::path out = dir_ / (std::string(model) + ".wav");
-    const RunResult result = run_render(std::string("--model ") + model + " " + out.string());
-    ASSERT_EQ(result.status, 0) << result.output;
-    const Wav wav = read_wav(out);
-    ASSERT_GT(wav.samples.size(), 2u * 48000u * 8u);
+    const Finished result = render({"--model", model, out.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<float> samples = tool_run::read_samples(out);
+    ASSERT_GT(samples.size(), 2u * 48000u * 8u);
     float peak = 0.0f;
-    for (float sample : wav.samples) {
+    for (float sample : samples) {
       ASSERT_TRUE(std::isfinite(sample));
       peak = std::max(peak, std::fabs(sample));
     }
@@ -126,32 +93,32 @@ TEST_F(RenderTool, DemoPhrasePlaysForEachModel) {
 
 TEST_F(RenderTool, AppliesAFactoryPreset) {
   const fs::path out = dir_ / "out.wav";
-  const RunResult result =
-      run_render("--preset cont_garage " + write_song().string() + " " + out.string());
-  ASSERT_EQ(result.status, 0) << result.output;
+  const Finished result = render({"--preset", "cont_garage", write_song().string(), out.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::exists(out));
 }
 
 TEST_F(RenderTool, HonoursRateBlockSizeAndFloatFormat) {
   const fs::path out = dir_ / "out.wav";
-  const RunResult result = run_render("--rate 44100 --block 37 --float --tail 0.25 " +
-                                      write_song().string() + " " + out.string());
-  ASSERT_EQ(result.status, 0) << result.output;
-  const Wav wav = read_wav(out);
-  EXPECT_EQ(wav.sample_rate, 44100);
-  EXPECT_NEAR(wav.samples.size() / 2.0, 2.25 * 44100, 1.0);
+  const Finished result = render({"--rate", "44100", "--block", "37", "--float", "--tail", "0.25",
+                                  write_song().string(), out.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::optional<Wav> wav = tool_run::read_wav(out);
+  ASSERT_TRUE(wav);
+  EXPECT_EQ(wav->sample_rate, 44100);
+  EXPECT_NEAR(wav->samples.size() / 2.0, 2.25 * 44100, 1.0);
 }
 
 TEST_F(RenderTool, HelpPrintsTheUsageOnStandardOutputAndRendersNothing) {
   const std::string out = (dir_ / "out.wav").string();
-  const std::string cases[] = {"--help", "-h", "--preset cont_garage -h " + out,
-                               "--tail forever --help"};
-  for (const std::string& arguments : cases) {
-    SCOPED_TRACE(arguments);
-    const RunResult result = run_render(arguments, Stderr::dropped);
-    EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(result.output.rfind("usage: quarvent-render", 0), 0u) << result.output;
-    EXPECT_NE(result.output.find("--preset ID"), std::string::npos) << result.output;
+  const std::vector<std::string> cases[] = {
+      {"--help"}, {"-h"}, {"--preset", "cont_garage", "-h", out}, {"--tail", "forever", "--help"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.front());
+    const Finished result = render(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("usage: quarvent-render", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("--preset ID"), std::string::npos) << result.out;
     EXPECT_FALSE(fs::exists(out));
   }
 }
@@ -161,25 +128,27 @@ TEST_F(RenderTool, BadInputGivesOneMessageAndNoFile) {
   std::ofstream(dir_ / "broken.json") << "{\"version\": ";
   const std::string song = write_song().string();
   struct Case {
-    std::string arguments;
-    std::string expected;  // part of the message
+    std::vector<std::string> arguments;  // the output file follows them
+    std::string expected;                // part of the message
   };
   const Case cases[] = {
-      {(dir_ / "missing.mid").string(), "missing.mid"},
-      {(dir_ / "broken.mid").string(), "broken.mid"},
-      {"--state " + (dir_ / "nowhere.json").string() + " " + song, "nowhere.json"},
-      {"--state " + (dir_ / "broken.json").string() + " " + song, "broken.json"},
-      {"--set no_such_param=1 " + song, "no_such_param"},
-      {"--set tuning=loud " + song, "loud"},
-      {"--tail forever " + song, "forever"},
-      {"--preset cont_nowhere " + song, "--preset list"},
+      {{(dir_ / "missing.mid").string()}, "missing.mid"},
+      {{(dir_ / "broken.mid").string()}, "broken.mid"},
+      {{"--state", (dir_ / "nowhere.json").string(), song}, "nowhere.json"},
+      {{"--state", (dir_ / "broken.json").string(), song}, "broken.json"},
+      {{"--set", "no_such_param=1", song}, "no_such_param"},
+      {{"--set", "tuning=loud", song}, "loud"},
+      {{"--tail", "forever", song}, "forever"},
+      {{"--preset", "cont_nowhere", song}, "--preset list"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments);
+    SCOPED_TRACE(c.expected);
     const fs::path out = dir_ / "out.wav";
-    const RunResult result = run_render(c.arguments + " " + out.string());
-    EXPECT_EQ(result.status, 2) << result.output;
-    EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(out.string());
+    const Finished result = render(arguments);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(dir_ / "out.wav.partial"));
   }
@@ -208,13 +177,13 @@ TEST_F(RenderTool, RendersSmpteTimedFilesAndSysExEscapes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const fs::path out = dir_ / "out.wav";
-    const RunResult result =
-        run_render(write_file("in.mid", c.file).string() + " " + out.string() + " --tail 0.5");
-    ASSERT_EQ(result.status, 0) << result.output;
-    const Wav wav = read_wav(out);
-    EXPECT_NEAR(wav.samples.size() / 2.0, (c.seconds + 0.5) * 48000, 1.0);
+    const Finished result =
+        render({write_file("in.mid", c.file).string(), out.string(), "--tail", "0.5"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<float> samples = tool_run::read_samples(out);
+    EXPECT_NEAR(samples.size() / 2.0, (c.seconds + 0.5) * 48000, 1.0);
     float peak = 0.0f;
-    for (float sample : wav.samples) peak = std::max(peak, std::fabs(sample));
+    for (float sample : samples) peak = std::max(peak, std::fabs(sample));
     EXPECT_GT(peak, 0.01f);
     fs::remove(out);
   }
@@ -239,11 +208,12 @@ TEST_F(RenderTool, RefusesAFileWhoseHeaderMiscountsItsTracks) {
     SCOPED_TRACE(c.label);
     const fs::path in = write_file("lying.mid", c.file);
     const fs::path out = dir_ / "out.wav";
-    const RunResult result = run_render(in.string() + " " + out.string());
-    EXPECT_EQ(result.status, 2) << result.output;
-    EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("lying.mid"), std::string::npos) << result.output;
-    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    const Finished result = render({in.string(), out.string()});
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("lying.mid"), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_FALSE(fs::exists(out));
   }
 }
@@ -269,12 +239,12 @@ TEST_F(RenderTool, RefusedStateGivesItsReasonInOneLine) {
     const fs::path state = dir_ / "refused.json";
     std::ofstream(state) << c.text;
     const fs::path out = dir_ / "out.wav";
-    const RunResult result =
-        run_render("--state " + state.string() + " " + song + " " + out.string());
-    EXPECT_EQ(result.status, 2) << result.output;
-    EXPECT_NE(result.output.find("refused.json: " + std::string(c.reason)), std::string::npos)
-        << result.output;
-    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    const Finished result = render({"--state", state.string(), song, out.string()});
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("refused.json: " + std::string(c.reason)), std::string::npos)
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_FALSE(fs::exists(out));
   }
 }

@@ -1,0 +1,124 @@
+#include "tool_run.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tool_run {
+
+namespace fs = std::filesystem;
+
+Started start(const std::vector<std::string>& arguments, const fs::path& directory,
+              unsigned time_limit_s) {
+  // Built before the fork, so that the child only calls what is safe between fork and exec.
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv{const_cast<char*>(QUARVENT_RENDER_PATH)};
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  int out_pipe[2];
+  int err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) return {};
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    return {};
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    alarm(time_limit_s);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (child < 0) {
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    return {};
+  }
+  return {child, out_pipe[0], err_pipe[0]};
+}
+
+Finished finish(const Started& started) {
+  Finished run;
+  if (started.pid < 0) return run;
+  // Both pipes at once, so that a child filling one while the other is read cannot stall.
+  pollfd fds[2] = {{started.out_fd, POLLIN, 0}, {started.err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open_count = 2;
+  while (open_count > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(count));
+      } else if (count == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
+  int raw = 0;
+  rusage usage{};
+  while (wait4(started.pid, &raw, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+  run.peak_memory_kib = usage.ru_maxrss;
+  return run;
+}
+
+Finished run(const std::vector<std::string>& arguments, const fs::path& directory,
+             unsigned time_limit_s) {
+  return finish(start(arguments, directory, time_limit_s));
+}
+
+namespace {
+
+std::optional<Wav> open_wav(const fs::path& path, bool with_samples) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return std::nullopt;
+  Wav wav{info.format, info.samplerate, info.channels, info.frames, {}};
+  if (with_samples) {
+    wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, wav.samples.data(), info.frames);
+  }
+  sf_close(file);
+  return wav;
+}
+
+}  // namespace
+
+std::optional<Wav> read_wav(const fs::path& path) {
+  return open_wav(path, true);
+}
+
+std::optional<Wav> read_wav_header(const fs::path& path) {
+  return open_wav(path, false);
+}
+
+std::vector<float> read_samples(const fs::path& path) {
+  std::optional<Wav> wav = read_wav(path);
+  return wav ? std::move(wav->samples) : std::vector<float>{};
+}
+
+}  // namespace tool_run
