@@ -5,6 +5,7 @@
 
 #include "guikit/container.hpp"
 #include "guikit/overlay.hpp"
+#include "scroll_bar.hpp"
 
 namespace guikit {
 
@@ -15,11 +16,10 @@ std::string arrow_text() {
 }  // U+E800 in UTF-8
 
 // Logical pixels: the menu's frame around its rows, and the scroll bar of a shortened menu
-// (its width, its gap to the frame, the shortest scroller).
+// (its width and its gap to the frame).
 constexpr float k_frame = 1.0f;
 constexpr float k_rail_width = 6.0f;
 constexpr float k_rail_gap = 2.0f;
-constexpr float k_min_scroller = 16.0f;
 
 }  // namespace
 
@@ -191,31 +191,20 @@ class PickListMenu final : public Overlay {
     bar.column = {inner.right() - column_width, inner.y, column_width, inner.height};
     bar.rail = {bar.column.x + k_rail_gap, inner.y + k_rail_gap, k_rail_width,
                 std::max(inner.height - 2 * k_rail_gap, 0.0f)};
-    const float shown = view_height_ / (view_height_ + max_offset_);
-    const float h = std::clamp(bar.rail.height * shown, std::min(k_min_scroller, bar.rail.height),
-                               bar.rail.height);
-    const float y = bar.rail.y + (bar.rail.height - h) * (state_.menu_offset / max_offset_);
-    bar.scroller = {bar.rail.x, y, k_rail_width, h};
+    bar.scroller =
+        scroller_on(bar.rail, k_rail_width, view_height_, state_.menu_offset, max_offset_);
     return bar;
   }
 
-  // A press on the scroller holds it where it was taken; one beside it on the rail brings
-  // the scroller's middle under the pointer.
   void grab(const Rectangle& b, float pointer_y) {
     const Rectangle scroller = scroll_bar(b).scroller;
-    if (pointer_y >= scroller.y && pointer_y < scroller.bottom()) {
-      state_.grab = pointer_y - scroller.y;
-    } else {
-      state_.grab = scroller.height * 0.5f;
-      drag_to(b, pointer_y);
-    }
+    state_.grab = scroller_grab(scroller, pointer_y);
+    if (pointer_y < scroller.y || pointer_y >= scroller.bottom()) drag_to(b, pointer_y);
   }
   void drag_to(const Rectangle& b, float pointer_y) {
     const ScrollBar bar = scroll_bar(b);
-    const float travel = bar.rail.height - bar.scroller.height;
-    if (travel <= 0) return;
-    state_.menu_offset = std::clamp((pointer_y - *state_.grab - bar.rail.y) / travel * max_offset_,
-                                    0.0f, max_offset_);
+    state_.menu_offset = offset_for_drag(bar.rail, bar.scroller, *state_.grab, pointer_y,
+                                         state_.menu_offset, max_offset_);
   }
 
   // Scrolls as little as brings row i wholly into view.

@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "guikit/overlay.hpp"
+#include "scroll_bar.hpp"
 
 namespace guikit {
-
-namespace {
-
-constexpr float k_min_scroller = 16.0f;
-
-}  // namespace
 
 Scrollable::Scrollable(AnyElement content)
     : SizedWidget({Length::fill(), Length::fill()}), content_(std::move(content)) {}
@@ -51,10 +46,7 @@ Scrollable::Bars Scrollable::bars(const State& s, Layout layout) const {
   bars.rail = {b.right() - rail_width_, b.y, rail_width_, b.height};
   bars.max_offset = std::max(content_h - b.height, 0.0f);
   if (bars.max_offset > 0) {
-    const float h =
-        std::clamp(b.height * b.height / content_h, std::min(k_min_scroller, b.height), b.height);
-    const float y = b.y + (b.height - h) * (s.offset / bars.max_offset);
-    bars.scroller = {bars.rail.x + (rail_width_ - scroller_width_) * 0.5f, y, scroller_width_, h};
+    bars.scroller = scroller_on(bars.rail, scroller_width_, b.height, s.offset, bars.max_offset);
   }
   return bars;
 }
@@ -88,10 +80,8 @@ void Scrollable::update(Tree& tree, const Event& event, Layout layout, Cursor cu
   State& s = tree.get<State>();
   Bars bars = this->bars(s, layout);
   const auto drag_to = [&](float pointer_y) {
-    const float travel = layout.bounds().height - bars.scroller.height;
-    if (travel <= 0) return;
-    s.offset = std::clamp((pointer_y - *s.grab - layout.bounds().y) / travel * bars.max_offset,
-                          0.0f, bars.max_offset);
+    s.offset =
+        offset_for_drag(bars.rail, bars.scroller, *s.grab, pointer_y, s.offset, bars.max_offset);
     shell.request_redraw();
   };
   if (s.grab) {
@@ -108,13 +98,8 @@ void Scrollable::update(Tree& tree, const Event& event, Layout layout, Cursor cu
   }
   if (event.is_left_press() && bars.max_offset > 0 && cursor.is_over(bars.rail)) {
     const float y = cursor.position().y;
-    if (bars.scroller.contains({bars.scroller.x, y})) {
-      s.grab = y - bars.scroller.y;
-    } else {
-      // A press on the rail brings the scroller's middle under the pointer.
-      s.grab = bars.scroller.height * 0.5f;
-      drag_to(y);
-    }
+    s.grab = scroller_grab(bars.scroller, y);
+    if (!bars.scroller.contains({bars.scroller.x, y})) drag_to(y);
     shell.capture_event();
     return;
   }
