@@ -17,7 +17,6 @@ class Label final : public SizedWidget<Label> {
 
   Label&& text_size(float s) && {
     size_ = s;
-    fitted_size_ = s;
     return std::move(*this);
   }
   Label&& line_height(LineHeight l) && {
@@ -49,15 +48,21 @@ class Label final : public SizedWidget<Label> {
     return std::move(*this);
   }
 
+  TreeTag tag() const override;
+  TreeState state() const override;
   Node layout(Tree& tree, const Limits& limits) override;
   void draw(const Tree& tree, Renderer& renderer, const DrawStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override;
 
  private:
+  // A label that fits its width: the size its last layout chose, which it is drawn at.
+  struct Fitted {
+    float size = 0.0f;
+  };
+
   std::string content_;
   float size_ = 16.0f;
   std::optional<float> min_size_;
-  float fitted_size_ = 16.0f;  // the size of the last layout, drawn
   LineHeight line_height_;
   Font font_;
   Alignment align_x_ = Alignment::Start;
