@@ -162,11 +162,16 @@ std::optional<std::string> ClapHost::load_state(const std::string& bytes) {
 void ClapHost::process(float* left, float* right, std::uint32_t frames, std::uint64_t start_sample,
                        const std::vector<TimedEvent>& events, std::size_t& next_event,
                        double tempo) {
-  std::vector<clap_event_midi> midi;
-  midi.reserve(events.size() - next_event);
+  // The block's own events only: the whole score's would be reserved again every block.
   const std::uint64_t end_sample = start_sample + frames;
-  for (; next_event < events.size() && events[next_event].sample < end_sample; ++next_event) {
-    const TimedEvent& event = events[next_event];
+  const auto first = events.begin() + static_cast<std::ptrdiff_t>(next_event);
+  const auto last = std::partition_point(
+      first, events.end(), [&](const TimedEvent& event) { return event.sample < end_sample; });
+  next_event = static_cast<std::size_t>(last - events.begin());
+  std::vector<clap_event_midi> midi;
+  midi.reserve(static_cast<std::size_t>(last - first));
+  for (auto it = first; it != last; ++it) {
+    const TimedEvent& event = *it;
     const auto offset =
         static_cast<std::uint32_t>(event.sample > start_sample ? event.sample - start_sample : 0);
     clap_event_midi& m = midi.emplace_back();
