@@ -39,7 +39,9 @@ fuzz_one() {
   [[ -f "$ROOT/fuzz/$kind.dict" ]] && dict=("-dict=$ROOT/fuzz/$kind.dict")
   before=$(find "$corpus" -type f | wc -l)
   echo "fuzz $target: ${seconds} s from $before inputs found before and the seeds"
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}" \
+  # Without the __tls_get_addr interceptor, as every run that checks leaks here (the reason is
+  # in scripts/test.sh); leaks are still checked.
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
     "$BUILD/fuzz/quarvent_fuzz_$target" -max_total_time="$seconds" -timeout=25 \
     -print_final_stats=1 -print_funcs=0 -artifact_prefix="$BUILD/artifacts/$target-" "${dict[@]}" \

@@ -54,7 +54,12 @@ if [[ "${QUARVENT_SKIP_SANITIZERS:-0}" != 1 ]]; then
   # -O1 for the sanitizer builds: a third less to compile than -O2, and the checks still see
   # what the optimiser would remove.
   SANITIZED_FLAGS="-O1 -g1 -DNDEBUG"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # intercept_tls_get_addr=0: the __tls_get_addr interceptor of GCC's runtime up to 13 can
+  # mistake the bytes before a dlopen()ed module's dynamic TLS block for an old glibc's block
+  # header, and the leak checker's tracer then faults at exit on what it read ("Tracer caught
+  # signal 11"), depending only on the memory layout. Leak checking stays on without it; drop
+  # the option once the toolchain's runtime no longer has the fault.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite sanitize "$ROOT/build/sanitize" -DQUARVENT_SANITIZE=ON \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SANITIZED_FLAGS"
 
