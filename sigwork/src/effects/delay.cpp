@@ -195,7 +195,7 @@ StereoSample DelayUnit::process_clean(StereoSample in, float feedback) noexcept 
     float& high = loop_state_[2 * ch];
     float& low = loop_state_[2 * ch + 1];
     high = settled_or_zero(high + cut_.high_cut * (sends[ch] - high));
-    low = settled_or_zero(low + cut_.low_cut * (high - low));
+    low = settled_or_zero(low_cut_state_step(low, high, cut_.low_cut));
     float w = high - low;
     if (tape_amount_ > 0.0f) w += tape_amount_ * (std::tanh(1.2f * w) / 1.2f - w);
     writes[ch] = normal_or_zero(w);

@@ -161,7 +161,7 @@ FloatLanes BbdVoice::filter_channels(Channels& c, FloatLanes x, FloatLanes input
 
   c.s3 = normal_or_zero(c.s3 + k_c_ * (y - c.s3));
   c.high_state = normal_or_zero(c.high_state + high_coef * (c.s3 - c.high_state));
-  c.low_state = normal_or_zero(c.low_state + low_coef * (c.high_state - c.low_state));
+  c.low_state = normal_or_zero(low_cut_state_step(c.low_state, c.high_state, low_coef));
   c.in_state = normal_or_zero(c.in_state + k_in_ * (x - c.in_state));
   return y;
 }

@@ -372,6 +372,106 @@ TEST(DelayUnit, TailEndsInExactZerosUnderFlushToZero) {
   }
 }
 
+// A held organ-like note: a 220 Hz pulse of quarter duty (with DC and most of its energy
+// below 2 kHz), so that a 2 kHz low cut's low pass holds a large value when the note ends.
+float pulse_note(std::size_t n, float sample_rate) {
+  const double phase = std::fmod(220.0 * static_cast<double>(n) / sample_rate, 1.0);
+  return phase < 0.25 ? 0.6f : -0.1f;
+}
+
+TEST(DelayUnit, LowCutTurnedOffLeavesNoOffsetOnceTheEchoesDie) {
+  // A note echoes through a 2 kHz low cut, which then goes down to 20 Hz (off), in one step
+  // or as a ramp under the note's second half. Ten seconds after the note the output is
+  // silent, and a new note echoes as in a unit whose low cut was off all along.
+  struct Case {
+    DelayType type;
+    bool ramp;
+  };
+  const Case cases[] = {
+      {DelayType::Digital, false}, {DelayType::PingPong, false}, {DelayType::Tape, false},
+      {DelayType::Bbd, false},     {DelayType::Digital, true},   {DelayType::Bbd, true},
+  };
+  const float sr = 44100.0f;
+  const auto note = static_cast<std::size_t>(sr);
+  const auto ramp_from = note / 2;
+  const auto quiet_until = note + static_cast<std::size_t>(10.0f * sr);
+  const auto measured = static_cast<std::size_t>(0.5f * sr);
+  const auto second_note = static_cast<std::size_t>(0.1f * sr);
+  const std::size_t total = quiet_until + measured + static_cast<std::size_t>(sr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << enum_name(c.type) << (c.ramp ? ", ramp" : ", step"));
+    DelayUnit unit(sr, k_max_time);
+    DelayUnit never_cut(sr, k_max_time);
+    FxSettings s = delay_settings(c.type, 0.3f, 0.5f);
+    const FxSettings open = s;
+    double sum = 0.0;
+    float largest_difference = 0.0f;
+    for (std::size_t n = 0; n < total; ++n) {
+      const std::size_t ramped = c.ramp ? std::clamp(n, ramp_from, note) - ramp_from : 0;
+      const float down = c.ramp ? static_cast<float>(ramped) / static_cast<float>(note - ramp_from)
+                                : (n < note ? 0.0f : 1.0f);
+      s.delay_low_cut = 2000.0f + (20.0f - 2000.0f) * down;
+      const bool sounding =
+          n < note || (n >= quiet_until + measured && n < quiet_until + measured + second_note);
+      const float x = sounding ? pulse_note(n, sr) : 0.0f;
+      const StereoSample y = unit.process({x, x}, s);
+      const StereoSample reference = never_cut.process({x, x}, open);
+      if (n >= quiet_until && n < quiet_until + measured) {
+        sum += static_cast<double>(y.left) + y.right;
+      } else if (n >= quiet_until + measured) {
+        largest_difference = std::max({largest_difference, std::fabs(y.left - reference.left),
+                                       std::fabs(y.right - reference.right)});
+      }
+    }
+    EXPECT_LT(std::fabs(sum / (2.0 * static_cast<double>(measured))), 1e-4);
+    EXPECT_LT(largest_difference, 1e-4f);
+  }
+}
+
+// FNV-1a over the bit patterns of the samples.
+std::uint64_t bits_hash(std::span<const StereoSample> x) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const StereoSample& y : x) {
+    for (const float v : {y.left, y.right}) {
+      hash ^= std::bit_cast<std::uint32_t>(v);
+      hash *= 0x100000001b3u;
+    }
+  }
+  return hash;
+}
+
+TEST(DelayUnit, LowCutsAboveTheMinimumRenderAsPinned) {
+  // A note and its echoes under a low cut that moves but never reaches 20 Hz, where the cut
+  // stage is taken out: the renders' bits are pinned, so that nothing about the stage's way
+  // out may move them.
+  struct Case {
+    DelayType type;
+    std::uint64_t expected;
+  };
+  const Case cases[] = {
+      {DelayType::Digital, 0x1c72d197b5850fa1u},
+      {DelayType::PingPong, 0x371a2c4f5ea9cdecu},
+      {DelayType::Tape, 0xe864be126ca6a8e8u},
+      {DelayType::Bbd, 0x004fb82d005a43deu},
+  };
+  const float sr = 48000.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(enum_name(c.type));
+    DelayUnit unit(sr, k_max_time);
+    FxSettings s = delay_settings(c.type, 0.05f, 0.7f);
+    s.delay_high_cut = 6000.0f;
+    s.delay_mix = 0.6f;
+    std::vector<StereoSample> out;
+    for (std::size_t n = 0; n < 24000; ++n) {
+      // 2 kHz down to just above the minimum and up again, in steps.
+      s.delay_low_cut = n < 8000 ? 2000.0f : n < 16000 ? 20.5f : 300.0f;
+      const float x = n < 12000 ? pulse_note(n, sr) : 0.0f;
+      out.push_back(unit.process({x, 0.5f * x}, s));
+    }
+    EXPECT_EQ(bits_hash(out), c.expected) << std::hex << bits_hash(out);
+  }
+}
+
 TEST(DelayUnit, ResetForgetsOldEchoes) {
   DelayUnit unit(48000.0f, k_max_time);
   const FxSettings s = delay_settings(DelayType::Tape, 0.05f, 0.9f);

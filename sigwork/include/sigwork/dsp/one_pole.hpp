@@ -1,6 +1,7 @@
 #pragma once
 // One-pole low-pass coefficients (y += k (x - y)) and their magnitude response, with the
-// delay unit's cut-filter pair. Pure functions; audio thread and editor thread alike.
+// delay unit's cut-filter pair and the step of a low cut built on them. Pure functions; audio
+// thread and editor thread alike.
 
 namespace sigwork {
 
@@ -25,5 +26,14 @@ struct DelayCutCoefficients {
 // one_pole_coefficient of its frequency. Requires 0.45 * sample_rate >= 10.
 DelayCutCoefficients delay_cut_coefficients(float low_cut_hz, float high_cut_hz,
                                             float sample_rate) noexcept;
+
+// The next state of the low pass whose output a low cut subtracts (the cut passes
+// x - state): state + k (x - state). A coefficient of 0 (cut off) gives 0, so the stage
+// passes x straight on and a later cut starts from rest; a held state would be subtracted
+// for ever, a constant offset. Value is a float or float lanes; the caller flushes.
+template <typename Value>
+Value low_cut_state_step(Value state, Value x, float k) noexcept {
+  return k == 0.0f ? Value{} : state + k * (x - state);
+}
 
 }  // namespace sigwork
