@@ -28,7 +28,6 @@ TimedEvent midi_event(std::uint64_t sample, std::uint8_t status, std::uint8_t da
 void sort_events(Score& score) {
   std::stable_sort(score.events.begin(), score.events.end(),
                    [](const TimedEvent& a, const TimedEvent& b) { return a.sample < b.sample; });
-  score.length = score.events.empty() ? 0 : score.events.back().sample;
 }
 
 }  // namespace
@@ -58,6 +57,7 @@ std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> b
                                       event.bytes[1], event.bytes[2]));
   }
   sort_events(score);
+  score.length = to_sample(file.end_seconds, sample_rate);
   return score;
 }
 
@@ -101,6 +101,7 @@ Score demo_phrase(DemoModel model, double sample_rate) {
     control(step * 0.25, 11, 64 + step * 63 / 16);
   }
   sort_events(score);
+  score.length = score.events.back().sample;
   return score;
 }
 

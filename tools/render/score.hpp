@@ -21,7 +21,8 @@ struct TempoChange {
 struct Score {
   std::vector<TimedEvent> events;      // sorted by sample
   std::vector<TempoChange> tempo_map;  // sorted by sample; empty means no tempo given
-  std::uint64_t length = 0;            // samples up to the last event
+  // Samples up to the song's end: a file's latest end of track, the demo phrase's last event.
+  std::uint64_t length = 0;
 
   double tempo_at(std::uint64_t sample) const;
 };
