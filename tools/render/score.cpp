@@ -8,6 +8,8 @@
 namespace render {
 namespace {
 
+constexpr double k_default_bpm = 120.0;  // a file's tempo until its first change
+
 // Held below 2^62 samples, so that whatever a file's delta times add up to, its length stays a
 // number the render can refuse as too long.
 std::uint64_t to_sample(double seconds, double sample_rate) {
@@ -32,13 +34,9 @@ void sort_events(Score& score) {
 
 }  // namespace
 
-double Score::tempo_at(std::uint64_t sample) const {
-  double bpm = 120.0;
-  for (const TempoChange& change : tempo_map) {
-    if (change.sample > sample) break;
-    bpm = change.bpm;
-  }
-  return bpm;
+double Score::tempo_at(std::uint64_t sample, std::size_t& next_change) const {
+  while (next_change < tempo_map.size() && tempo_map[next_change].sample <= sample) ++next_change;
+  return next_change == 0 ? k_default_bpm : tempo_map[next_change - 1].bpm;
 }
 
 std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> bytes,
