@@ -1,5 +1,6 @@
 // libFuzzer target: Standard MIDI File bytes read into a score as quarvent-render reads its
-// input file. A file read without error gives a score in time order whose tempos are usable.
+// input file. A file read without error gives a score in time order whose tempos are usable,
+// and which lasts at least to its last event and tempo change.
 
 #include "fuzz_fault.hpp"
 #include "score.hpp"
@@ -32,13 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::fault(k_target, "a data byte >= 0x80");
     last = event.sample;
   }
-  if (score->length != last) fuzz::fault(k_target, "a length other than the last event's time");
+  if (score->length < last) fuzz::fault(k_target, "a length before the last event's time");
   std::uint64_t previous = 0;
   for (const render::TempoChange& change : score->tempo_map) {
     if (!(std::isfinite(change.bpm) && change.bpm > 0.0)) {
       fuzz::fault(k_target, "an unusable tempo");
     }
     if (change.sample < previous) fuzz::fault(k_target, "tempo changes out of time order");
+    if (change.sample > score->length) fuzz::fault(k_target, "a tempo change after the end");
     previous = change.sample;
   }
   return 0;

@@ -142,11 +142,12 @@ std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOp
   Rendered rendered;
   const auto started = std::chrono::steady_clock::now();
   std::size_t next_event = 0;
+  std::size_t next_tempo = 0;
   for (std::uint64_t start = 0; start < total; start += options.block_size) {
     const auto frames =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(options.block_size, total - start));
     host.process(left.data(), right.data(), frames, start, score.events, next_event,
-                 score.tempo_at(start));
+                 score.tempo_at(start, next_tempo));
     for (std::uint32_t i = 0; i < frames; ++i) {
       interleaved[2 * i] = left[i];
       interleaved[2 * i + 1] = right[i];

@@ -52,10 +52,10 @@ struct TrackEvent {
   std::uint8_t bytes[3] = {0, 0, 0};
 };
 
-// Appends the channel messages and tempo changes of one track chunk's data to `out`, or gives
-// what is wrong with the track.
-std::optional<std::string> read_track(std::span<const std::uint8_t> track,
-                                      std::vector<TrackEvent>& out) {
+// Appends the channel messages and tempo changes of one track chunk's data to `out` and gives
+// the tick of its end-of-track event, or gives what is wrong with the track.
+std::variant<std::uint64_t, std::string> read_track(std::span<const std::uint8_t> track,
+                                                    std::vector<TrackEvent>& out) {
   std::size_t at = 0;
   std::uint64_t tick = 0;
   std::uint8_t running = 0;  // the last channel status, 0 when there is none
@@ -105,7 +105,7 @@ std::optional<std::string> read_track(std::span<const std::uint8_t> track,
     at += *length;
     if (status == 0xFF && meta == k_end_of_track) {
       if (at != track.size()) return "events after the end of the track";
-      return std::nullopt;
+      return tick;
     }
   }
   return "the track has no end event";
@@ -138,8 +138,9 @@ std::variant<TimeBase, std::string> time_base(std::uint32_t division) {
 }
 
 // The tracks' events merged in tick order (each track's order kept, earlier tracks first at
-// the same tick) and given their times.
-MidiFileContent timed(std::vector<TrackEvent> events, const TimeBase& base) {
+// the same tick) and given their times, and the time of `end_tick`, which no event passes.
+MidiFileContent timed(std::vector<TrackEvent> events, std::uint64_t end_tick,
+                      const TimeBase& base) {
   std::stable_sort(events.begin(), events.end(),
                    [](const TrackEvent& a, const TrackEvent& b) { return a.tick < b.tick; });
   const bool per_quarter = base.ticks_per_quarter > 0.0;
@@ -164,6 +165,7 @@ MidiFileContent timed(std::vector<TrackEvent> events, const TimeBase& base) {
       tick_seconds = event.tempo * 1e-6 / base.ticks_per_quarter;
     }
   }
+  content.end_seconds = from_seconds + static_cast<double>(end_tick - from_tick) * tick_seconds;
   return content;
 }
 
@@ -191,6 +193,7 @@ std::variant<MidiFileContent, std::string> read_midi_file_content(
   if (const std::string* error = std::get_if<std::string>(&base)) return *error;
 
   std::vector<TrackEvent> events;
+  std::uint64_t end_tick = 0;  // the latest end of any track
   std::size_t found = 0;
   for (std::size_t at = k_chunk_header + header_length; at < bytes.size();) {
     if (bytes.size() - at < k_chunk_header) return std::string("a chunk header runs past the end");
@@ -200,10 +203,12 @@ std::variant<MidiFileContent, std::string> read_midi_file_content(
     }
     if (has_type(bytes, at, "MTrk")) {
       ++found;
-      if (std::optional<std::string> fault =
-              read_track(bytes.subspan(at + k_chunk_header, length), events)) {
+      const std::variant<std::uint64_t, std::string> track_end =
+          read_track(bytes.subspan(at + k_chunk_header, length), events);
+      if (const std::string* fault = std::get_if<std::string>(&track_end)) {
         return "track " + std::to_string(found) + ": " + *fault;
       }
+      end_tick = std::max(end_tick, std::get<std::uint64_t>(track_end));
     }
     at += k_chunk_header + length;
   }
@@ -211,7 +216,7 @@ std::variant<MidiFileContent, std::string> read_midi_file_content(
     return "the header names " + count_of(tracks, "track") + " but the file holds " +
            std::to_string(found);
   }
-  return timed(std::move(events), std::get<TimeBase>(base));
+  return timed(std::move(events), end_tick, std::get<TimeBase>(base));
 }
 
 }  // namespace render

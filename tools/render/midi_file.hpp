@@ -1,6 +1,7 @@
 #pragma once
 // A Standard MIDI File's bytes read as what a render plays: the channel messages of every
-// track, merged, and the tempo changes, at their times in seconds. Untrusted input; main thread.
+// track, merged, the tempo changes and the song's end, at their times in seconds. Untrusted
+// input; main thread.
 
 #include <cstdint>
 #include <span>
@@ -23,6 +24,9 @@ struct MidiFileTempo {
 struct MidiFileContent {
   std::vector<MidiFileEvent> events;  // in time order; at the same time, in track order
   std::vector<MidiFileTempo> tempos;  // in time order
+  // The latest end-of-track event of any track: the song lasts to there, past its last note when
+  // its last bar holds rests. No event comes after it.
+  double end_seconds = 0.0;
 };
 
 // Reads a file of format 0 or 1, timed in ticks per quarter note through its tempo changes or in

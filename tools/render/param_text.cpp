@@ -2,8 +2,10 @@
 
 #include <plugkit/formatters.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace render {
 namespace {
@@ -12,16 +14,21 @@ namespace {
 struct NumericRange {
   float min = 0.0f;
   float max = 0.0f;
-  std::string text;  // "415 to 466 Hz"
+  std::string min_text;  // with its unit: "415.0 Hz", "20 Hz", "Off"
+  std::string max_text;  // "466.0 Hz", "20.0 kHz"
+  std::string text;      // "415.0 to 466.0 Hz"
 };
 
 template <typename NumericParam>
 NumericRange numeric_range(const NumericParam& param) {
   const auto min = param.range().min();
   const auto max = param.range().max();
+  const double min_normalized = param.preview_normalized(min);
+  std::string max_text = param.normalized_value_to_string(param.preview_normalized(max), true);
+  std::string text = param.normalized_value_to_string(min_normalized, false) + " to " + max_text;
   return {static_cast<float>(min), static_cast<float>(max),
-          param.normalized_value_to_string(param.preview_normalized(min), false) + " to " +
-              param.normalized_value_to_string(param.preview_normalized(max), true)};
+          param.normalized_value_to_string(min_normalized, true), std::move(max_text),
+          std::move(text)};
 }
 
 std::optional<NumericRange> range_of(const plugkit::ParamRef& param) {
@@ -36,11 +43,45 @@ std::optional<float> plain_value(const plugkit::ParamRef& param, std::string_vie
   return std::nullopt;
 }
 
-// The user's text as a message shows it: a bare number gets the parameter's unit.
-std::string shown_text(const plugkit::Param& param, std::string_view text) {
-  std::string shown(plugkit::trim(text));
-  if (plugkit::parse_number(shown)) shown += param.unit();
-  return shown;
+// What follows the number that `text` begins with: " Hz" of "20 Hz", "x" of "64.0x", "" of "-inf"
+// or "+5"; nullopt when it begins with none ("Off", "A4").
+std::optional<std::string_view> after_number(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  double number = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec != std::errc()) return std::nullopt;
+  return text.substr(static_cast<std::size_t>(end - text.data()));
+}
+
+// The units the range's edges are written in, each also without a leading k: a range written
+// "1.0 kHz to 16.0 kHz" reads a number typed alone in Hz.
+std::vector<std::string> units_of(const NumericRange& range) {
+  std::vector<std::string> units;
+  for (const std::string* edge : {&range.min_text, &range.max_text}) {
+    const std::optional<std::string_view> unit = after_number(*edge);
+    if (!unit || unit->empty()) continue;
+    units.emplace_back(*unit);
+    const std::size_t letter = unit->find_first_not_of(' ');
+    if (letter != std::string_view::npos && (*unit)[letter] == 'k' && letter + 1 < unit->size()) {
+      units.push_back(std::string(unit->substr(0, letter)) + std::string(unit->substr(letter + 1)));
+    }
+  }
+  return units;
+}
+
+// The user's text as a message shows it: a number typed alone gets the unit its parameter reads
+// it in, the first of the range's units under which it names the same value ("19" beside "20 Hz
+// to 20.0 kHz" is "19 Hz", not "19 kHz"); a text with a unit or a note name stays as typed.
+std::string shown_text(const plugkit::ParamRef& param, const NumericRange& range,
+                       std::string_view text) {
+  const std::string typed(plugkit::trim(text));
+  const std::optional<std::string_view> typed_unit = after_number(typed);
+  if (!typed_unit || !typed_unit->empty()) return typed;
+  const std::optional<float> value = plain_value(param, typed);
+  for (const std::string& unit : units_of(range)) {
+    if (plain_value(param, typed + unit) == value) return typed + unit;
+  }
+  return typed;
 }
 
 }  // namespace
@@ -65,7 +106,7 @@ std::variant<double, std::string> read_param_text(std::string_view id,
     const float slack = 1e-5f * (range->max - range->min);
     const std::optional<float> plain = plain_value(param, text);
     if (plain && (*plain < range->min - slack || *plain > range->max + slack)) {
-      return prefix + shown_text(*param.get(), text) + " is outside " + range->text;
+      return prefix + shown_text(param, *range, text) + " is outside " + range->text;
     }
   }
   return host_value(*param.get(), *normalized);

@@ -8,6 +8,8 @@
 namespace render {
 namespace {
 
+constexpr double k_default_bpm = 120.0;  // a file's tempo until its first change
+
 // Held below 2^62 samples, so that whatever a file's delta times add up to, its length stays a
 // number the render can refuse as too long.
 std::uint64_t to_sample(double seconds, double sample_rate) {
@@ -28,18 +30,13 @@ TimedEvent midi_event(std::uint64_t sample, std::uint8_t status, std::uint8_t da
 void sort_events(Score& score) {
   std::stable_sort(score.events.begin(), score.events.end(),
                    [](const TimedEvent& a, const TimedEvent& b) { return a.sample < b.sample; });
-  score.length = score.events.empty() ? 0 : score.events.back().sample;
 }
 
 }  // namespace
 
-double Score::tempo_at(std::uint64_t sample) const {
-  double bpm = 120.0;
-  for (const TempoChange& change : tempo_map) {
-    if (change.sample > sample) break;
-    bpm = change.bpm;
-  }
-  return bpm;
+double Score::tempo_at(std::uint64_t sample, std::size_t& next_change) const {
+  while (next_change < tempo_map.size() && tempo_map[next_change].sample <= sample) ++next_change;
+  return next_change == 0 ? k_default_bpm : tempo_map[next_change - 1].bpm;
 }
 
 std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> bytes,
@@ -58,6 +55,7 @@ std::variant<Score, std::string> read_midi_bytes(std::span<const std::uint8_t> b
                                       event.bytes[1], event.bytes[2]));
   }
   sort_events(score);
+  score.length = to_sample(file.end_seconds, sample_rate);
   return score;
 }
 
@@ -101,6 +99,7 @@ Score demo_phrase(DemoModel model, double sample_rate) {
     control(step * 0.25, 11, 64 + step * 63 / 16);
   }
   sort_events(score);
+  score.length = score.events.back().sample;
   return score;
 }
 

@@ -4,6 +4,7 @@
 
 #include "clap_host.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,9 +22,14 @@ struct TempoChange {
 struct Score {
   std::vector<TimedEvent> events;      // sorted by sample
   std::vector<TempoChange> tempo_map;  // sorted by sample; empty means no tempo given
-  std::uint64_t length = 0;            // samples up to the last event
+  // Samples up to the song's end: a file's latest end of track, the demo phrase's last event.
+  std::uint64_t length = 0;
 
-  double tempo_at(std::uint64_t sample) const;
+  // The tempo at `sample`: the last change at or before it, 120 BPM before the first. The map is
+  // walked from `next_change` (0 at first, then as this leaves it), as a render's events are, so
+  // `sample` must not go back; a render's blocks then cost the same whatever the map's length.
+  // No allocation.
+  double tempo_at(std::uint64_t sample, std::size_t& next_change) const;
 };
 
 // Reads every track of a Standard MIDI File from its bytes in memory

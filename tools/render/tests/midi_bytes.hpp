@@ -30,11 +30,14 @@ inline Bytes variable_length(std::uint32_t value) {
   return out;
 }
 
-// A track chunk of `events` (delta times included) and the end-of-track event after them.
-inline Bytes track(Bytes events) {
+// A track chunk of `events` (delta times included) and the end-of-track event `end_delta` ticks
+// after them.
+inline Bytes track(Bytes events, std::uint32_t end_delta = 0) {
+  const Bytes end = variable_length(end_delta);
   // Room made first: GCC 12 takes an insert that grows a vector of known size for an overflow.
-  events.reserve(events.size() + 4);
-  events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+  events.reserve(events.size() + end.size() + 3);
+  events.insert(events.end(), end.begin(), end.end());
+  events.insert(events.end(), {0xFF, 0x2F, 0x00});
   return chunk("MTrk", events);
 }
 

@@ -189,6 +189,54 @@ TEST_F(RenderTool, RendersSmpteTimedFilesAndSysExEscapes) {
   }
 }
 
+// A song lasts to the latest end-of-track event of any track, through the tempo changes before
+// it, and the tail follows: a last bar of rests plays, and tracks that end apart render to the
+// later end.
+TEST_F(RenderTool, RendersToTheLatestEndOfTrackThenTheTail) {
+  // At 96 ticks a quarter and 120 BPM, 192 ticks a second; a note of half a second.
+  const midi_bytes::Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0x00};
+  // 60 BPM, 1,000,000 microseconds a quarter, a second from the track's start.
+  const midi_bytes::Bytes tempo_60_at_1_s = {0x81, 0x40, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};
+  struct Case {
+    const char* label;
+    midi_bytes::Bytes file;
+    const char* tail;
+    double seconds;  // the render's length
+  };
+  const Case cases[] = {
+      {"end of track at the last note", midi_bytes::file(0, 1, 96, {midi_bytes::track(note)}), "0",
+       0.5},
+      {"rests to the end of track", midi_bytes::file(0, 1, 96, {midi_bytes::track(note, 960)}), "0",
+       5.5},
+      {"rests, then the tail", midi_bytes::file(0, 1, 96, {midi_bytes::track(note, 960)}), "1.5",
+       7.0},
+      {"tracks that end apart",
+       midi_bytes::file(1, 2, 96, {midi_bytes::track(note, 192), midi_bytes::track(note, 576)}),
+       "0", 3.5},
+      {"a tempo event after the last note",
+       midi_bytes::file(1, 2, 96, {midi_bytes::track(note), midi_bytes::track(tempo_60_at_1_s)}),
+       "0", 1.0},
+      // 192 ticks at 60 BPM: two seconds after the change, not one.
+      {"a tempo change before the end",
+       midi_bytes::file(1, 2, 96,
+                        {midi_bytes::track(note), midi_bytes::track(tempo_60_at_1_s, 192)}),
+       "0", 3.0},
+      // 25 frames of 40 ticks: 1000 ticks a second.
+      {"SMPTE time", midi_bytes::file(0, 1, 0xE728, {midi_bytes::track(note, 1904)}), "0", 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path out = dir_ / "out.wav";
+    const Finished result =
+        render({write_file("in.mid", c.file).string(), out.string(), "--tail", c.tail});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::optional<Wav> wav = tool_run::read_wav_header(out);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->frames, std::llround(c.seconds * 48000));
+    fs::remove(out);
+  }
+}
+
 // A header that names more or fewer tracks than the file holds is refused, in one line that
 // says so, and nothing is written.
 TEST_F(RenderTool, RefusesAFileWhoseHeaderMiscountsItsTracks) {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <variant>
@@ -165,8 +167,43 @@ TEST(Score, FollowsTheTempoMapItReads) {
   ASSERT_NE(score, nullptr) << std::get<std::string>(result);
   ASSERT_EQ(score->tempo_map.size(), 2u);
   EXPECT_EQ(score->tempo_map[1].sample, 48000u);
-  EXPECT_DOUBLE_EQ(score->tempo_at(47999), 60.0);
-  EXPECT_DOUBLE_EQ(score->tempo_at(48000), 60e6 / 0x03D090);
+  std::size_t next_change = 0;
+  EXPECT_DOUBLE_EQ(score->tempo_at(47999, next_change), 60.0);
+  EXPECT_DOUBLE_EQ(score->tempo_at(48000, next_change), 60e6 / 0x03D090);
+}
+
+// The tempo of the last change at or before `sample`, looked for from the map's start.
+double tempo_from_the_start(const render::Score& score, std::uint64_t sample) {
+  double bpm = 120.0;
+  for (const render::TempoChange& change : score.tempo_map) {
+    if (change.sample <= sample) bpm = change.bpm;
+  }
+  return bpm;
+}
+
+// Walked block by block, the tempo map gives at each block's start what a search from its start
+// gives, whatever the block size: before the first change, at a block's first sample, inside a
+// block, several at one sample, and changes far apart.
+TEST(Score, TempoWalkedBlockByBlockIsTheTempoFoundFromTheMapsStart) {
+  // Gaps in samples between changes, so that some blocks hold many changes and some none.
+  constexpr std::uint64_t k_gaps[] = {0, 0, 1, 63, 64, 65, 300, 5000, 0, 7, 511, 513};
+  render::Score score;
+  std::uint64_t sample = 5;
+  for (int i = 0; i < 300; ++i) {
+    sample += k_gaps[i % std::size(k_gaps)];
+    score.tempo_map.push_back({sample, 40.0 + i % 250});
+  }
+  const std::uint64_t end = sample + 3000;
+  for (const std::uint32_t block : {1u, 5u, 64u, 512u, 4096u}) {
+    SCOPED_TRACE(block);
+    std::size_t next_change = 0;
+    for (std::uint64_t start = 0; start < end; start += block) {
+      const double expected = tempo_from_the_start(score, start);
+      ASSERT_EQ(score.tempo_at(start, next_change), expected) << "at sample " << start;
+    }
+  }
+  std::size_t next_change = 0;
+  EXPECT_EQ(render::Score{}.tempo_at(1000, next_change), 120.0);
 }
 
 // SysEx messages and escapes, meta events and chunks of unknown types carry nothing an organ
