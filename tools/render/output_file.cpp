@@ -1,6 +1,7 @@
 #include "output_file.hpp"
 
 #include "interrupt_cleanup.hpp"
+#include "shown_name.hpp"
 
 #include <limits.h>
 #include <sys/random.h>
@@ -114,7 +115,7 @@ std::variant<std::pair<Descriptor, std::string>, int> create_temporary(int folde
 
 std::variant<OutputFile, std::string> OutputFile::open(const std::string& path,
                                                        std::span<const NamedInput> inputs) {
-  const std::string& shown = path;
+  const std::string shown = shown_name(path);
   if (path.empty()) return cannot_write("\"\"", ENOENT);
   auto found = place_of(path);
   if (const int* error = std::get_if<int>(&found)) return cannot_write(shown, *error);
@@ -224,7 +225,7 @@ std::optional<std::string> OutputFile::commit() {
     if (::fstatat(folder_.get(), temporary_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       return cannot_write(path_, error);
     }
-    const std::string kept = joined_path(folder_path_, temporary_);
+    const std::string kept = shown_name(joined_path(folder_path_, temporary_));
     forget_on_interrupt();
     temporary_.clear();
     return "cannot move the finished render into place as " + path_ + ": " + std::strerror(error) +

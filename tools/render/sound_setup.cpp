@@ -1,6 +1,7 @@
 #include "sound_setup.hpp"
 
 #include "param_text.hpp"
+#include "shown_name.hpp"
 
 #include <plugkit/param_map.hpp>
 #include <quarvent/params/organ_params.hpp>
@@ -106,8 +107,10 @@ std::optional<std::string> apply_sound(ClapHost& host, const RenderOptions& opti
 
   if (state) {
     if (auto error = host.load_state(*state))
-      return "state file " + *options.state_path + ": " + *error;
-    if (auto clash = model.clash_after(host, "the state " + *options.state_path)) return clash;
+      return "state file " + shown_name(*options.state_path) + ": " + *error;
+    if (auto clash = model.clash_after(host, "the state " + shown_name(*options.state_path))) {
+      return clash;
+    }
   }
   if (options.preset_id) {
     auto preset = preset_values(params, map, *options.preset_id);

@@ -606,4 +606,51 @@ TEST_F(RenderFiles, FinishedRenderThatCannotTakeItsNameIsKeptAndNamed) {
   }
 }
 
+TEST_F(RenderFiles, NamesWithControlCharactersAreEscapedInTheirOneLine) {
+  const std::string odd_song = "so\nng.mid";
+  fs::copy_file(song_, dir_ / odd_song);
+  struct Case {
+    std::vector<std::string> arguments;  // with the fixture's plug-in unless they name one
+    int status;
+    std::string line;  // the start of what the tool prints, on standard output or error
+  };
+  const Case cases[] = {
+      {{"--tail", "0", odd_song, "a\nb.wav"}, 0, "\"a\\nb.wav\": 1.00 s"},
+      {{"--tail", "0", odd_song, "t\tab\x1b[31m\"q\".wav"},
+       0,
+       "\"t\\tab\\x1b[31m\\\"q\\\".wav\": 1.00 s"},
+      {{"--tail", "0", odd_song, "c1\xc2\x9b.wav"}, 0, "\"c1\\u009b.wav\": 1.00 s"},
+      {{odd_song, "no\r/out.wav"},
+       2,
+       "quarvent-render: cannot write \"no\\r/out.wav\": No such file or directory"},
+      {{"mis\nsing.mid", "out.wav"},
+       2,
+       "quarvent-render: cannot read MIDI file \"mis\\nsing.mid\""},
+      {{"--state", "st\nate.json", odd_song, "out.wav"},
+       2,
+       "quarvent-render: cannot read state file \"st\\nate.json\""},
+      {{"--plugin", "p\x7f.clap", odd_song, "out.wav"},
+       1,
+       "quarvent-render: cannot load plug-in \"p\\x7f.clap\": \"./p\\x7f.clap: cannot open"},
+      {{odd_song, odd_song},
+       2,
+       "quarvent-render: the output \"so\\nng.mid\" is the same file as the MIDI file "
+       "\"so\\nng.mid\"; choose another output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const bool names_a_plugin = c.arguments.front() == "--plugin";
+    const Finished result = names_a_plugin ? tool_run::run(c.arguments, dir_) : render(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    const std::string& printed = c.status == 0 ? result.out : result.err;
+    EXPECT_EQ(result.out.size() + result.err.size(), printed.size());
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(printed.rfind(c.line, 0), 0u) << printed;
+    if (c.status == 0) {
+      EXPECT_EQ(tool_run::read_wav_header(dir_ / c.arguments.back()).value_or(Wav{}).frames,
+                std::llround(k_rate));
+    }
+  }
+}
+
 }  // namespace
