@@ -112,6 +112,13 @@ class NestedFolders {
   const std::string& relative_path() const { return relative_path_; }
   int deepest() const { return folders_.back(); }
 
+  // Writes `bytes` to the file `name` in the deepest folder.
+  void write_file(const std::string& name, const std::string& bytes) const {
+    const int fd = openat(deepest(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
+
   // The names in the deepest folder, sorted.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -503,19 +510,17 @@ TEST_F(RenderFiles, LongNamesAndPathsRenderInFull) {
     const std::string path = folders.relative_path() + name;
     SCOPED_TRACE(std::to_string(path.size()) + " bytes of path, a name of " +
                  std::to_string(name.size()));
-    if (c.replaces_a_file) {
-      const int old = openat(folders.deepest(), name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-      ASSERT_EQ(write(old, "an earlier render", 17), 17);
-      close(old);
-    }
-    // Relative to the work folder, as a script in it would name it.
-    const Finished result = render({song_.string(), path, "--tail", "0.5"});
+    if (c.replaces_a_file) folders.write_file(name, "an earlier render");
+    // The song beside it, read by its long path too; both relative to the work folder, as a
+    // script in it would name them.
+    folders.write_file("song.mid", read_bytes(song_));
+    const Finished result = render({folders.relative_path() + "song.mid", path, "--tail", "0.5"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
     EXPECT_EQ(result.out.rfind(path + ": 1.50 s", 0), 0u) << result.out.substr(0, 300);
     EXPECT_EQ(folders.frames_of(name), std::llround(1.5 * k_rate));
-    EXPECT_EQ(folders.entries(), std::vector<std::string>{name});
+    EXPECT_EQ(folders.entries(), (std::vector<std::string>{name, "song.mid"}));
   }
 }
 
@@ -535,7 +540,7 @@ TEST_F(RenderFiles, UnwritableLongPathsFailBeforeTheRender) {
   };
   for (const Case& c : cases) {
     const NestedFolders folders(dir_, c.depth, c.folder_length);
-    close(openat(folders.deepest(), "file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    folders.write_file("file", "");
     const std::string path = folders.relative_path() + c.rest;
     SCOPED_TRACE(std::to_string(path.size()) + " bytes: " + c.reason);
     // An hour, which would not finish within the time limit had it begun.
@@ -552,8 +557,8 @@ TEST_F(RenderFiles, UnwritableLongPathsFailBeforeTheRender) {
 // for. A folder moved during the render takes the render with it, under the output's name.
 TEST_F(RenderFiles, FinishedRenderThatCannotTakeItsNameIsKeptAndNamed) {
   const fs::path midi = dir_ / "long.mid";
-  midi_bytes::save(midi, midi_note_lasting(120.0));
-  const std::int64_t frames = std::llround((120.0 + k_demo_tail_s) * k_rate);
+  midi_bytes::save(midi, midi_note_lasting(40.0));
+  const std::int64_t frames = std::llround((40.0 + k_demo_tail_s) * k_rate);
   const fs::path renders = dir_ / "renders";
   const fs::path out = renders / "out.wav";
   struct Case {
