@@ -38,17 +38,22 @@ struct Place {
   std::string name;
 };
 
-// The place `path` names, through symbolic links of its last name (to where
-// a link that leads nowhere would have its target created, as cp does).
-// Fails with ELOOP after 40 links, EISDIR for a name that ends in a slash.
-std::variant<Place, int> place_of(const std::string& path) {
+// The place `path` names, its last name not yet followed. Fails with EISDIR
+// for a name that ends in a slash.
+std::variant<Place, int> place_named(const std::string& path) {
   SplitPath split = split_path(path);
+  if (split.name.empty()) return EISDIR;
   auto folder = open_folder(AT_FDCWD, split.folder);
+  if (const int* error = std::get_if<int>(&folder)) return *error;
+  return Place{std::move(std::get<Descriptor>(folder)), std::move(split.folder),
+               std::move(split.name)};
+}
+
+// Where a regular file or a name that does not exist yet is replaced: through
+// the symbolic links of its last name, to where a link that leads nowhere
+// would have its target created, as cp does. Fails with ELOOP after 40 links.
+std::variant<Place, int> through_links(Place place) {
   for (int links = 0;; ++links) {
-    if (const int* error = std::get_if<int>(&folder)) return *error;
-    Place place{std::move(std::get<Descriptor>(folder)), std::move(split.folder),
-                std::move(split.name)};
-    if (place.name.empty()) return EISDIR;
     struct stat status {};
     if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return place;
@@ -63,10 +68,14 @@ std::variant<Place, int> place_of(const std::string& path) {
     if (length == 0) return ENOENT;
     if (static_cast<std::size_t>(length) == target.size()) return ENAMETOOLONG;
     target.resize(static_cast<std::size_t>(length));
-    split = split_path(target);
+    SplitPath split = split_path(target);
+    if (split.name.empty()) return EISDIR;
     const bool absolute = target.front() == '/';
-    folder = open_folder(absolute ? AT_FDCWD : place.folder.get(), split.folder);
-    if (!absolute) split.folder = joined_path(place.folder_path, split.folder);
+    auto folder = open_folder(absolute ? AT_FDCWD : place.folder.get(), split.folder);
+    if (const int* error = std::get_if<int>(&folder)) return *error;
+    place.folder = std::move(std::get<Descriptor>(folder));
+    place.folder_path = absolute ? split.folder : joined_path(place.folder_path, split.folder);
+    place.name = std::move(split.name);
   }
 }
 
@@ -117,11 +126,10 @@ std::variant<OutputFile, std::string> OutputFile::open(const std::string& path,
                                                        std::span<const NamedInput> inputs) {
   const std::string shown = shown_name(path);
   if (path.empty()) return cannot_write("\"\"", ENOENT);
-  auto found = place_of(path);
-  if (const int* error = std::get_if<int>(&found)) return cannot_write(shown, *error);
-  Place& place = std::get<Place>(found);
-  const int folder = place.folder.get();
-  const char* name = place.name.c_str();
+  auto named = place_named(path);
+  if (const int* error = std::get_if<int>(&named)) return cannot_write(shown, *error);
+  const int folder = std::get<Place>(named).folder.get();
+  const char* name = std::get<Place>(named).name.c_str();
 
   struct stat status {};
   mode_t mode = new_file_mode();
@@ -152,15 +160,19 @@ std::variant<OutputFile, std::string> OutputFile::open(const std::string& path,
     return cannot_write(shown, errno);
   }
 
-  auto created = create_temporary(folder, place.name);
+  // Resolved only now: a device or a pipe may be a link whose text is no path (/dev/stdout).
+  auto found = through_links(std::move(std::get<Place>(named)));
+  if (const int* error = std::get_if<int>(&found)) return cannot_write(shown, *error);
+  Place& place = std::get<Place>(found);
+  auto created = create_temporary(place.folder.get(), place.name);
   if (const int* error = std::get_if<int>(&created)) return cannot_write(shown, *error);
   auto& [fd, temporary] = std::get<std::pair<Descriptor, std::string>>(created);
   if (::fchmod(fd.get(), mode) != 0) {
     const int error = errno;
-    ::unlinkat(folder, temporary.c_str(), 0);
+    ::unlinkat(place.folder.get(), temporary.c_str(), 0);
     return cannot_write(shown, error);
   }
-  remove_on_interrupt(folder, temporary);
+  remove_on_interrupt(place.folder.get(), temporary);
   return OutputFile(shown, std::move(fd), std::move(place.folder), std::move(place.folder_path),
                     std::move(place.name), std::move(temporary));
 }

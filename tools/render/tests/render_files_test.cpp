@@ -260,6 +260,7 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
       {{song, d + "folder"}, 2, "Is a directory"},
       {{song, ""}, 2, "No such file or directory"},
       {{song, d + "fifo"}, 2, "FIFO"},
+      {{song, "/dev/stdout"}, 2, "a FIFO or pipe cannot be rewound"},  // the test's pipe
       {{"--set", "no_such_param=1", song, d + "kept.wav"}, 2, "no_such_param"},
       {{"--state", d + "broken.json", song, d + "kept.wav"},
        2,
