@@ -558,8 +558,8 @@ TEST_F(RenderFiles, UnwritableLongPathsFailBeforeTheRender) {
 // for. A folder moved during the render takes the render with it, under the output's name.
 TEST_F(RenderFiles, FinishedRenderThatCannotTakeItsNameIsKeptAndNamed) {
   const fs::path midi = dir_ / "long.mid";
-  midi_bytes::save(midi, midi_note_lasting(40.0));
-  const std::int64_t frames = std::llround((40.0 + k_demo_tail_s) * k_rate);
+  midi_bytes::save(midi, midi_note_lasting(20.0));
+  const std::int64_t frames = std::llround((20.0 + k_demo_tail_s) * k_rate);
   const fs::path renders = dir_ / "renders";
   const fs::path out = renders / "out.wav";
   struct Case {
@@ -584,11 +584,15 @@ TEST_F(RenderFiles, FinishedRenderThatCannotTakeItsNameIsKeptAndNamed) {
            std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Stopped while it acts, so that the render cannot finish first.
+    kill(child.pid, SIGSTOP);
+    EXPECT_FALSE(fs::is_empty(renders)) << "the render was over before the test could act";
     if (c.status == 1) {
       fs::create_directories(out / "inside");
     } else {
       fs::rename(renders, dir_ / "moved");
     }
+    kill(child.pid, SIGCONT);
     const Finished result = tool_run::finish(child);
     ASSERT_EQ(result.status, c.status) << result.err;
     if (c.status == 0) {
