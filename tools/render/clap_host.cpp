@@ -1,5 +1,7 @@
 #include "clap_host.hpp"
 
+#include "shown_name.hpp"
+
 #include <clap/events.h>
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/note-ports.h>
@@ -63,19 +65,21 @@ ClapHost::~ClapHost() {
 }
 
 std::optional<std::string> ClapHost::load(const std::string& path) {
+  const std::string shown = shown_name(path);
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
   module_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module_ == nullptr) return "cannot load plug-in " + path + ": " + dlerror();
+  // dlerror's text holds the path too.
+  if (module_ == nullptr) return "cannot load plug-in " + shown + ": " + shown_name(dlerror());
   entry_ = static_cast<const clap_plugin_entry*>(dlsym(module_, "clap_entry"));
-  if (entry_ == nullptr) return "no clap_entry in " + path;
+  if (entry_ == nullptr) return "no clap_entry in " + shown;
   if (!entry_->init(path.c_str())) {
     entry_ = nullptr;
-    return "clap_entry init failed for " + path;
+    return "clap_entry init failed for " + shown;
   }
   const auto* factory =
       static_cast<const clap_plugin_factory*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
   if (factory == nullptr || factory->get_plugin_count(factory) == 0) {
-    return "no plug-in factory in " + path;
+    return "no plug-in factory in " + shown;
   }
   const clap_plugin_descriptor* descriptor = factory->get_plugin_descriptor(factory, 0);
 
@@ -91,11 +95,11 @@ std::optional<std::string> ClapHost::load(const std::string& path) {
   host_.request_callback = host_request_nothing;
 
   plugin_ = factory->create_plugin(factory, &host_, descriptor->id);
-  if (plugin_ == nullptr) return "cannot create the plug-in of " + path;
+  if (plugin_ == nullptr) return "cannot create the plug-in of " + shown;
   if (!plugin_->init(plugin_)) {
     plugin_->destroy(plugin_);
     plugin_ = nullptr;
-    return "plug-in init failed for " + path;
+    return "plug-in init failed for " + shown;
   }
   params_ =
       static_cast<const clap_plugin_params*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));

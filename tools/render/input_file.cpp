@@ -1,5 +1,7 @@
 #include "input_file.hpp"
 
+#include "folder_path.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,26 +25,12 @@ std::string too_large(std::size_t size_limit) {
   return "larger than the " + std::to_string(size_limit >> 20) + " MiB an input may hold";
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
-
 }  // namespace
 
 std::variant<InputFile, std::string> read_input_file(const std::string& path,
                                                      std::size_t size_limit) {
   // Non-blocking, so that opening a FIFO returns at once and is refused below.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const Descriptor file(open_path(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.get() < 0) return std::string(std::strerror(errno));
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return std::string(std::strerror(errno));

@@ -1,5 +1,7 @@
 #include "interrupt_cleanup.hpp"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstring>
@@ -7,21 +9,24 @@
 namespace render {
 namespace {
 
-// Read by the handler, so a plain buffer: an empty string means nothing to remove.
-char g_path[4096] = {};
+// Read by the handler, so plain data: an empty name means nothing to remove.
+int g_folder = AT_FDCWD;
+char g_name[NAME_MAX + 1] = {};
 constexpr int k_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void on_interrupt(int signal) {
-  if (g_path[0] != '\0') ::unlink(g_path);
+  if (g_name[0] != '\0') ::unlinkat(g_folder, g_name, 0);
   // The handler was reset to the default action on entry, which ends the tool.
   ::raise(signal);
 }
 
 }  // namespace
 
-void remove_on_interrupt(const std::string& path) {
-  if (path.size() >= sizeof g_path) return;
-  std::memcpy(g_path, path.c_str(), path.size() + 1);
+void remove_on_interrupt(int folder, const std::string& name) {
+  if (name.size() >= sizeof g_name) return;
+  g_name[0] = '\0';
+  g_folder = folder;
+  std::memcpy(g_name, name.c_str(), name.size() + 1);
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   action.sa_flags = SA_RESETHAND;
@@ -30,7 +35,7 @@ void remove_on_interrupt(const std::string& path) {
 }
 
 void forget_on_interrupt() {
-  g_path[0] = '\0';
+  g_name[0] = '\0';
 }
 
 }  // namespace render

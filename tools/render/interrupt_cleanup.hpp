@@ -6,8 +6,9 @@
 
 namespace render {
 
-// From now on an interrupt removes `path` (kept as it is when the path is too long to hold).
-void remove_on_interrupt(const std::string& path);
+// From now on an interrupt removes the file `name` in the open folder `folder`, which stays open
+// until forget_on_interrupt(); relative to the folder, so that a path of any length is removed.
+void remove_on_interrupt(int folder, const std::string& name);
 // An interrupt removes nothing any more: the file was moved into place or removed.
 void forget_on_interrupt();
 

@@ -8,6 +8,7 @@
 #include "output_file.hpp"
 #include "render_options.hpp"
 #include "score.hpp"
+#include "shown_name.hpp"
 #include "sound_lists.hpp"
 #include "sound_setup.hpp"
 #include "wav_writer.hpp"
@@ -70,33 +71,34 @@ struct Inputs {
 std::variant<Inputs, std::string> read_inputs(const RenderOptions& options) {
   Inputs inputs;
   if (options.midi_path) {
+    const std::string midi_name = shown_name(*options.midi_path);
     auto file = read_input_file(*options.midi_path);
     if (const auto* error = std::get_if<std::string>(&file)) {
-      return "cannot read MIDI file " + *options.midi_path + ": " + *error;
+      return "cannot read MIDI file " + midi_name + ": " + *error;
     }
     const InputFile& midi = std::get<InputFile>(file);
     auto score = read_midi_bytes(
         {reinterpret_cast<const std::uint8_t*>(midi.bytes.data()), midi.bytes.size()},
         options.sample_rate);
     if (const auto* error = std::get_if<std::string>(&score)) {
-      return "cannot read MIDI file " + *options.midi_path + ": " + *error;
+      return "cannot read MIDI file " + midi_name + ": " + *error;
     }
     inputs.score = std::move(std::get<Score>(score));
-    inputs.files.push_back({"the MIDI file " + *options.midi_path, midi.identity});
+    inputs.files.push_back({"the MIDI file " + midi_name, midi.identity});
   } else {
     inputs.score = demo_phrase(options.demo_model(), options.sample_rate);
   }
   if (options.state_path) {
+    const std::string state_name = shown_name(*options.state_path);
     auto file = read_input_file(*options.state_path);
     if (const auto* error = std::get_if<std::string>(&file)) {
-      return "cannot read state file " + *options.state_path + ": " + *error;
+      return "cannot read state file " + state_name + ": " + *error;
     }
     inputs.state = std::move(std::get<InputFile>(file).bytes);
-    inputs.files.push_back(
-        {"the state file " + *options.state_path, std::get<InputFile>(file).identity});
+    inputs.files.push_back({"the state file " + state_name, std::get<InputFile>(file).identity});
   }
   if (auto plugin = identity_of(options.plugin_path)) {
-    inputs.files.push_back({"the plug-in " + options.plugin_path, *plugin});
+    inputs.files.push_back({"the plug-in " + shown_name(options.plugin_path), *plugin});
   }
   return inputs;
 }
@@ -178,8 +180,8 @@ void print_summary(const RenderOptions& options, const Rendered& rendered, std::
   }
   std::fprintf(output_is_stdout ? stderr : stdout,
                "%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS%s, %.1fx real time\n",
-               options.output_path.c_str(), seconds, to_dbfs(levels.peak()), to_dbfs(levels.rms()),
-               clipping.c_str(),
+               shown_name(options.output_path).c_str(), seconds, to_dbfs(levels.peak()),
+               to_dbfs(levels.rms()), clipping.c_str(),
                rendered.elapsed_seconds > 0.0 ? seconds / rendered.elapsed_seconds : INFINITY);
 }
 

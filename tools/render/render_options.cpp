@@ -1,5 +1,7 @@
 #include "render_options.hpp"
 
+#include "shown_name.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -37,6 +39,13 @@ constexpr NumberRule k_rate{"--rate", true, 1000.0, 768000.0, "Hz", "a whole num
 constexpr NumberRule k_block{"--block", true, 1.0, 16384.0, "samples", "a whole number of samples",
                              "512"};
 
+// A value the user gave, in single quotes; or as shown_name() gives it when it holds a control
+// character, so that the message stays one line.
+std::string quoted(std::string_view text) {
+  std::string shown = shown_name(text);
+  return shown == text ? "'" + shown + "'" : shown;
+}
+
 std::optional<double> parse_decimal(std::string_view text) {
   double value = 0.0;
   const char* end = text.data() + text.size();
@@ -57,8 +66,8 @@ std::variant<double, std::string> read_number(const NumberRule& rule, std::strin
   const std::optional<double> value = rule.whole ? parse_whole(text) : parse_decimal(text);
   const std::string option(rule.option);
   if (!value) {
-    return option + ": cannot read '" + std::string(text) + "'; give " +
-           std::string(rule.quantity) + ", such as " + option + " " + std::string(rule.example);
+    return option + ": cannot read " + quoted(text) + "; give " + std::string(rule.quantity) +
+           ", such as " + option + " " + std::string(rule.example);
   }
   if (*value < rule.min || *value > rule.max) {
     const std::string unit(rule.unit);
@@ -67,7 +76,7 @@ std::variant<double, std::string> read_number(const NumberRule& rule, std::strin
       const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
       return std::string(buffer, end);
     };
-    return option + ": " + std::string(text) + " " + unit + " is outside " + number(rule.min) +
+    return option + ": " + shown_name(text) + " " + unit + " is outside " + number(rule.min) +
            " to " + number(rule.max) + " " + unit;
   }
   return *value;
@@ -106,18 +115,18 @@ std::optional<std::string> read_option(std::string_view name, const std::string&
     }
     const auto equals = text.find('=');
     if (equals == std::string::npos || equals == 0) {
-      return "--set takes ID=TEXT, such as --set tuning=442, not '" + text + "'";
+      return "--set takes ID=TEXT, such as --set tuning=442, not " + quoted(text);
     }
     const std::string id = text.substr(0, equals);
     for (const ParamSetting& setting : options.settings) {
-      if (setting.id == id) return "--set " + id + " is given twice";
+      if (setting.id == id) return "--set " + shown_name(id) + " is given twice";
     }
     options.settings.push_back({id, text.substr(equals + 1)});
   } else if (name == "--model") {
     const auto found = std::find_if(std::begin(k_models), std::end(k_models),
                                     [&](const ModelName& m) { return m.name == text; });
     if (found == std::end(k_models)) {
-      return "--model: unknown model '" + text + "'; choose continental or compact";
+      return "--model: unknown model " + quoted(text) + "; choose continental or compact";
     }
     options.model = found->model;
   } else {
@@ -168,7 +177,7 @@ std::variant<RenderOptions, HelpRequest, ListRequest, std::string> parse_render_
     }
     const bool takes_value = std::find(std::begin(k_value_options), std::end(k_value_options),
                                        arg) != std::end(k_value_options);
-    if (!takes_value && arg != "--float") return "unknown option " + std::string(arg);
+    if (!takes_value && arg != "--float") return "unknown option " + shown_name(arg);
     if (arg != "--set" && !given.insert(arg).second) {
       return std::string(arg) + " is given twice";
     }

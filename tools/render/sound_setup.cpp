@@ -1,6 +1,7 @@
 #include "sound_setup.hpp"
 
 #include "param_text.hpp"
+#include "shown_name.hpp"
 
 #include <plugkit/param_map.hpp>
 #include <quarvent/params/organ_params.hpp>
@@ -29,7 +30,9 @@ std::variant<std::vector<ParamValue>, std::string> preset_values(quarvent::Organ
                                                                  const std::string& preset_id) {
   const auto& ids = sigwork::k_preset_ids;
   const auto found = std::find(ids.begin(), ids.end(), preset_id);
-  if (found == ids.end()) return "unknown preset " + preset_id + " (--preset list shows them)";
+  if (found == ids.end()) {
+    return "unknown preset " + shown_name(preset_id) + " (--preset list shows them)";
+  }
   const auto index = static_cast<std::uint8_t>(found - ids.begin());
   const std::vector<sigwork::ParamWrite> writes =
       sigwork::param_writes(sigwork::Preset{index}.sound(), params.sound_params(), index);
@@ -51,10 +54,12 @@ std::variant<std::vector<ParamValue>, std::string> setting_values(const plugkit:
   std::vector<ParamValue> values;
   for (const ParamSetting& setting : options.settings) {
     if (setting.id == k_preset_param) {
-      return "a preset is chosen with --preset, e.g. --preset " + setting.text;
+      return "a preset is chosen with --preset, e.g. --preset " + shown_name(setting.text);
     }
     const plugkit::ParamMapEntry* entry = find_entry(map, setting.id);
-    if (entry == nullptr) return "unknown parameter " + setting.id + " (--set list shows them)";
+    if (entry == nullptr) {
+      return "unknown parameter " + shown_name(setting.id) + " (--set list shows them)";
+    }
     const auto value = read_param_text(setting.id, entry->param, setting.text);
     if (const auto* error = std::get_if<std::string>(&value)) return *error;
     values.push_back({plugkit::host_param_id(setting.id), std::get<double>(value)});
@@ -106,8 +111,10 @@ std::optional<std::string> apply_sound(ClapHost& host, const RenderOptions& opti
 
   if (state) {
     if (auto error = host.load_state(*state))
-      return "state file " + *options.state_path + ": " + *error;
-    if (auto clash = model.clash_after(host, "the state " + *options.state_path)) return clash;
+      return "state file " + shown_name(*options.state_path) + ": " + *error;
+    if (auto clash = model.clash_after(host, "the state " + shown_name(*options.state_path))) {
+      return clash;
+    }
   }
   if (options.preset_id) {
     auto preset = preset_values(params, map, *options.preset_id);

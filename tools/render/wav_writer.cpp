@@ -1,5 +1,7 @@
 #include "wav_writer.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace render {
@@ -20,9 +22,12 @@ int container_for(SampleFormat format, std::uint64_t frames) {
 }
 
 // The frames a finished file reads back with, or the reason it cannot be read.
-std::variant<std::uint64_t, std::string> frames_in(const std::string& path) {
+// Through a descriptor, which the library takes for a path of any length.
+std::variant<std::uint64_t, std::string> frames_in(const OutputFile& output) {
+  const int fd = output.open_temporary_for_reading();
+  if (fd < 0) return std::string(std::strerror(errno));
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (file == nullptr) return std::string(sf_strerror(nullptr));
   sf_close(file);
   return static_cast<std::uint64_t>(info.frames);
@@ -62,8 +67,8 @@ std::optional<std::string> WavWriter::write(std::span<const float> interleaved) 
 std::optional<std::string> WavWriter::finish() {
   const int closed = sf_close(file_.release());
   if (closed != 0) return cannot_write(output_, sf_error_number(closed));
-  if (!output_.temporary_path().empty()) {
-    auto frames = frames_in(output_.temporary_path());
+  if (output_.has_temporary()) {
+    auto frames = frames_in(output_);
     if (const auto* error = std::get_if<std::string>(&frames)) {
       return cannot_write(output_, "the file does not read back: " + *error);
     }

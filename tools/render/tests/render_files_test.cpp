@@ -9,6 +9,8 @@
 #include "tool_run.hpp"
 #include "wav_writer.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -80,6 +82,74 @@ std::string kind_of(const fs::path& path) {
   if (S_ISDIR(status.st_mode)) return "directory";
   return "file";
 }
+
+// Folders nested `depth` deep in `base`, each named with `length` letters, made, read and removed
+// relative to each other's descriptors, since their path may pass what one system call takes.
+class NestedFolders {
+ public:
+  // `length` is 3 or more.
+  NestedFolders(const fs::path& base, int depth, std::size_t length) {
+    folders_.push_back(open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 0; level < depth; ++level) {
+      const std::string name = std::string(length - 2, 'f') + std::to_string(10 + level);
+      mkdirat(folders_.back(), name.c_str(), 0755);
+      folders_.push_back(openat(folders_.back(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      relative_path_ += name + "/";
+      names_.push_back(name);
+    }
+  }
+  NestedFolders(const NestedFolders&) = delete;
+  NestedFolders& operator=(const NestedFolders&) = delete;
+  ~NestedFolders() {
+    for (const std::string& entry : entries()) unlinkat(deepest(), entry.c_str(), 0);
+    for (std::size_t level = names_.size(); level > 0; --level) {
+      unlinkat(folders_[level - 1], names_[level - 1].c_str(), AT_REMOVEDIR);
+    }
+    for (const int fd : folders_) close(fd);
+  }
+
+  // From `base`, ending in a slash unless empty.
+  const std::string& relative_path() const { return relative_path_; }
+  int deepest() const { return folders_.back(); }
+
+  // Writes `bytes` to the file `name` in the deepest folder.
+  void write_file(const std::string& name, const std::string& bytes) const {
+    const int fd = openat(deepest(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
+
+  // The names in the deepest folder, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    DIR* listing = fdopendir(openat(deepest(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listing == nullptr) return names;
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The WAV `name` in the deepest folder read back through a descriptor; frames -1 when it
+  // cannot be read.
+  std::int64_t frames_of(const std::string& name) const {
+    const int fd = openat(deepest(), name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    SF_INFO info{};
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    if (file == nullptr) return -1;
+    sf_close(file);
+    return info.frames;
+  }
+
+ private:
+  std::vector<int> folders_;  // base first
+  std::vector<std::string> names_;
+  std::string relative_path_;
+};
 
 // The sanitizer runtime's shadow memory and quarantine outweigh the tool's own.
 #ifdef QUARVENT_SANITIZED
@@ -190,6 +260,7 @@ TEST_F(RenderFiles, RefusedRunsSayWhyInOneLineAndLeaveEveryFileAsItWas) {
       {{song, d + "folder"}, 2, "Is a directory"},
       {{song, ""}, 2, "No such file or directory"},
       {{song, d + "fifo"}, 2, "FIFO"},
+      {{song, "/dev/stdout"}, 2, "a FIFO or pipe cannot be rewound"},  // the test's pipe
       {{"--set", "no_such_param=1", song, d + "kept.wav"}, 2, "no_such_param"},
       {{"--state", d + "broken.json", song, d + "kept.wav"},
        2,
@@ -417,6 +488,182 @@ TEST_F(RenderFiles, RenderPastTheWavLimitIsRf64AndReadsBackWhole) {
     EXPECT_EQ(wav->format & SF_FORMAT_TYPEMASK, c.container);
     EXPECT_EQ(wav->frames, 1000);
     EXPECT_NEAR(wav->samples[1999], block[1999], 1e-6);
+  }
+}
+
+// Legal names up to the system's 255 bytes, and paths past the 4,096 it takes in one call.
+TEST_F(RenderFiles, LongNamesAndPathsRenderInFull) {
+  struct Case {
+    int depth;                  // folders nested in the work folder, at least one
+    std::size_t folder_length;  // of each folder's name
+    std::size_t name_length;    // of the output's name
+    bool replaces_a_file;
+  };
+  const Case cases[] = {
+      {1, 8, 255, true},     // the temporary's suffix would pass the limit
+      {1, 8, 241, false},    // the shortest name it would pass it with
+      {5, 200, 40, false},   // past the sound-file library's limit on paths
+      {20, 250, 255, true},  // past the system's limit on paths
+  };
+  for (const Case& c : cases) {
+    const NestedFolders folders(dir_, c.depth, c.folder_length);
+    const std::string name = std::string(c.name_length - 4, 'n') + ".wav";
+    const std::string path = folders.relative_path() + name;
+    SCOPED_TRACE(std::to_string(path.size()) + " bytes of path, a name of " +
+                 std::to_string(name.size()));
+    if (c.replaces_a_file) folders.write_file(name, "an earlier render");
+    // The song beside it, read by its long path too; both relative to the work folder, as a
+    // script in it would name them.
+    folders.write_file("song.mid", read_bytes(song_));
+    const Finished result = render({folders.relative_path() + "song.mid", path, "--tail", "0.5"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+    EXPECT_EQ(result.out.rfind(path + ": 1.50 s", 0), 0u) << result.out.substr(0, 300);
+    EXPECT_EQ(folders.frames_of(name), std::llround(1.5 * k_rate));
+    EXPECT_EQ(folders.entries(), (std::vector<std::string>{name, "song.mid"}));
+  }
+}
+
+TEST_F(RenderFiles, UnwritableLongPathsFailBeforeTheRender) {
+  const fs::path hour = dir_ / "hour.mid";
+  midi_bytes::save(hour, midi_note_lasting(3600.0));
+  struct Case {
+    int depth;
+    std::size_t folder_length;
+    std::string rest;  // after the nested folders
+    std::string reason;
+  };
+  const Case cases[] = {
+      {1, 8, std::string(252, 'n') + ".wav", "File name too long"},
+      {5, 220, "file/out.wav", "Not a directory"},
+      {20, 250, "missing/" + std::string(251, 'n') + ".wav", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const NestedFolders folders(dir_, c.depth, c.folder_length);
+    folders.write_file("file", "");
+    const std::string path = folders.relative_path() + c.rest;
+    SCOPED_TRACE(std::to_string(path.size()) + " bytes: " + c.reason);
+    // An hour, which would not finish within the time limit had it begun.
+    const Finished result = tool_run::run(with_plugin({hour.string(), path}), dir_, 20);
+    EXPECT_EQ(result.status, 2) << result.err.substr(0, 300);
+    EXPECT_EQ(result.err.rfind("quarvent-render: cannot write " + path + ": " + c.reason, 0), 0u)
+        << result.err.substr(0, 300);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_EQ(folders.entries(), std::vector<std::string>{"file"});
+  }
+}
+
+// A finished render is kept when it cannot be moved into place: it is the hour the user waited
+// for. A folder moved during the render takes the render with it, under the output's name.
+TEST_F(RenderFiles, FinishedRenderThatCannotTakeItsNameIsKeptAndNamed) {
+  const fs::path midi = dir_ / "long.mid";
+  midi_bytes::save(midi, midi_note_lasting(20.0));
+  const std::int64_t frames = std::llround((20.0 + k_demo_tail_s) * k_rate);
+  const fs::path renders = dir_ / "renders";
+  const fs::path out = renders / "out.wav";
+  struct Case {
+    std::string during;  // what happens while the render runs
+    int status;
+    fs::path finished_as;  // where the render is found, with the folder as it is after the run
+  };
+  const Case cases[] = {
+      {"a folder takes the output's name", 1, ""},
+      {"the output's folder is moved", 0, dir_ / "moved" / "out.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.during);
+    fs::remove_all(renders);
+    fs::remove_all(dir_ / "moved");
+    fs::create_directory(renders);
+    const tool_run::Started child =
+        tool_run::start(with_plugin({"--block", "4096", midi.string(), out.string()}), dir_, 120);
+    ASSERT_GT(child.pid, 0);
+    const auto started = std::chrono::steady_clock::now();
+    while (fs::is_empty(renders) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Stopped while it acts, so that the render cannot finish first.
+    kill(child.pid, SIGSTOP);
+    EXPECT_FALSE(fs::is_empty(renders)) << "the render was over before the test could act";
+    if (c.status == 1) {
+      fs::create_directories(out / "inside");
+    } else {
+      fs::rename(renders, dir_ / "moved");
+    }
+    kill(child.pid, SIGCONT);
+    const Finished result = tool_run::finish(child);
+    ASSERT_EQ(result.status, c.status) << result.err;
+    if (c.status == 0) {
+      EXPECT_EQ(tool_run::read_wav_header(c.finished_as).value_or(Wav{}).frames, frames);
+      EXPECT_EQ(std::distance(fs::directory_iterator(c.finished_as.parent_path()),
+                              fs::directory_iterator()),
+                1);
+      continue;
+    }
+    // One line that says why and where the finished render is.
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    const std::string reason = "quarvent-render: cannot move the finished render into place as " +
+                               out.string() + ": Is a directory; it is kept as ";
+    ASSERT_EQ(result.err.rfind(reason, 0), 0u) << result.err;
+    const fs::path kept = result.err.substr(reason.size(), result.err.size() - reason.size() - 1);
+    EXPECT_EQ(kept.parent_path(), renders);
+    EXPECT_EQ(kept.filename().string().rfind("out.wav.partial-", 0), 0u) << kept;
+    EXPECT_EQ(tool_run::read_wav_header(kept).value_or(Wav{}).frames, frames);
+    EXPECT_EQ(kind_of(out / "inside"), "directory");
+    EXPECT_EQ(std::distance(fs::directory_iterator(renders), fs::directory_iterator()), 2);
+  }
+}
+
+TEST_F(RenderFiles, NamesWithControlCharactersAreEscapedInTheirOneLine) {
+  const std::string odd_song = "so\nng.mid";
+  fs::copy_file(song_, dir_ / odd_song);
+  struct Case {
+    std::vector<std::string> arguments;  // with the fixture's plug-in unless they name one
+    int status;
+    std::string line;  // the start of what the tool prints, on standard output or error
+  };
+  const Case cases[] = {
+      {{"--tail", "0", odd_song, "a\nb.wav"}, 0, "\"a\\nb.wav\": 1.00 s"},
+      {{"--tail", "0", odd_song, "t\tab\x1b[31m\"q\".wav"},
+       0,
+       "\"t\\tab\\x1b[31m\\\"q\\\".wav\": 1.00 s"},
+      {{"--tail", "0", odd_song, "c1\xc2\x9b.wav"}, 0, "\"c1\\u009b.wav\": 1.00 s"},
+      {{odd_song, "no\r/out.wav"},
+       2,
+       "quarvent-render: cannot write \"no\\r/out.wav\": No such file or directory"},
+      {{"mis\nsing.mid", "out.wav"},
+       2,
+       "quarvent-render: cannot read MIDI file \"mis\\nsing.mid\""},
+      {{"--state", "st\nate.json", odd_song, "out.wav"},
+       2,
+       "quarvent-render: cannot read state file \"st\\nate.json\""},
+      {{"--preset", "a\nb", odd_song, "out.wav"},
+       2,
+       "quarvent-render: unknown preset \"a\\nb\" (--preset list shows them)"},
+      {{"--tail", "1\n", odd_song, "out.wav"}, 2, "quarvent-render: --tail: cannot read \"1\\n\";"},
+      {{"--plugin", "p\x7f.clap", odd_song, "out.wav"},
+       1,
+       "quarvent-render: cannot load plug-in \"p\\x7f.clap\": \"./p\\x7f.clap: cannot open"},
+      {{odd_song, odd_song},
+       2,
+       "quarvent-render: the output \"so\\nng.mid\" is the same file as the MIDI file "
+       "\"so\\nng.mid\"; choose another output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const bool names_a_plugin = c.arguments.front() == "--plugin";
+    const Finished result = names_a_plugin ? tool_run::run(c.arguments, dir_) : render(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    const std::string& printed = c.status == 0 ? result.out : result.err;
+    EXPECT_EQ(result.out.size() + result.err.size(), printed.size());
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(printed.rfind(c.line, 0), 0u) << printed;
+    if (c.status == 0) {
+      EXPECT_EQ(tool_run::read_wav_header(dir_ / c.arguments.back()).value_or(Wav{}).frames,
+                std::llround(k_rate));
+    }
   }
 }
 

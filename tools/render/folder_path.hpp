@@ -1,0 +1,51 @@
+#pragma once
+// Paths of any length. The system takes at most PATH_MAX (4,096) bytes of path in one call, and
+// a longer one is legal, so a path is walked a piece at a time through its folders and its file
+// opened relative to the last one. Main thread.
+
+#include <fcntl.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace render {
+
+// Owns a file descriptor; -1 when it holds none.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept;
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+
+  int get() const { return fd_; }
+  // Closes it now, for the caller to see the result (0, or -1 with errno set).
+  int close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A path cut before its last name: "a/b/c.wav" is {"a/b", "c.wav"}, "c.wav" is {"", "c.wav"},
+// "/c.wav" is {"/", "c.wav"} and "a/" is {"a", ""}.
+struct SplitPath {
+  std::string folder;  // empty for the working folder
+  std::string name;
+};
+SplitPath split_path(std::string_view path);
+
+// `folder` joined with `name` as a user would write it: the name alone when the folder is empty.
+std::string joined_path(const std::string& folder, const std::string& name);
+
+// The folder `path` names, opened for use as the base of *at() calls, relative to `base` unless
+// it is absolute (an empty path is `base` itself); or the errno why not.
+std::variant<Descriptor, int> open_folder(int base, std::string_view path);
+
+// open(2) of a path of any length: a descriptor, or -1 with errno set.
+int open_path(const std::string& path, int flags);
+
+}  // namespace render
