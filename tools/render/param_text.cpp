@@ -1,5 +1,7 @@
 #include "param_text.hpp"
 
+#include "shown_name.hpp"
+
 #include <plugkit/formatters.hpp>
 
 #include <charconv>
@@ -97,7 +99,7 @@ std::variant<double, std::string> read_param_text(std::string_view id,
   const std::string prefix = std::string(id) + ": ";
   const std::optional<double> normalized = param->string_to_normalized_value(text);
   if (!normalized) {
-    const std::string unreadable = prefix + "cannot read '" + std::string(text) + "'; ";
+    const std::string unreadable = prefix + "cannot read " + quoted_value(text) + "; ";
     if (range_of(param)) return unreadable + "give a value such as " + example_text(*param.get());
     return unreadable + "choose one of " + accepted_texts(param);
   }
@@ -106,7 +108,7 @@ std::variant<double, std::string> read_param_text(std::string_view id,
     const float slack = 1e-5f * (range->max - range->min);
     const std::optional<float> plain = plain_value(param, text);
     if (plain && (*plain < range->min - slack || *plain > range->max + slack)) {
-      return prefix + shown_text(param, *range, text) + " is outside " + range->text;
+      return prefix + shown_name(shown_text(param, *range, text)) + " is outside " + range->text;
     }
   }
   return host_value(*param.get(), *normalized);

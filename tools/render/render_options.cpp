@@ -39,13 +39,6 @@ constexpr NumberRule k_rate{"--rate", true, 1000.0, 768000.0, "Hz", "a whole num
 constexpr NumberRule k_block{"--block", true, 1.0, 16384.0, "samples", "a whole number of samples",
                              "512"};
 
-// A value the user gave, in single quotes; or as shown_name() gives it when it holds a control
-// character, so that the message stays one line.
-std::string quoted(std::string_view text) {
-  std::string shown = shown_name(text);
-  return shown == text ? "'" + shown + "'" : shown;
-}
-
 std::optional<double> parse_decimal(std::string_view text) {
   double value = 0.0;
   const char* end = text.data() + text.size();
@@ -66,7 +59,7 @@ std::variant<double, std::string> read_number(const NumberRule& rule, std::strin
   const std::optional<double> value = rule.whole ? parse_whole(text) : parse_decimal(text);
   const std::string option(rule.option);
   if (!value) {
-    return option + ": cannot read " + quoted(text) + "; give " + std::string(rule.quantity) +
+    return option + ": cannot read " + quoted_value(text) + "; give " + std::string(rule.quantity) +
            ", such as " + option + " " + std::string(rule.example);
   }
   if (*value < rule.min || *value > rule.max) {
@@ -115,7 +108,7 @@ std::optional<std::string> read_option(std::string_view name, const std::string&
     }
     const auto equals = text.find('=');
     if (equals == std::string::npos || equals == 0) {
-      return "--set takes ID=TEXT, such as --set tuning=442, not " + quoted(text);
+      return "--set takes ID=TEXT, such as --set tuning=442, not " + quoted_value(text);
     }
     const std::string id = text.substr(0, equals);
     for (const ParamSetting& setting : options.settings) {
@@ -126,7 +119,7 @@ std::optional<std::string> read_option(std::string_view name, const std::string&
     const auto found = std::find_if(std::begin(k_models), std::end(k_models),
                                     [&](const ModelName& m) { return m.name == text; });
     if (found == std::end(k_models)) {
-      return "--model: unknown model " + quoted(text) + "; choose continental or compact";
+      return "--model: unknown model " + quoted_value(text) + "; choose continental or compact";
     }
     options.model = found->model;
   } else {

@@ -66,4 +66,9 @@ std::string shown_name(std::string_view name) {
   return shown + "\"";
 }
 
+std::string quoted_value(std::string_view text) {
+  std::string shown = shown_name(text);
+  return shown == text ? "'" + shown + "'" : shown;
+}
+
 }  // namespace render

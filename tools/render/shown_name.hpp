@@ -11,4 +11,8 @@ namespace render {
 // and a backslash as \" and \\ (C1 controls as \u0080 to \u009f).
 std::string shown_name(std::string_view name);
 
+// A value the user typed, in single quotes ('500ms'); or as shown_name() gives it when it holds
+// a control character.
+std::string quoted_value(std::string_view text);
+
 }  // namespace render
