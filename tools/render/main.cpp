@@ -4,8 +4,10 @@
 #include "clap_host.hpp"
 #include "file_identity.hpp"
 #include "input_file.hpp"
+#include "interrupt_cleanup.hpp"
 #include "level_meter.hpp"
 #include "output_file.hpp"
+#include "progress_bar.hpp"
 #include "render_options.hpp"
 #include "score.hpp"
 #include "sound_lists.hpp"
@@ -49,15 +51,6 @@ std::string as_clock_time(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
   return text;
-}
-
-void show_progress(std::uint64_t done, std::uint64_t total) {
-  constexpr int k_width = 40;
-  const int filled = static_cast<int>(k_width * done / std::max<std::uint64_t>(total, 1));
-  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
-               k_width - filled, "",
-               static_cast<int>(100 * done / std::max<std::uint64_t>(total, 1)));
-  if (done == total) std::fputc('\n', stderr);
 }
 
 // What the render plays and restores, read before anything is written.
@@ -137,8 +130,8 @@ std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOp
   std::vector<float> left(options.block_size);
   std::vector<float> right(options.block_size);
   std::vector<float> interleaved(2 * std::size_t{options.block_size});
-  const bool progress =
-      isatty(STDERR_FILENO) && total > static_cast<std::uint64_t>(5.0 * options.sample_rate);
+  ProgressBar progress(isatty(STDERR_FILENO) &&
+                       total > static_cast<std::uint64_t>(5.0 * options.sample_rate));
   Rendered rendered;
   const auto started = std::chrono::steady_clock::now();
   std::size_t next_event = 0;
@@ -158,11 +151,11 @@ std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOp
              std::to_string(static_cast<double>(start) / options.sample_rate) + " s";
     }
     if (auto error = writer.write(block)) return *error;
-    if (progress && (start / options.block_size) % 64 == 0) show_progress(start, total);
+    if ((start / options.block_size) % 64 == 0) progress.show(start, total);
   }
   rendered.elapsed_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (progress) show_progress(total, total);
+  progress.show(total, total);
   return rendered;
 }
 
@@ -217,6 +210,7 @@ int run(const RenderOptions& options) {
 }  // namespace render
 
 int main(int argc, char** argv) {
+  render::clean_up_on_interrupt();
   try {
     auto options = render::parse_render_options(argc, argv);
     if (auto* error = std::get_if<std::string>(&options)) {

@@ -366,6 +366,50 @@ TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
   }
 }
 
+// Under nohup, or as a script's background job, a hang-up or an interrupt the caller ignores
+// leaves the render to finish; a signal it does not ignore still removes the temporary.
+TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
+  const fs::path midi = dir_ / "long.mid";
+  constexpr double k_song_s = 20.0;
+  midi_bytes::save(midi, midi_note_lasting(k_song_s));
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    int ignored;
+    int sent;
+  };
+  const Case cases[] = {{SIGHUP, SIGHUP}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}, {SIGINT, SIGHUP}};
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.ignored)) + " ignored, " + strsignal(c.sent) + " sent");
+    tool_run::Launch launch;
+    launch.ignored_signals = {c.ignored};
+    const tool_run::Started child =
+        tool_run::start(with_plugin({midi.string(), out.string()}), dir_, launch);
+    ASSERT_GT(child.pid, 0);
+    // Sent once the render is under way, its temporary beside the output.
+    const auto started = std::chrono::steady_clock::now();
+    while (snapshot().size() == before.size() &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(snapshot().size(), before.size() + 1);
+    kill(child.pid, c.sent);
+    const Finished result = tool_run::finish(child);
+    if (c.sent == c.ignored) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      const std::optional<Wav> wav = tool_run::read_wav_header(out);
+      ASSERT_TRUE(wav);
+      EXPECT_EQ(wav->frames, std::llround((k_song_s + k_demo_tail_s) * k_rate));
+      EXPECT_EQ(snapshot().size(), before.size());
+      std::ofstream(out) << "an earlier render";
+    } else {
+      EXPECT_EQ(result.signal, c.sent) << result.err;
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+}
+
 TEST_F(RenderFiles, InputIsReadUpToItsLimitAndRefusedOneByteBeyond) {
   constexpr std::size_t k_limit = 10;
   const fs::path input = dir_ / "input";
