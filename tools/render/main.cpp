@@ -14,11 +14,15 @@
 #include "sound_setup.hpp"
 #include "wav_writer.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -51,6 +55,27 @@ std::string as_clock_time(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
   return text;
+}
+
+// A closed descriptor 0, 1 or 2 would be the next file opened, the output among them, and what
+// the tool or the plug-in prints there would land in the WAV: each one reads and writes
+// /dev/null instead. False when /dev/null cannot be opened.
+bool open_closed_standard_streams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    // The lowest free descriptor is taken, which is `fd` once those below it are open.
+    if (::fcntl(fd, F_GETFD) == -1 && ::open("/dev/null", O_RDWR) != fd) return false;
+  }
+  return true;
+}
+
+// The tool's own output (a list, the usage, the summary) written whole, or the system's reason
+// it could not be (No space left on device, Broken pipe).
+std::optional<std::string> print(std::FILE* stream, const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stream) < 0 || std::fflush(stream) != 0) {
+    return std::strerror(errno != 0 ? errno : EIO);
+  }
+  return std::nullopt;
 }
 
 // What the render plays and restores, read before anything is written.
@@ -159,8 +184,7 @@ std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOp
   return rendered;
 }
 
-void print_summary(const RenderOptions& options, const Rendered& rendered, std::uint64_t total,
-                   bool output_is_stdout) {
+std::string summary(const RenderOptions& options, const Rendered& rendered, std::uint64_t total) {
   const double seconds = static_cast<double>(total) / options.sample_rate;
   const LevelMeter& levels = rendered.levels;
   std::string clipping;
@@ -168,11 +192,13 @@ void print_summary(const RenderOptions& options, const Rendered& rendered, std::
     clipping = ", " + std::to_string(levels.clipped()) +
                " samples clipped at full scale (--float keeps them)";
   }
-  std::fprintf(output_is_stdout ? stderr : stdout,
-               "%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS%s, %.1fx real time\n",
-               options.output_path.c_str(), seconds, to_dbfs(levels.peak()), to_dbfs(levels.rms()),
-               clipping.c_str(),
-               rendered.elapsed_seconds > 0.0 ? seconds / rendered.elapsed_seconds : INFINITY);
+  char figures[160];
+  std::snprintf(figures, sizeof figures, ": %.2f s, peak %.1f dBFS, RMS %.1f dBFS", seconds,
+                to_dbfs(levels.peak()), to_dbfs(levels.rms()));
+  char speed[48];
+  std::snprintf(speed, sizeof speed, ", %.1fx real time\n",
+                rendered.elapsed_seconds > 0.0 ? seconds / rendered.elapsed_seconds : INFINITY);
+  return options.output_path + figures + clipping + speed;
 }
 
 int run(const RenderOptions& options) {
@@ -202,7 +228,14 @@ int run(const RenderOptions& options) {
   auto rendered = stream_render(host, options, inputs.score, total, writer);
   if (const auto* error = std::get_if<std::string>(&rendered)) return fail(*error, k_exit_failure);
   if (auto error = writer.finish()) return fail(*error, k_exit_failure);
-  print_summary(options, std::get<Rendered>(rendered), total, output_is_stdout);
+  // The render stays in place whether or not its summary can be told.
+  const auto [stream, stream_name] =
+      output_is_stdout ? std::pair(stderr, "standard error") : std::pair(stdout, "standard output");
+  if (auto error = print(stream, summary(options, std::get<Rendered>(rendered), total))) {
+    return fail("cannot write the summary to " + std::string(stream_name) + " (" +
+                    options.output_path + " is written): " + *error,
+                k_exit_failure);
+  }
   return 0;
 }
 
@@ -210,6 +243,12 @@ int run(const RenderOptions& options) {
 }  // namespace render
 
 int main(int argc, char** argv) {
+  if (!render::open_closed_standard_streams()) return render::k_exit_failure;
+  // A write past the file-size limit or into a pipe that nobody reads fails with its reason
+  // (File too large, Broken pipe) instead of ending the tool, which then removes its temporary
+  // and says why.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   render::clean_up_on_interrupt();
   try {
     auto options = render::parse_render_options(argc, argv);
@@ -218,12 +257,19 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (const auto* list = std::get_if<render::ListRequest>(&options)) {
-      if (list->presets) std::fputs(render::preset_list().c_str(), stdout);
-      if (list->params) std::fputs(render::param_list().c_str(), stdout);
+      const std::string text = (list->presets ? render::preset_list() : std::string()) +
+                               (list->params ? render::param_list() : std::string());
+      if (auto error = render::print(stdout, text)) {
+        return render::fail("cannot write the list to standard output: " + *error,
+                            render::k_exit_failure);
+      }
       return 0;
     }
     if (std::holds_alternative<render::HelpRequest>(options)) {
-      std::fputs(render::k_usage, stdout);
+      if (auto error = render::print(stdout, render::k_usage)) {
+        return render::fail("cannot write the usage to standard output: " + *error,
+                            render::k_exit_failure);
+      }
       return 0;
     }
     return render::run(std::get<render::RenderOptions>(options));

@@ -366,6 +366,45 @@ TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
   }
 }
 
+// A caller that closed a standard stream, and the plug-in logging: the file the tool opens next
+// must not take the stream's place and get the log or the summary inside its samples.
+TEST_F(RenderFiles, ClosedStandardStreamsLeaveTheWavAsWithThemOpen) {
+  // A parameter the plug-in does not know, which it logs at the debug level.
+  const fs::path state = dir_ / "logged.json";
+  std::ofstream(state)
+      << R"({"version":"0.1.0","params":{"gain":{"f32":0.5},"no_such":{"f32":1.0}},"fields":{}})";
+  struct Case {
+    int closed;
+    const char* log_level;
+    bool with_state;
+  };
+  const Case cases[] = {
+      {STDIN_FILENO, "bogus", false},  {STDOUT_FILENO, "bogus", false},
+      {STDERR_FILENO, "bogus", false}, {STDIN_FILENO, "debug", true},
+      {STDOUT_FILENO, "debug", true},  {STDERR_FILENO, "debug", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.closed) + " closed, log level " + c.log_level);
+    std::vector<std::string> arguments = {song_.string(), "--tail", "0.5"};
+    if (c.with_state) arguments.insert(arguments.begin(), {"--state", state.string()});
+    tool_run::Launch launch;
+    launch.environment = {std::string("QUARVENT_LOG_LEVEL=") + c.log_level};
+    arguments.push_back((dir_ / "open.wav").string());
+    const Finished open = tool_run::run(with_plugin(arguments), dir_, launch);
+    ASSERT_EQ(open.status, 0) << open.err;
+    arguments.back() = (dir_ / "closed.wav").string();
+    launch.closed = {c.closed};
+    const Finished closed = tool_run::run(with_plugin(arguments), dir_, launch);
+    ASSERT_EQ(closed.status, 0) << closed.err;
+    const std::optional<Wav> expected = tool_run::read_wav(dir_ / "open.wav");
+    const std::optional<Wav> got = tool_run::read_wav(dir_ / "closed.wav");
+    ASSERT_TRUE(expected && got);
+    EXPECT_EQ(got->frames, std::llround(1.5 * k_rate));
+    EXPECT_EQ(got->frames, expected->frames);
+    EXPECT_TRUE(got->samples == expected->samples);
+  }
+}
+
 // Under nohup, or as a script's background job, a hang-up or an interrupt the caller ignores
 // leaves the render to finish; a signal it does not ignore still removes the temporary.
 TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
@@ -408,6 +447,77 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
       EXPECT_EQ(snapshot(), before);
     }
   }
+}
+
+// A render that fails while it writes, under a file-size limit and with the reader of its
+// message gone: the limit is one line and an exit status, not a signal, and the temporary goes.
+TEST_F(RenderFiles, FileSizeLimitFailsInOneLineAndKeepsTheOldOutput) {
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    const char* label;
+    rlim_t limit;
+    bool message_unread;
+  };
+  const Case cases[] = {
+      {"at the header", 20, false},
+      {"during the render", 200'000, false},
+      {"during the render, no one reading standard error", 200'000, true},
+  };
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    tool_run::Launch launch;
+    launch.file_size_limit = c.limit;
+    launch.error_unread = c.message_unread;
+    const Finished result =
+        tool_run::run(with_plugin({song_.string(), out.string()}), dir_, launch);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1) << result.err;
+    if (!c.message_unread) {
+      EXPECT_EQ(result.err.rfind("quarvent-render: cannot write " + out.string(), 0), 0u)
+          << result.err;
+      EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// What the tool itself prints is its job: a list, the usage or the summary that cannot be
+// written is a failure in one line. A render it summarises stays written.
+TEST_F(RenderFiles, OwnOutputThatCannotBeWrittenFailsInOneLine) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path out = dir_ / "out.wav";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool to_full_device;  // else into a pipe that nobody reads
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--set", "list"}, true, "cannot write the list to standard output: No space left"},
+      {{"--preset", "list"}, true, "cannot write the list to standard output: No space left"},
+      {{"--help"}, true, "cannot write the usage to standard output: No space left"},
+      {{"--set", "list"}, false, "cannot write the list to standard output: Broken pipe"},
+      {{"--help"}, false, "cannot write the usage to standard output: Broken pipe"},
+      {{song_.string(), out.string()},
+       true,
+       "cannot write the summary to standard output (" + out.string() + " is written)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    tool_run::Launch launch;
+    if (c.to_full_device) launch.output = "/dev/full";
+    launch.output_unread = !c.to_full_device;
+    const Finished result = tool_run::run(with_plugin(c.arguments), dir_, launch);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("quarvent-render: " + c.message, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+  const std::optional<Wav> wav = tool_run::read_wav_header(out);
+  ASSERT_TRUE(wav);
+  EXPECT_EQ(wav->frames, std::llround((1.0 + k_demo_tail_s) * k_rate));
 }
 
 TEST_F(RenderFiles, InputIsReadUpToItsLimitAndRefusedOneByteBeyond) {
