@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <vector>
 
 namespace render {
@@ -78,6 +79,21 @@ std::optional<std::string> print(std::FILE* stream, const std::string& text) {
   return std::nullopt;
 }
 
+// Memory ran out while holding `what`, for the one line that says so.
+struct OutOfMemory {
+  std::string what;
+};
+
+// What `call` returns, or OutOfMemory for `what` when it cannot be held.
+template <typename Call>
+auto holding(const std::string& what, Call call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory{what};
+  }
+}
+
 // What the render plays and restores, read before anything is written.
 struct Inputs {
   Score score;
@@ -88,14 +104,17 @@ struct Inputs {
 std::variant<Inputs, std::string> read_inputs(const RenderOptions& options) {
   Inputs inputs;
   if (options.midi_path) {
-    auto file = read_input_file(*options.midi_path);
+    auto file = holding("the MIDI file " + *options.midi_path,
+                        [&] { return read_input_file(*options.midi_path); });
     if (const auto* error = std::get_if<std::string>(&file)) {
       return "cannot read MIDI file " + *options.midi_path + ": " + *error;
     }
     const InputFile& midi = std::get<InputFile>(file);
-    auto score = read_midi_bytes(
-        {reinterpret_cast<const std::uint8_t*>(midi.bytes.data()), midi.bytes.size()},
-        options.sample_rate);
+    auto score = holding("the events of the MIDI file " + *options.midi_path, [&] {
+      return read_midi_bytes(
+          {reinterpret_cast<const std::uint8_t*>(midi.bytes.data()), midi.bytes.size()},
+          options.sample_rate);
+    });
     if (const auto* error = std::get_if<std::string>(&score)) {
       return "cannot read MIDI file " + *options.midi_path + ": " + *error;
     }
@@ -105,7 +124,8 @@ std::variant<Inputs, std::string> read_inputs(const RenderOptions& options) {
     inputs.score = demo_phrase(options.demo_model(), options.sample_rate);
   }
   if (options.state_path) {
-    auto file = read_input_file(*options.state_path);
+    auto file = holding("the state file " + *options.state_path,
+                        [&] { return read_input_file(*options.state_path); });
     if (const auto* error = std::get_if<std::string>(&file)) {
       return "cannot read state file " + *options.state_path + ": " + *error;
     }
@@ -273,6 +293,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     return render::run(std::get<render::RenderOptions>(options));
+  } catch (const render::OutOfMemory& error) {
+    return render::fail("not enough memory to hold " + error.what, render::k_exit_failure);
+  } catch (const std::bad_alloc&) {
+    return render::fail("not enough memory to hold what the render needs", render::k_exit_failure);
   } catch (const std::exception& error) {
     return render::fail(error.what(), render::k_exit_failure);
   } catch (...) {

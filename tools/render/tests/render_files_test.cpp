@@ -520,6 +520,38 @@ TEST_F(RenderFiles, OwnOutputThatCannotBeWrittenFailsInOneLine) {
   EXPECT_EQ(wav->frames, std::llround((1.0 + k_demo_tail_s) * k_rate));
 }
 
+// Memory that runs out is told in one line with what could not be held, the file itself or the
+// events read from it, and no output is made.
+TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
+  if (!k_memory_measurable) GTEST_SKIP() << "the sanitizer's runtime needs its own address space";
+  // 24 MiB of notes that all start at once, three bytes each with running status.
+  midi_bytes::Bytes notes = {0x00, 0x90, 60, 100};
+  constexpr std::size_t k_notes = (std::size_t{24} << 20) / 3;
+  notes.reserve(3 * k_notes + 8);
+  for (std::size_t i = 0; i < k_notes; ++i) notes.insert(notes.end(), {0x00, 60, 100});
+  midi_bytes::save(dir_ / "crowded.mid", midi_bytes::file(0, 1, 480, {midi_bytes::track(notes)}));
+  std::ofstream(dir_ / "large.mid").put('M');
+  fs::resize_file(dir_ / "large.mid", std::size_t{60} << 20);  // sparse: no room on the disk
+  struct Case {
+    const char* midi;
+    std::string held;
+  };
+  const Case cases[] = {
+      {"large.mid", "the MIDI file " + (dir_ / "large.mid").string()},
+      {"crowded.mid", "the events of the MIDI file " + (dir_ / "crowded.mid").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.midi);
+    tool_run::Launch launch;
+    launch.address_space_limit = rlim_t{56} << 20;
+    const Finished result = tool_run::run(
+        with_plugin({(dir_ / c.midi).string(), (dir_ / "out.wav").string()}), dir_, launch);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "quarvent-render: not enough memory to hold " + c.held + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+  }
+}
+
 TEST_F(RenderFiles, InputIsReadUpToItsLimitAndRefusedOneByteBeyond) {
   constexpr std::size_t k_limit = 10;
   const fs::path input = dir_ / "input";
