@@ -449,6 +449,58 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
   }
 }
 
+// On a terminal the progress bar's line is ended before anything else is written there and
+// when an interrupt stops the render, so that no message and no shell prompt starts inside it.
+TEST_F(RenderFiles, ProgressLineEndsBeforeAMessageAndOnAnInterrupt) {
+  struct Case {
+    const char* label;
+    double song_s;
+    std::optional<rlim_t> file_size_limit;
+    int signal;  // sent once the render is under way; 0 for none
+    std::string ending;
+  };
+  const Case cases[] = {
+      {"finished", 10.0, std::nullopt, 0, "100%\n"},
+      {"failed while writing", 10.0, 1'000'000, 0, "%\nquarvent-render: cannot write "},
+      {"interrupted", 60.0, std::nullopt, SIGINT, "%\n"},
+  };
+  const fs::path out = dir_ / "out.wav";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path midi = dir_ / "long.mid";
+    midi_bytes::save(midi, midi_note_lasting(c.song_s));
+    tool_run::Launch launch;
+    launch.error_on_terminal = true;
+    launch.file_size_limit = c.file_size_limit;
+    const tool_run::Started child =
+        tool_run::start(with_plugin({midi.string(), out.string()}), dir_, launch);
+    ASSERT_GT(child.pid, 0);
+    if (c.signal != 0) {
+      // Past its first blocks, so that the bar is drawn.
+      const auto written = [&] {
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+          if (entry.path().string().find(".partial-") != std::string::npos) {
+            return entry.file_size();
+          }
+        }
+        return std::uintmax_t{0};
+      };
+      const auto started = std::chrono::steady_clock::now();
+      while (written() < 100'000 &&
+             std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      kill(child.pid, c.signal);
+    }
+    const Finished result = tool_run::finish(child);
+    EXPECT_EQ(result.signal, c.signal);
+    EXPECT_EQ(result.err.rfind("\r[", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.ending), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.back(), '\n') << result.err;
+    fs::remove(out);
+  }
+}
+
 // A render that fails while it writes, under a file-size limit and with the reader of its
 // message gone: the limit is one line and an exit status, not a signal, and the temporary goes.
 TEST_F(RenderFiles, FileSizeLimitFailsInOneLineAndKeepsTheOldOutput) {

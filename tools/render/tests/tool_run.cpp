@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sndfile.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,32 @@
 namespace tool_run {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A pseudo-terminal as a pipe would be: its reading end (the master) and its writing end. Raw,
+// so that what the tool writes reads back as it is.
+bool open_terminal(int (&ends)[2]) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return false;
+  termios raw{};
+  const char* name = nullptr;
+  if (grantpt(master) == 0 && unlockpt(master) == 0 && tcgetattr(master, &raw) == 0 &&
+      (name = ptsname(master)) != nullptr) {
+    cfmakeraw(&raw);
+    const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0 && tcsetattr(terminal, TCSANOW, &raw) == 0) {
+      ends[0] = master;
+      ends[1] = terminal;
+      return true;
+    }
+    if (terminal >= 0) close(terminal);
+  }
+  close(master);
+  return false;
+}
+
+}  // namespace
 
 Started start(const std::vector<std::string>& arguments, const fs::path& directory,
               const Launch& launch) {
@@ -31,7 +59,7 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) return {};
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+  if (!(launch.error_on_terminal ? open_terminal(err_pipe) : pipe2(err_pipe, O_CLOEXEC) == 0)) {
     close(out_pipe[0]);
     close(out_pipe[1]);
     return {};

@@ -36,6 +36,7 @@ struct Launch {
   std::optional<std::string> output;     // a file that standard output writes into instead
   bool output_unread = false;            // the standard output pipe's reader is gone
   bool error_unread = false;             // the standard error pipe's reader is gone
+  bool error_on_terminal = false;        // standard error is a terminal (raw, read as err)
   std::vector<int> ignored_signals;
   std::optional<rlim_t> file_size_limit;      // RLIMIT_FSIZE, bytes
   std::optional<rlim_t> address_space_limit;  // RLIMIT_AS, bytes
