@@ -204,6 +204,7 @@ std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOp
   return rendered;
 }
 
+// The one line that tells what was written.
 std::string summary(const RenderOptions& options, const Rendered& rendered, std::uint64_t total) {
   const double seconds = static_cast<double>(total) / options.sample_rate;
   const LevelMeter& levels = rendered.levels;
@@ -212,13 +213,13 @@ std::string summary(const RenderOptions& options, const Rendered& rendered, std:
     clipping = ", " + std::to_string(levels.clipped()) +
                " samples clipped at full scale (--float keeps them)";
   }
-  char figures[160];
-  std::snprintf(figures, sizeof figures, ": %.2f s, peak %.1f dBFS, RMS %.1f dBFS", seconds,
-                to_dbfs(levels.peak()), to_dbfs(levels.rms()));
-  char speed[48];
-  std::snprintf(speed, sizeof speed, ", %.1fx real time\n",
+  // Room for the longest figures: a day's render, 20-digit counts, -inf levels.
+  char figures[256];
+  std::snprintf(figures, sizeof figures,
+                ": %.2f s, peak %.1f dBFS, RMS %.1f dBFS%s, %.1fx real time\n", seconds,
+                to_dbfs(levels.peak()), to_dbfs(levels.rms()), clipping.c_str(),
                 rendered.elapsed_seconds > 0.0 ? seconds / rendered.elapsed_seconds : INFINITY);
-  return options.output_path + figures + clipping + speed;
+  return options.output_path + figures;
 }
 
 int run(const RenderOptions& options) {
