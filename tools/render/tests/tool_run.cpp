@@ -77,8 +77,9 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
     const std::pair<int, std::optional<rlim_t>> limits[] = {
         {RLIMIT_FSIZE, launch.file_size_limit}, {RLIMIT_AS, launch.address_space_limit}};
     for (const auto& [resource, bytes] : limits) {
+      if (!bytes) continue;
       const rlimit limit{*bytes, *bytes};
-      if (bytes && setrlimit(resource, &limit) != 0) _exit(127);
+      if (setrlimit(resource, &limit) != 0) _exit(127);
     }
     if (chdir(directory.c_str()) != 0) _exit(127);
     alarm(launch.time_limit_s);
