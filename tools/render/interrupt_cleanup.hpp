@@ -1,6 +1,7 @@
 #pragma once
 // Removes a half-written temporary when the tool is stopped by Ctrl-C, a hang-up
-// or a kill request, then ends as that signal would. One file at a time. Main thread.
+// or a kill request, and ends the progress bar's line, then ends as that signal
+// would. One file at a time. Main thread.
 
 #include <string>
 
