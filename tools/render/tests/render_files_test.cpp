@@ -433,6 +433,7 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(snapshot().size(), before.size() + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(child.pid, c.sent);
     const Finished result = tool_run::finish(child);
     if (c.sent == c.ignored) {
