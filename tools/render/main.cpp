@@ -246,7 +246,11 @@ int run(const RenderOptions& options) {
     return fail(failure->message, failure->exit_status);
   }
 
-  auto rendered = stream_render(host, options, inputs.score, total, writer);
+  // The plug-in's process allocates nothing, the writer throws nothing: what can run out is
+  // the host's copy of the events that one block plays.
+  auto rendered = holding("the events of one block", [&] {
+    return stream_render(host, options, inputs.score, total, writer);
+  });
   if (const auto* error = std::get_if<std::string>(&rendered)) return fail(*error, k_exit_failure);
   if (auto error = writer.finish()) return fail(*error, k_exit_failure);
   // The render stays in place whether or not its summary can be told.

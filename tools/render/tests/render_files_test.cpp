@@ -374,17 +374,11 @@ TEST_F(RenderFiles, ClosedStandardStreamsLeaveTheWavAsWithThemOpen) {
   std::ofstream(state)
       << R"({"version":"0.1.0","params":{"gain":{"f32":0.5},"no_such":{"f32":1.0}},"fields":{}})";
   struct Case {
-    int closed;
     const char* log_level;
     bool with_state;
   };
-  const Case cases[] = {
-      {STDIN_FILENO, "bogus", false},  {STDOUT_FILENO, "bogus", false},
-      {STDERR_FILENO, "bogus", false}, {STDIN_FILENO, "debug", true},
-      {STDOUT_FILENO, "debug", true},  {STDERR_FILENO, "debug", true},
-  };
+  const Case cases[] = {{"bogus", false}, {"debug", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.closed) + " closed, log level " + c.log_level);
     std::vector<std::string> arguments = {song_.string(), "--tail", "0.5"};
     if (c.with_state) arguments.insert(arguments.begin(), {"--state", state.string()});
     tool_run::Launch launch;
@@ -392,16 +386,20 @@ TEST_F(RenderFiles, ClosedStandardStreamsLeaveTheWavAsWithThemOpen) {
     arguments.push_back((dir_ / "open.wav").string());
     const Finished open = tool_run::run(with_plugin(arguments), dir_, launch);
     ASSERT_EQ(open.status, 0) << open.err;
-    arguments.back() = (dir_ / "closed.wav").string();
-    launch.closed = {c.closed};
-    const Finished closed = tool_run::run(with_plugin(arguments), dir_, launch);
-    ASSERT_EQ(closed.status, 0) << closed.err;
     const std::optional<Wav> expected = tool_run::read_wav(dir_ / "open.wav");
-    const std::optional<Wav> got = tool_run::read_wav(dir_ / "closed.wav");
-    ASSERT_TRUE(expected && got);
-    EXPECT_EQ(got->frames, std::llround(1.5 * k_rate));
-    EXPECT_EQ(got->frames, expected->frames);
-    EXPECT_TRUE(got->samples == expected->samples);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->frames, std::llround(1.5 * k_rate));
+    arguments.back() = (dir_ / "closed.wav").string();
+    for (const int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      SCOPED_TRACE(std::to_string(closed) + " closed, log level " + c.log_level);
+      launch.closed = {closed};
+      const Finished result = tool_run::run(with_plugin(arguments), dir_, launch);
+      ASSERT_EQ(result.status, 0) << result.err;
+      const std::optional<Wav> got = tool_run::read_wav(dir_ / "closed.wav");
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->frames, expected->frames);
+      EXPECT_TRUE(got->samples == expected->samples);
+    }
   }
 }
 
@@ -409,7 +407,7 @@ TEST_F(RenderFiles, ClosedStandardStreamsLeaveTheWavAsWithThemOpen) {
 // leaves the render to finish; a signal it does not ignore still removes the temporary.
 TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
   const fs::path midi = dir_ / "long.mid";
-  constexpr double k_song_s = 20.0;
+  constexpr double k_song_s = 10.0;
   midi_bytes::save(midi, midi_note_lasting(k_song_s));
   const fs::path out = dir_ / "out.wav";
   std::ofstream(out) << "an earlier render";
@@ -577,9 +575,9 @@ TEST_F(RenderFiles, OwnOutputThatCannotBeWrittenFailsInOneLine) {
 // events read from it, and no output is made.
 TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
   if (!k_memory_measurable) GTEST_SKIP() << "the sanitizer's runtime needs its own address space";
-  // 24 MiB of notes that all start at once, three bytes each with running status.
+  // 8 MiB of notes that all start at once, three bytes each with running status.
   midi_bytes::Bytes notes = {0x00, 0x90, 60, 100};
-  constexpr std::size_t k_notes = (std::size_t{24} << 20) / 3;
+  constexpr std::size_t k_notes = (std::size_t{8} << 20) / 3;
   notes.reserve(3 * k_notes + 8);
   for (std::size_t i = 0; i < k_notes; ++i) notes.insert(notes.end(), {0x00, 60, 100});
   midi_bytes::save(dir_ / "crowded.mid", midi_bytes::file(0, 1, 480, {midi_bytes::track(notes)}));
@@ -596,7 +594,7 @@ TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.midi);
     tool_run::Launch launch;
-    launch.address_space_limit = rlim_t{56} << 20;
+    launch.address_space_limit = rlim_t{40} << 20;
     const Finished result = tool_run::run(
         with_plugin({(dir_ / c.midi).string(), (dir_ / "out.wav").string()}), dir_, launch);
     EXPECT_EQ(result.status, 1) << result.err;
