@@ -268,7 +268,10 @@ int run(const RenderOptions& options) {
 }  // namespace render
 
 int main(int argc, char** argv) {
-  if (!render::open_closed_standard_streams()) return render::k_exit_failure;
+  if (!render::open_closed_standard_streams()) {
+    return render::fail("cannot open /dev/null in place of a closed standard stream",
+                        render::k_exit_failure);
+  }
   // A write past the file-size limit or into a pipe that nobody reads fails with its reason
   // (File too large, Broken pipe) instead of ending the tool, which then removes its temporary
   // and says why.
