@@ -1,15 +1,35 @@
 #pragma once
 // Removes a half-written temporary when the tool is stopped by Ctrl-C, a hang-up
-// or a kill request, then ends as that signal would. One file at a time. Main thread.
+// or a kill request, and ends the progress bar's line, then ends as that signal
+// would. One file at a time. Main thread.
 
+#include <csignal>
 #include <string>
 
 namespace render {
 
+// From now on each of those signals runs the cleanup, except one the caller ignores (under
+// nohup, or a script's background job), which stays ignored.
+void clean_up_on_interrupt();
 // From now on an interrupt removes the file `name` in the open folder `folder`, which stays open
 // until forget_on_interrupt(); relative to the folder, so that a path of any length is removed.
 void remove_on_interrupt(int folder, const std::string& name);
 // An interrupt removes nothing any more: the file was moved into place or removed.
 void forget_on_interrupt();
+// While `line_open`, an interrupt first ends the terminal line standard error is left in.
+void end_line_on_interrupt(bool line_open);
+
+// While one lives, those signals wait: a file made and then registered is never left between
+// the two.
+class InterruptsHeld {
+ public:
+  InterruptsHeld();
+  ~InterruptsHeld();
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace render

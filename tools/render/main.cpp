@@ -4,8 +4,10 @@
 #include "clap_host.hpp"
 #include "file_identity.hpp"
 #include "input_file.hpp"
+#include "interrupt_cleanup.hpp"
 #include "level_meter.hpp"
 #include "output_file.hpp"
+#include "progress_bar.hpp"
 #include "render_options.hpp"
 #include "score.hpp"
 #include "shown_name.hpp"
@@ -13,12 +15,17 @@
 #include "sound_setup.hpp"
 #include "wav_writer.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <vector>
 
 namespace render {
@@ -52,13 +59,40 @@ std::string as_clock_time(double seconds) {
   return text;
 }
 
-void show_progress(std::uint64_t done, std::uint64_t total) {
-  constexpr int k_width = 40;
-  const int filled = static_cast<int>(k_width * done / std::max<std::uint64_t>(total, 1));
-  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", filled, "########################################",
-               k_width - filled, "",
-               static_cast<int>(100 * done / std::max<std::uint64_t>(total, 1)));
-  if (done == total) std::fputc('\n', stderr);
+// A closed descriptor 0, 1 or 2 would be the next file opened, the output among them, and what
+// the tool or the plug-in prints there would land in the WAV: each one reads and writes
+// /dev/null instead. False when /dev/null cannot be opened.
+bool open_closed_standard_streams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    // The lowest free descriptor is taken, which is `fd` once those below it are open.
+    if (::fcntl(fd, F_GETFD) == -1 && ::open("/dev/null", O_RDWR) != fd) return false;
+  }
+  return true;
+}
+
+// The tool's own output (a list, the usage, the summary) written whole, or the system's reason
+// it could not be (No space left on device, Broken pipe).
+std::optional<std::string> print(std::FILE* stream, const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stream) < 0 || std::fflush(stream) != 0) {
+    return std::strerror(errno != 0 ? errno : EIO);
+  }
+  return std::nullopt;
+}
+
+// Memory ran out while holding `what`, for the one line that says so.
+struct OutOfMemory {
+  std::string what;
+};
+
+// What `call` returns, or OutOfMemory for `what` when it cannot be held.
+template <typename Call>
+auto holding(const std::string& what, Call call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory{what};
+  }
 }
 
 // What the render plays and restores, read before anything is written.
@@ -72,14 +106,17 @@ std::variant<Inputs, std::string> read_inputs(const RenderOptions& options) {
   Inputs inputs;
   if (options.midi_path) {
     const std::string midi_name = shown_name(*options.midi_path);
-    auto file = read_input_file(*options.midi_path);
+    auto file = holding("the MIDI file " + midi_name,
+                        [&] { return read_input_file(*options.midi_path); });
     if (const auto* error = std::get_if<std::string>(&file)) {
       return "cannot read MIDI file " + midi_name + ": " + *error;
     }
     const InputFile& midi = std::get<InputFile>(file);
-    auto score = read_midi_bytes(
-        {reinterpret_cast<const std::uint8_t*>(midi.bytes.data()), midi.bytes.size()},
-        options.sample_rate);
+    auto score = holding("the events of the MIDI file " + midi_name, [&] {
+      return read_midi_bytes(
+          {reinterpret_cast<const std::uint8_t*>(midi.bytes.data()), midi.bytes.size()},
+          options.sample_rate);
+    });
     if (const auto* error = std::get_if<std::string>(&score)) {
       return "cannot read MIDI file " + midi_name + ": " + *error;
     }
@@ -90,7 +127,8 @@ std::variant<Inputs, std::string> read_inputs(const RenderOptions& options) {
   }
   if (options.state_path) {
     const std::string state_name = shown_name(*options.state_path);
-    auto file = read_input_file(*options.state_path);
+    auto file = holding("the state file " + state_name,
+                        [&] { return read_input_file(*options.state_path); });
     if (const auto* error = std::get_if<std::string>(&file)) {
       return "cannot read state file " + state_name + ": " + *error;
     }
@@ -139,8 +177,8 @@ std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOp
   std::vector<float> left(options.block_size);
   std::vector<float> right(options.block_size);
   std::vector<float> interleaved(2 * std::size_t{options.block_size});
-  const bool progress =
-      isatty(STDERR_FILENO) && total > static_cast<std::uint64_t>(5.0 * options.sample_rate);
+  ProgressBar progress(isatty(STDERR_FILENO) &&
+                       total > static_cast<std::uint64_t>(5.0 * options.sample_rate));
   Rendered rendered;
   const auto started = std::chrono::steady_clock::now();
   std::size_t next_event = 0;
@@ -161,16 +199,16 @@ std::variant<Rendered, std::string> stream_render(ClapHost& host, const RenderOp
              std::to_string(static_cast<double>(start) / options.sample_rate) + " s";
     }
     if (auto error = writer.write(block)) return *error;
-    if (progress && (start / options.block_size) % 64 == 0) show_progress(start, total);
+    if ((start / options.block_size) % 64 == 0) progress.show(start, total);
   }
   rendered.elapsed_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (progress) show_progress(total, total);
+  progress.show(total, total);
   return rendered;
 }
 
-void print_summary(const RenderOptions& options, const Rendered& rendered, std::uint64_t total,
-                   bool output_is_stdout) {
+// The one line that tells what was written.
+std::string summary(const RenderOptions& options, const Rendered& rendered, std::uint64_t total) {
   const double seconds = static_cast<double>(total) / options.sample_rate;
   const LevelMeter& levels = rendered.levels;
   std::string clipping;
@@ -178,11 +216,13 @@ void print_summary(const RenderOptions& options, const Rendered& rendered, std::
     clipping = ", " + std::to_string(levels.clipped()) +
                " samples clipped at full scale (--float keeps them)";
   }
-  std::fprintf(output_is_stdout ? stderr : stdout,
-               "%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS%s, %.1fx real time\n",
-               shown_name(options.output_path).c_str(), seconds, to_dbfs(levels.peak()),
-               to_dbfs(levels.rms()), clipping.c_str(),
-               rendered.elapsed_seconds > 0.0 ? seconds / rendered.elapsed_seconds : INFINITY);
+  // Room for the longest figures: a day's render, 20-digit counts, -inf levels.
+  char figures[256];
+  std::snprintf(figures, sizeof figures,
+                ": %.2f s, peak %.1f dBFS, RMS %.1f dBFS%s, %.1fx real time\n", seconds,
+                to_dbfs(levels.peak()), to_dbfs(levels.rms()), clipping.c_str(),
+                rendered.elapsed_seconds > 0.0 ? seconds / rendered.elapsed_seconds : INFINITY);
+  return shown_name(options.output_path) + figures;
 }
 
 int run(const RenderOptions& options) {
@@ -209,10 +249,21 @@ int run(const RenderOptions& options) {
     return fail(failure->message, failure->exit_status);
   }
 
-  auto rendered = stream_render(host, options, inputs.score, total, writer);
+  // The plug-in's process allocates nothing, the writer throws nothing: what can run out is
+  // the host's copy of the events that one block plays.
+  auto rendered = holding("the events of one block", [&] {
+    return stream_render(host, options, inputs.score, total, writer);
+  });
   if (const auto* error = std::get_if<std::string>(&rendered)) return fail(*error, k_exit_failure);
   if (auto error = writer.finish()) return fail(*error, k_exit_failure);
-  print_summary(options, std::get<Rendered>(rendered), total, output_is_stdout);
+  // The render stays in place whether or not its summary can be told.
+  const auto [stream, stream_name] =
+      output_is_stdout ? std::pair(stderr, "standard error") : std::pair(stdout, "standard output");
+  if (auto error = print(stream, summary(options, std::get<Rendered>(rendered), total))) {
+    return fail("cannot write the summary to " + std::string(stream_name) + " (" +
+                    shown_name(options.output_path) + " is written): " + *error,
+                k_exit_failure);
+  }
   return 0;
 }
 
@@ -220,6 +271,16 @@ int run(const RenderOptions& options) {
 }  // namespace render
 
 int main(int argc, char** argv) {
+  if (!render::open_closed_standard_streams()) {
+    return render::fail("cannot open /dev/null in place of a closed standard stream",
+                        render::k_exit_failure);
+  }
+  // A write past the file-size limit or into a pipe that nobody reads fails with its reason
+  // (File too large, Broken pipe) instead of ending the tool, which then removes its temporary
+  // and says why.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  render::clean_up_on_interrupt();
   try {
     auto options = render::parse_render_options(argc, argv);
     if (auto* error = std::get_if<std::string>(&options)) {
@@ -227,15 +288,26 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (const auto* list = std::get_if<render::ListRequest>(&options)) {
-      if (list->presets) std::fputs(render::preset_list().c_str(), stdout);
-      if (list->params) std::fputs(render::param_list().c_str(), stdout);
+      const std::string text = (list->presets ? render::preset_list() : std::string()) +
+                               (list->params ? render::param_list() : std::string());
+      if (auto error = render::print(stdout, text)) {
+        return render::fail("cannot write the list to standard output: " + *error,
+                            render::k_exit_failure);
+      }
       return 0;
     }
     if (std::holds_alternative<render::HelpRequest>(options)) {
-      std::fputs(render::k_usage, stdout);
+      if (auto error = render::print(stdout, render::k_usage)) {
+        return render::fail("cannot write the usage to standard output: " + *error,
+                            render::k_exit_failure);
+      }
       return 0;
     }
     return render::run(std::get<render::RenderOptions>(options));
+  } catch (const render::OutOfMemory& error) {
+    return render::fail("not enough memory to hold " + error.what, render::k_exit_failure);
+  } catch (const std::bad_alloc&) {
+    return render::fail("not enough memory to hold what the render needs", render::k_exit_failure);
   } catch (const std::exception& error) {
     return render::fail(error.what(), render::k_exit_failure);
   } catch (...) {

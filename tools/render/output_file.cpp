@@ -164,6 +164,7 @@ std::variant<OutputFile, std::string> OutputFile::open(const std::string& path,
   auto found = through_links(std::move(std::get<Place>(named)));
   if (const int* error = std::get_if<int>(&found)) return cannot_write(shown, *error);
   Place& place = std::get<Place>(found);
+  const InterruptsHeld held;
   auto created = create_temporary(place.folder.get(), place.name);
   if (const int* error = std::get_if<int>(&created)) return cannot_write(shown, *error);
   auto& [fd, temporary] = std::get<std::pair<Descriptor, std::string>>(created);

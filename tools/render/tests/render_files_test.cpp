@@ -437,6 +437,243 @@ TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
   }
 }
 
+// A caller that closed a standard stream, and the plug-in logging: the file the tool opens next
+// must not take the stream's place and get the log or the summary inside its samples.
+TEST_F(RenderFiles, ClosedStandardStreamsLeaveTheWavAsWithThemOpen) {
+  // A parameter the plug-in does not know, which it logs at the debug level.
+  const fs::path state = dir_ / "logged.json";
+  std::ofstream(state)
+      << R"({"version":"0.1.0","params":{"gain":{"f32":0.5},"no_such":{"f32":1.0}},"fields":{}})";
+  struct Case {
+    const char* log_level;
+    bool with_state;
+  };
+  const Case cases[] = {{"bogus", false}, {"debug", true}};
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {song_.string(), "--tail", "0.5"};
+    if (c.with_state) arguments.insert(arguments.begin(), {"--state", state.string()});
+    tool_run::Launch launch;
+    launch.environment = {std::string("QUARVENT_LOG_LEVEL=") + c.log_level};
+    arguments.push_back((dir_ / "open.wav").string());
+    const Finished open = tool_run::run(with_plugin(arguments), dir_, launch);
+    ASSERT_EQ(open.status, 0) << open.err;
+    const std::optional<Wav> expected = tool_run::read_wav(dir_ / "open.wav");
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->frames, std::llround(1.5 * k_rate));
+    arguments.back() = (dir_ / "closed.wav").string();
+    for (const int closed : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      SCOPED_TRACE(std::to_string(closed) + " closed, log level " + c.log_level);
+      launch.closed = {closed};
+      const Finished result = tool_run::run(with_plugin(arguments), dir_, launch);
+      ASSERT_EQ(result.status, 0) << result.err;
+      const std::optional<Wav> got = tool_run::read_wav(dir_ / "closed.wav");
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->frames, expected->frames);
+      EXPECT_TRUE(got->samples == expected->samples);
+    }
+  }
+}
+
+// Under nohup, or as a script's background job, a hang-up or an interrupt the caller ignores
+// leaves the render to finish; a signal it does not ignore still removes the temporary.
+TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
+  const fs::path midi = dir_ / "long.mid";
+  constexpr double k_song_s = 10.0;
+  midi_bytes::save(midi, midi_note_lasting(k_song_s));
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    int ignored;
+    int sent;
+  };
+  const Case cases[] = {{SIGHUP, SIGHUP}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}, {SIGINT, SIGHUP}};
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.ignored)) + " ignored, " + strsignal(c.sent) + " sent");
+    tool_run::Launch launch;
+    launch.ignored_signals = {c.ignored};
+    const tool_run::Started child =
+        tool_run::start(with_plugin({midi.string(), out.string()}), dir_, launch);
+    ASSERT_GT(child.pid, 0);
+    // Sent once the render is under way, its temporary beside the output.
+    const auto started = std::chrono::steady_clock::now();
+    while (snapshot().size() == before.size() &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(snapshot().size(), before.size() + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(child.pid, c.sent);
+    const Finished result = tool_run::finish(child);
+    if (c.sent == c.ignored) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      const std::optional<Wav> wav = tool_run::read_wav_header(out);
+      ASSERT_TRUE(wav);
+      EXPECT_EQ(wav->frames, std::llround((k_song_s + k_demo_tail_s) * k_rate));
+      EXPECT_EQ(snapshot().size(), before.size());
+      std::ofstream(out) << "an earlier render";
+    } else {
+      EXPECT_EQ(result.signal, c.sent) << result.err;
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+}
+
+// On a terminal the progress bar's line is ended before anything else is written there and
+// when an interrupt stops the render, so that no message and no shell prompt starts inside it.
+TEST_F(RenderFiles, ProgressLineEndsBeforeAMessageAndOnAnInterrupt) {
+  struct Case {
+    const char* label;
+    double song_s;
+    std::optional<rlim_t> file_size_limit;
+    int signal;  // sent once the render is under way; 0 for none
+    std::string ending;
+  };
+  const Case cases[] = {
+      {"finished", 10.0, std::nullopt, 0, "100%\n"},
+      {"failed while writing", 10.0, 1'000'000, 0, "%\nquarvent-render: cannot write "},
+      {"interrupted", 60.0, std::nullopt, SIGINT, "%\n"},
+  };
+  const fs::path out = dir_ / "out.wav";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path midi = dir_ / "long.mid";
+    midi_bytes::save(midi, midi_note_lasting(c.song_s));
+    tool_run::Launch launch;
+    launch.error_on_terminal = true;
+    launch.file_size_limit = c.file_size_limit;
+    const tool_run::Started child =
+        tool_run::start(with_plugin({midi.string(), out.string()}), dir_, launch);
+    ASSERT_GT(child.pid, 0);
+    if (c.signal != 0) {
+      // Past its first blocks, so that the bar is drawn.
+      const auto written = [&] {
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+          if (entry.path().string().find(".partial-") != std::string::npos) {
+            return entry.file_size();
+          }
+        }
+        return std::uintmax_t{0};
+      };
+      const auto started = std::chrono::steady_clock::now();
+      while (written() < 100'000 &&
+             std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      kill(child.pid, c.signal);
+    }
+    const Finished result = tool_run::finish(child);
+    EXPECT_EQ(result.signal, c.signal);
+    EXPECT_EQ(result.err.rfind("\r[", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.ending), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.back(), '\n') << result.err;
+    fs::remove(out);
+  }
+}
+
+// A render that fails while it writes, under a file-size limit and with the reader of its
+// message gone: the limit is one line and an exit status, not a signal, and the temporary goes.
+TEST_F(RenderFiles, FileSizeLimitFailsInOneLineAndKeepsTheOldOutput) {
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    const char* label;
+    rlim_t limit;
+    bool message_unread;
+  };
+  const Case cases[] = {
+      {"at the header", 20, false},
+      {"during the render", 200'000, false},
+      {"during the render, no one reading standard error", 200'000, true},
+  };
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    tool_run::Launch launch;
+    launch.file_size_limit = c.limit;
+    launch.error_unread = c.message_unread;
+    const Finished result =
+        tool_run::run(with_plugin({song_.string(), out.string()}), dir_, launch);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1) << result.err;
+    if (!c.message_unread) {
+      EXPECT_EQ(result.err.rfind("quarvent-render: cannot write " + out.string(), 0), 0u)
+          << result.err;
+      EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// What the tool itself prints is its job: a list, the usage or the summary that cannot be
+// written is a failure in one line. A render it summarises stays written.
+TEST_F(RenderFiles, OwnOutputThatCannotBeWrittenFailsInOneLine) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path out = dir_ / "out.wav";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool to_full_device;  // else into a pipe that nobody reads
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--set", "list"}, true, "cannot write the list to standard output: No space left"},
+      {{"--preset", "list"}, true, "cannot write the list to standard output: No space left"},
+      {{"--help"}, true, "cannot write the usage to standard output: No space left"},
+      {{"--set", "list"}, false, "cannot write the list to standard output: Broken pipe"},
+      {{"--help"}, false, "cannot write the usage to standard output: Broken pipe"},
+      {{song_.string(), out.string()},
+       true,
+       "cannot write the summary to standard output (" + out.string() + " is written)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    tool_run::Launch launch;
+    if (c.to_full_device) launch.output = "/dev/full";
+    launch.output_unread = !c.to_full_device;
+    const Finished result = tool_run::run(with_plugin(c.arguments), dir_, launch);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err.rfind("quarvent-render: " + c.message, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+  const std::optional<Wav> wav = tool_run::read_wav_header(out);
+  ASSERT_TRUE(wav);
+  EXPECT_EQ(wav->frames, std::llround((1.0 + k_demo_tail_s) * k_rate));
+}
+
+// Memory that runs out is told in one line with what could not be held, the file itself or the
+// events read from it, and no output is made.
+TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
+  if (!k_memory_measurable) GTEST_SKIP() << "the sanitizer's runtime needs its own address space";
+  // 8 MiB of notes that all start at once, three bytes each with running status.
+  midi_bytes::Bytes notes = {0x00, 0x90, 60, 100};
+  constexpr std::size_t k_notes = (std::size_t{8} << 20) / 3;
+  notes.reserve(3 * k_notes + 8);
+  for (std::size_t i = 0; i < k_notes; ++i) notes.insert(notes.end(), {0x00, 60, 100});
+  midi_bytes::save(dir_ / "crowded.mid", midi_bytes::file(0, 1, 480, {midi_bytes::track(notes)}));
+  std::ofstream(dir_ / "large.mid").put('M');
+  fs::resize_file(dir_ / "large.mid", std::size_t{60} << 20);  // sparse: no room on the disk
+  struct Case {
+    const char* midi;
+    std::string held;
+  };
+  const Case cases[] = {
+      {"large.mid", "the MIDI file " + (dir_ / "large.mid").string()},
+      {"crowded.mid", "the events of the MIDI file " + (dir_ / "crowded.mid").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.midi);
+    tool_run::Launch launch;
+    launch.address_space_limit = rlim_t{40} << 20;
+    const Finished result = tool_run::run(
+        with_plugin({(dir_ / c.midi).string(), (dir_ / "out.wav").string()}), dir_, launch);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "quarvent-render: not enough memory to hold " + c.held + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+  }
+}
+
 TEST_F(RenderFiles, InputIsReadUpToItsLimitAndRefusedOneByteBeyond) {
   constexpr std::size_t k_limit = 10;
   const fs::path input = dir_ / "input";

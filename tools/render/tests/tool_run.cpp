@@ -3,28 +3,63 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sndfile.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <utility>
 
 namespace tool_run {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A pseudo-terminal as a pipe would be: its reading end (the master) and its writing end. Raw,
+// so that what the tool writes reads back as it is.
+bool open_terminal(int (&ends)[2]) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return false;
+  termios raw{};
+  const char* name = nullptr;
+  if (grantpt(master) == 0 && unlockpt(master) == 0 && tcgetattr(master, &raw) == 0 &&
+      (name = ptsname(master)) != nullptr) {
+    cfmakeraw(&raw);
+    const int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0 && tcsetattr(terminal, TCSANOW, &raw) == 0) {
+      ends[0] = master;
+      ends[1] = terminal;
+      return true;
+    }
+    if (terminal >= 0) close(terminal);
+  }
+  close(master);
+  return false;
+}
+
+}  // namespace
+
 Started start(const std::vector<std::string>& arguments, const fs::path& directory,
-              unsigned time_limit_s) {
+              const Launch& launch) {
   // Built before the fork, so that the child only calls what is safe between fork and exec.
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv{const_cast<char*>(QUARVENT_RENDER_PATH)};
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = launch.environment;
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+  envp.push_back(nullptr);
 
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) return {};
-  if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+  if (!(launch.error_on_terminal ? open_terminal(err_pipe) : pipe2(err_pipe, O_CLOEXEC) == 0)) {
     close(out_pipe[0]);
     close(out_pipe[1]);
     return {};
@@ -33,9 +68,22 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
   if (child == 0) {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
+    if (launch.output) {
+      const int fd = open(launch.output->c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+    }
+    for (const int fd : launch.closed) close(fd);
+    for (const int signal : launch.ignored_signals) ::signal(signal, SIG_IGN);
+    const std::pair<int, std::optional<rlim_t>> limits[] = {
+        {RLIMIT_FSIZE, launch.file_size_limit}, {RLIMIT_AS, launch.address_space_limit}};
+    for (const auto& [resource, bytes] : limits) {
+      if (!bytes) continue;
+      const rlimit limit{*bytes, *bytes};
+      if (setrlimit(resource, &limit) != 0) _exit(127);
+    }
     if (chdir(directory.c_str()) != 0) _exit(127);
-    alarm(time_limit_s);
-    execv(argv[0], argv.data());
+    alarm(launch.time_limit_s);
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(out_pipe[1]);
@@ -45,7 +93,18 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
     close(err_pipe[0]);
     return {};
   }
-  return {child, out_pipe[0], err_pipe[0]};
+  // A reader gone before the child writes: its writes find a pipe that nobody reads.
+  Started started{child, out_pipe[0], err_pipe[0]};
+  if (launch.output_unread) close(std::exchange(started.out_fd, -1));
+  if (launch.error_unread) close(std::exchange(started.err_fd, -1));
+  return started;
+}
+
+Started start(const std::vector<std::string>& arguments, const fs::path& directory,
+              unsigned time_limit_s) {
+  Launch launch;
+  launch.time_limit_s = time_limit_s;
+  return start(arguments, directory, launch);
 }
 
 Finished finish(const Started& started) {
@@ -54,7 +113,7 @@ Finished finish(const Started& started) {
   // Both pipes at once, so that a child filling one while the other is read cannot stall.
   pollfd fds[2] = {{started.out_fd, POLLIN, 0}, {started.err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
-  int open_count = 2;
+  int open_count = (started.out_fd >= 0 ? 1 : 0) + (started.err_fd >= 0 ? 1 : 0);
   while (open_count > 0) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -84,6 +143,11 @@ Finished finish(const Started& started) {
   run.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
   run.peak_memory_kib = usage.ru_maxrss;
   return run;
+}
+
+Finished run(const std::vector<std::string>& arguments, const fs::path& directory,
+             const Launch& launch) {
+  return finish(start(arguments, directory, launch));
 }
 
 Finished run(const std::vector<std::string>& arguments, const fs::path& directory,

@@ -2,6 +2,7 @@
 // The built quarvent-render run in a child process with exactly the arguments a test gives, no
 // shell in between, and the WAV files it writes read back. Called from the test's own thread.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -28,8 +29,23 @@ struct Started {
   int err_fd = -1;
 };
 
-// Starts the tool in `directory` with `arguments` after its own path. A run that blocks or spins
-// is ended by SIGALRM after `time_limit_s`.
+// The process the tool starts as, for runs that test its edges; the default is a plain run.
+struct Launch {
+  std::vector<std::string> environment;  // NAME=value, added to the test's own
+  std::vector<int> closed;               // of descriptors 0, 1 and 2
+  std::optional<std::string> output;     // a file that standard output writes into instead
+  bool output_unread = false;            // the standard output pipe's reader is gone
+  bool error_unread = false;             // the standard error pipe's reader is gone
+  bool error_on_terminal = false;        // standard error is a terminal (raw, read as err)
+  std::vector<int> ignored_signals;
+  std::optional<rlim_t> file_size_limit;      // RLIMIT_FSIZE, bytes
+  std::optional<rlim_t> address_space_limit;  // RLIMIT_AS, bytes
+  unsigned time_limit_s = 60;                 // a run that blocks or spins is ended by SIGALRM
+};
+
+// Starts the tool in `directory` with `arguments` after its own path, as `launch` says.
+Started start(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+              const Launch& launch);
 Started start(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
               unsigned time_limit_s = 60);
 
@@ -37,6 +53,8 @@ Started start(const std::vector<std::string>& arguments, const std::filesystem::
 Finished finish(const Started& started);
 
 // start and finish in one.
+Finished run(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+             const Launch& launch);
 Finished run(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
              unsigned time_limit_s = 60);
 
