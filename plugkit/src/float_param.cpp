@@ -183,8 +183,12 @@ float FloatParam::smoothed_current() const noexcept {
 
 float FloatParam::text_plain(double normalized) const noexcept {
   const float plain = preview_plain(normalized);
-  if (!std::isfinite(normalized)) return plain;
-  const float single = static_cast<float>(std::clamp(normalized, 0.0, 1.0));
+  // Only a value in single precision can have lost digits on its way through the host; any other
+  // value keeps its own text, so that texts read back to themselves.
+  const float single = static_cast<float>(normalized);
+  if (!(normalized >= 0.0 && normalized <= 1.0) || static_cast<double>(single) != normalized) {
+    return plain;
+  }
   for (int digits = 1; digits < k_float_digits; ++digits) {
     const float candidate = round_to_significant_digits(plain, digits);
     if (candidate >= range_.min() && candidate <= range_.max() &&
