@@ -3,11 +3,31 @@
 #include "plugkit/formatters.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
 namespace plugkit {
+
+namespace {
+
+// A float always reads back from 9 significant digits; fewer may name another float.
+constexpr int k_float_digits = 9;
+
+// `value` rounded to `digits` significant decimal digits (1..9), as the nearest float.
+float round_to_significant_digits(float value, int digits) noexcept {
+  std::array<char, 32> buffer{};
+  char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                            std::chars_format::scientific, digits - 1)
+                  .ptr;
+  float rounded = value;
+  std::from_chars(buffer.data(), end, rounded);
+  return rounded;
+}
+
+}  // namespace
 
 FloatParam::FloatParam(std::string name, float default_plain, FloatRange range)
     : Param(std::move(name)), range_(range) {
@@ -161,8 +181,26 @@ float FloatParam::smoothed_current() const noexcept {
   return smoother_.current();
 }
 
-std::string FloatParam::normalized_value_to_string(double normalized, bool include_unit) const {
+float FloatParam::text_plain(double normalized) const noexcept {
   const float plain = preview_plain(normalized);
+  // Only a value in single precision can have lost digits on its way through the host; any other
+  // value keeps its own text, so that texts read back to themselves.
+  const float single = static_cast<float>(normalized);
+  if (!(normalized >= 0.0 && normalized <= 1.0) || static_cast<double>(single) != normalized) {
+    return plain;
+  }
+  for (int digits = 1; digits < k_float_digits; ++digits) {
+    const float candidate = round_to_significant_digits(plain, digits);
+    if (candidate >= range_.min() && candidate <= range_.max() &&
+        static_cast<float>(range_.normalize(candidate)) == single) {
+      return candidate;
+    }
+  }
+  return plain;
+}
+
+std::string FloatParam::normalized_value_to_string(double normalized, bool include_unit) const {
+  const float plain = text_plain(normalized);
   std::string text = value_to_string_ ? value_to_string_(plain) : format_shortest(plain);
   return include_unit ? append_unit(std::move(text)) : text;
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace plugkit {
 
@@ -65,9 +64,13 @@ std::string format_rounded(float value, int decimals) {
   const double scale = std::pow(10.0, digits);
   double rounded = std::round(static_cast<double>(value) * scale) / scale;
   if (rounded == 0.0) rounded = 0.0;  // no "-0.00"
+  // to_chars, unlike printf, ignores the process locale that GTK and Qt hosts set from the
+  // environment: the text keeps its decimal point under a decimal-comma locale.
   std::array<char, 64> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, rounded);
-  return buffer.data();
+  char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded,
+                            std::chars_format::fixed, digits)
+                  .ptr;
+  return std::string(buffer.data(), end);
 }
 
 std::string format_shortest(float value) {

@@ -1,8 +1,8 @@
 #include "plugkit/log.hpp"
 
-#include <algorithm>
+#include "plugkit/formatters.hpp"
+
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -41,12 +41,8 @@ std::optional<LogLevel> level_named(std::string_view text) {
   constexpr LogLevel levels[] = {LogLevel::error, LogLevel::warn, LogLevel::info, LogLevel::debug,
                                  LogLevel::trace};
   for (const LogLevel candidate : levels) {
-    const std::string_view name = level_name(candidate);
-    if (std::equal(name.begin(), name.end(), text.begin(), text.end(), [](char a, char b) {
-          return a == std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return candidate;
-    }
+    // In ASCII case: std::toupper follows the process locale, and a Turkish one keeps "i" small.
+    if (equals_ignore_case(level_name(candidate), text)) return candidate;
   }
   return std::nullopt;
 }

@@ -143,6 +143,36 @@ TEST(FloatParam, PlainValuesItSetsComeBackExactlyThroughTheHost) {
   }
 }
 
+// A host that keeps normalised values in single precision hands a value back a hair off the one
+// it was given (105 Hz on a skewed range comes back as 104.99999 Hz); the text still names the
+// value it came from, while a value further off keeps its own text.
+TEST(FloatParam, ASinglePrecisionHostValueReadsAsThePlainValueItCameFrom) {
+  const struct Case {
+    float plain;
+    FloatRange range;
+  } cases[] = {
+      {105.0f, FloatRange::skewed(0.0f, 400.0f, 0.5f)},
+      {333.3f, FloatRange::skewed(0.0f, 400.0f, 0.5f)},
+      {150.0f, FloatRange::skewed(40.0f, 8000.0f, 0.5f)},
+      {2.7f, FloatRange::skewed(0.0f, 64.0f, 0.25f)},
+      {1000.0f, FloatRange::skewed(20.0f, 20000.0f, 0.25f)},
+      {0.35f, FloatRange::skewed(0.02f, 2.0f, 0.5f)},
+      {7.77f, FloatRange::skewed(0.05f, 10.0f, 0.35355338f)},
+      {0.0630957f, FloatRange::skewed(0.001f, 3.9810717f, 0.16660678f)},
+      {-0.25f, FloatRange::symmetrical_skewed(-1.0f, 1.0f, 0.5f, 0.0f)},
+      {0.66f, FloatRange::reversed(FloatRange::linear(0.0f, 1.0f))},
+      {104.99f, FloatRange::skewed(0.0f, 400.0f, 0.5f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const FloatParam p(" ", c.plain, c.range);
+    const double exact = p.default_normalized_value();
+    const double single = static_cast<float>(exact);
+    EXPECT_EQ(p.normalized_value_to_string(single, false), plugkit::format_shortest(c.plain));
+    EXPECT_EQ(p.normalized_value_to_string(exact, false), plugkit::format_shortest(c.plain));
+  }
+}
+
 TEST(FloatParam, SnapsSteppedValuesAndRenormalises) {
   FloatParam p = FloatParam("Slider", 3.0f, FloatRange::linear(0.0f, 8.0f)).with_step_size(1.0f);
   EXPECT_EQ(p.step_count(), 8);

@@ -1,4 +1,5 @@
 #include "plugkit/formatters.hpp"
+#include "support/decimal_comma_locale.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,21 @@ TEST(FormatHzThenKhz, SwitchesAtTheRoundedThousand) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(plugkit::format_hz_then_khz(c.hz), c.text);
   }
+}
+
+// GTK and Qt hosts set the process locale from the environment: under a decimal comma the texts
+// keep their point and the parsers still read it.
+TEST(Formatters, IgnoreTheProcessLocale) {
+  const ::test_support::DecimalCommaLocale comma_locale;
+  ASSERT_NE(comma_locale.name(), nullptr) << "no locale with a decimal comma is installed "
+                                             "(scripts/deps.sh generates de_DE.UTF-8)";
+  EXPECT_EQ(plugkit::format_rounded(12.0f, 1), "12.0");
+  EXPECT_EQ(plugkit::format_rounded(-0.5f, 2), "-0.50");
+  EXPECT_EQ(plugkit::format_shortest(68.01216f), "68.01216");
+  EXPECT_EQ(plugkit::format_hz_then_khz(1250.0f), "1.3 kHz");
+  EXPECT_EQ(plugkit::parse_number("0.25"), 0.25f);
+  EXPECT_EQ(plugkit::parse_frequency("1.5 kHz"), 1500.0f);
+  EXPECT_FALSE(plugkit::parse_number("0,25").has_value());
 }
 
 TEST(ParseNumber, AcceptsPlainDecimalsOnly) {

@@ -1,6 +1,7 @@
 #include "plugkit/state.hpp"
 
 #include "plugkit/log.hpp"
+#include "support/decimal_comma_locale.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,20 @@ TEST_F(StateTest, RoundTripsIntoAFreshSet) {
   EXPECT_EQ(snapshot(fresh), snapshot(params_));
   ASSERT_EQ(fresh.restored_fields.size(), 1U);
   EXPECT_EQ(fresh.restored_fields[0], (plugkit::FieldMap{{"a", "1"}, {"b", "2"}}));
+}
+
+// Under a host's decimal-comma locale the state is the C locale's text and reads back exactly.
+TEST_F(StateTest, IgnoresTheProcessLocale) {
+  const std::string c_text = plugkit::write_state("0.1.0", map_, params_);
+  const ::test_support::DecimalCommaLocale comma_locale;
+  ASSERT_NE(comma_locale.name(), nullptr) << "no locale with a decimal comma is installed "
+                                             "(scripts/deps.sh generates de_DE.UTF-8)";
+  EXPECT_EQ(plugkit::write_state("0.1.0", map_, params_), c_text);
+  TestParams fresh;
+  const plugkit::ParamMap fresh_map = fresh.param_map();
+  const auto result = plugkit::read_state(c_text, fresh_map, fresh);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(snapshot(fresh), snapshot(params_));
 }
 
 TEST_F(StateTest, RefusesBrokenStatesWholeAndChangesNothing) {

@@ -5,12 +5,16 @@
 #include "clap_driver.hpp"
 #include "conformance_fixture.hpp"
 #include "random_host_input.hpp"
+#include "support/decimal_comma_locale.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace integration {
 namespace {
@@ -168,6 +172,43 @@ TEST_P(ConformanceParams, ValueToTextToValueStaysWithinTheTextsOwnRounding) {
       while (hi + step <= info.max_value && driver->text(info.id, hi + step) == text) hi += step;
       EXPECT_GE(*parsed, lo - step) << *text << " from " << v;
       EXPECT_LE(*parsed, hi + step) << *text << " from " << v;
+    }
+  }
+}
+
+// A GTK or Qt host sets the process locale from the environment. Under a decimal comma every
+// parameter's text at nine points of its range is the C locale's and reads back to itself.
+TEST_P(ConformanceParams, TextsIgnoreTheProcessLocale) {
+  constexpr int k_intervals = 8;
+  const auto driver = make();
+  const std::vector<ParamInfo> infos = driver->params();
+  std::vector<std::optional<std::string>> c_texts;
+  for (const ParamInfo& info : infos) {
+    for (int i = 0; i <= k_intervals; ++i) {
+      c_texts.push_back(
+          driver->text(info.id, at_fraction(info, static_cast<double>(i) / k_intervals)));
+    }
+  }
+  const ::test_support::DecimalCommaLocale comma_locale;
+  ASSERT_NE(comma_locale.name(), nullptr) << "no locale with a decimal comma is installed "
+                                             "(scripts/deps.sh generates de_DE.UTF-8)";
+  std::size_t next = 0;
+  for (const ParamInfo& info : infos) {
+    for (int i = 0; i <= k_intervals; ++i) {
+      SCOPED_TRACE(testing::Message() << info.name << " at " << i << "/" << k_intervals);
+      const std::optional<std::string> text =
+          driver->text(info.id, at_fraction(info, static_cast<double>(i) / k_intervals));
+      EXPECT_EQ(text, c_texts[next++]);
+      ASSERT_TRUE(text.has_value());
+      const std::optional<double> parsed = driver->parse(info.id, *text);
+      ASSERT_TRUE(parsed.has_value()) << *text;
+      const std::optional<std::string> back = driver->text(info.id, *parsed);
+      // As above: a number shown just inside an off point reads as the off point.
+      if (has_digit(*text) && back && !has_digit(*back) &&
+          (*parsed == info.min_value || *parsed == info.max_value)) {
+        continue;
+      }
+      EXPECT_EQ(back, text);
     }
   }
 }

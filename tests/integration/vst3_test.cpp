@@ -421,6 +421,51 @@ TEST_F(Vst3Test, TextsReadBackToTheSameText) {
   EXPECT_NEAR(made->controller->plainParamToNormalized(rate->id, 0.5), 0.0, 1e-6);
 }
 
+// Hosts that keep normalised values in single precision hand the defaults back a hair off
+// (105 Hz on Low Cut's skewed range comes back as 104.99999 Hz): the texts are the values' own,
+// as the editor and CLAP show them.
+TEST_F(Vst3Test, SinglePrecisionHostValuesReadAsTheValuesTheyCameFrom) {
+  const auto made = instance();
+  const auto single = [](double normalized) {
+    return static_cast<double>(static_cast<float>(normalized));
+  };
+  for (const ParameterInfo& info : made->infos()) {
+    if (info.stepCount != 0) continue;
+    SCOPED_TRACE(to_utf8(info.title));
+    EXPECT_EQ(made->text(info.id, single(info.defaultNormalizedValue)),
+              made->text(info.id, info.defaultNormalizedValue));
+  }
+  struct Case {
+    const char* name;
+    double plain;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Low Cut", 105.0, "105 Hz"},   {"Low Cut", 250.5, "250.5 Hz"},
+      {"Low Cut", 20.0, "20 Hz"},     {"Flute Corner", 150.0, "150 Hz"},
+      {"Edge", 2.7, "2.7x"},          {"Round Filter Scale", 0.52, "0.52 x"},
+      {"Delay Time", 0.3, "0.300 s"}, {"Filter Cutoff", 1000.0, "1.0 kHz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.text);
+    const std::optional<ParameterInfo> info = made->info_named(c.name);
+    ASSERT_TRUE(info.has_value());
+    const double normalized = made->controller->plainParamToNormalized(info->id, c.plain);
+    EXPECT_EQ(made->text(info->id, single(normalized)), c.text);
+  }
+  // The text alone moves: the value such a host sets, and the state saves, is still the one its
+  // number maps to.
+  const std::optional<ParameterInfo> low_cut = made->info_named("Low Cut");
+  ASSERT_TRUE(low_cut.has_value());
+  const double host_value = single(low_cut->defaultNormalizedValue);
+  ASSERT_EQ(made->controller->setParamNormalized(low_cut->id, host_value), kResultOk);
+  const float mapped =
+      static_cast<float>(made->controller->normalizedParamToPlain(low_cut->id, host_value));
+  EXPECT_NE(mapped, 105.0f);
+  const nlohmann::json state = nlohmann::json::parse(made->save());
+  EXPECT_EQ(state["params"]["low_cut"]["f32"].get<float>(), mapped);
+}
+
 TEST_F(Vst3Test, HostValuesApplyAndNonFiniteOnesAreIgnored) {
   const auto made = instance();
   const std::optional<ParameterInfo> rate = made->info_named("Vibrato Rate");

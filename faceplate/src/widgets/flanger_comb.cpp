@@ -1,9 +1,10 @@
 #include "faceplate/widgets/flanger_comb.hpp"
 
+#include <plugkit/formatters.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -52,9 +53,7 @@ std::string FlangerComb::caption(float mix, float left_delay_samples) {
   if (!(mix > 0.001f)) return "mix 0: dry, no comb";
   const float spacing = 48000.0f / left_delay_samples;
   if (!std::isfinite(spacing)) return {};
-  char text[48];
-  std::snprintf(text, sizeof text, "notches every %.0f Hz", static_cast<double>(spacing));
-  return text;
+  return "notches every " + plugkit::format_rounded(spacing, 0) + " Hz";
 }
 
 guikit::Element<ParamMessage> FlangerComb::into_element() && {

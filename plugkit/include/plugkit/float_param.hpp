@@ -106,6 +106,12 @@ class FloatParam final : public Param {
     return std::bit_cast<Base>(base_.load(std::memory_order_relaxed));
   }
   float modulated_plain(float normalized, float offset) const noexcept;
+  // The plain value the text of `normalized` shows. A host that keeps normalised values in
+  // single precision hands 105 Hz on a skewed range back as 104.99999 Hz: for a normalised value
+  // that is a float, the text shows, of the plain values whose normalised value rounds to that
+  // float, the one with the fewest significant digits. What the parameter holds stays
+  // preview_plain's value.
+  float text_plain(double normalized) const noexcept;
   // The plain value with the host's modulation offset applied.
   float value_of(Base base, float offset) const noexcept {
     return offset == 0.0f ? base.plain : modulated_plain(base.normalized, offset);

@@ -1,5 +1,6 @@
-// The framework's value texts and parsers, shared by parameter definitions.
-// Pure functions; main thread (they allocate).
+// The framework's value texts and parsers, shared by parameter definitions and the editor.
+// Pure functions; main thread (they allocate). They ignore the process locale: a decimal point
+// always, whatever a host set with setlocale.
 #pragma once
 
 #include <optional>

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "quarvent/params/param_map.hpp"
 #include "sigwork/presets/preset.hpp"
+#include "support/decimal_comma_locale.hpp"
 #include "support/organ_param_table.hpp"
 
 namespace quarvent {
@@ -138,6 +141,37 @@ TEST_F(OrganParamsTest, ValueTexts) {
   EXPECT_EQ(enum_text("preset", 50), sigwork::k_preset_names[50]);
   const plugkit::IntParam& octave = *entry("octave").param.as_int();
   EXPECT_EQ(octave.normalized_value_to_string(octave.preview_normalized(-2), false), "-2");
+}
+
+// A GTK or Qt host sets the process locale from the environment. Under a decimal comma every
+// parameter's text at nine points of its range is the C locale's and reads back to itself.
+TEST_F(OrganParamsTest, TextsIgnoreTheProcessLocale) {
+  constexpr int k_intervals = 8;
+  const auto text_at = [](const plugkit::ParamMapEntry& e, int point) {
+    return e.param->normalized_value_to_string(static_cast<double>(point) / k_intervals, true);
+  };
+  std::vector<std::string> c_texts;
+  for (const plugkit::ParamMapEntry& e : map) {
+    for (int i = 0; i <= k_intervals; ++i) c_texts.push_back(text_at(e, i));
+  }
+  const ::test_support::DecimalCommaLocale comma_locale;
+  ASSERT_NE(comma_locale.name(), nullptr) << "no locale with a decimal comma is installed "
+                                             "(scripts/deps.sh generates de_DE.UTF-8)";
+  std::size_t next = 0;
+  for (const plugkit::ParamMapEntry& e : map) {
+    for (int i = 0; i <= k_intervals; ++i) {
+      SCOPED_TRACE(testing::Message() << e.id << " at " << i << "/" << k_intervals);
+      const std::string text = text_at(e, i);
+      EXPECT_EQ(text, c_texts[next++]);
+      const std::optional<double> read = e.param->string_to_normalized_value(text);
+      ASSERT_TRUE(read.has_value()) << text;
+      const std::string again = e.param->normalized_value_to_string(*read, true);
+      // A value just inside an off point shows rounded ("20 Hz" for 20.24 Hz), and that text
+      // reads as the end of the range itself, which shows "Off".
+      if (again == "Off" && (*read == 0.0 || *read == 1.0)) continue;
+      EXPECT_EQ(again, text);
+    }
+  }
 }
 
 TEST_F(OrganParamsTest, GainReadsDecibelsAndMinusInfinity) {

@@ -1,9 +1,10 @@
 #include "sigwork/presets/number_text.hpp"
 
+#include "support/decimal_comma_locale.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -195,24 +196,12 @@ TEST(PresetNumberText, ReadsIntegersWithTheirFaults) {
 
 // A host may set a locale with a decimal comma; the preset text must not follow it.
 TEST(PresetNumberText, IgnoresTheProcessLocale) {
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  const char* comma_locale = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      comma_locale = name;
-      break;
-    }
-  }
-  if (comma_locale == nullptr) {
-    GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/deps.sh generates "
-                    "de_DE.UTF-8)";
-  }
-  const bool comma = std::localeconv()->decimal_point[0] == ',';
+  const ::test_support::DecimalCommaLocale comma_locale;
+  ASSERT_NE(comma_locale.name(), nullptr) << "no locale with a decimal comma is installed "
+                                             "(scripts/deps.sh generates de_DE.UTF-8)";
   const std::string written = format_preset_float(-6.4f);
   const auto read_point = parse_preset_float("0.25");
   const auto read_comma = parse_preset_float("0,25");
-  std::setlocale(LC_ALL, previous.c_str());
-  ASSERT_TRUE(comma) << comma_locale;
   EXPECT_EQ(written, "-6.4");
   ASSERT_TRUE(read_point.ok());
   EXPECT_EQ(read_point.value(), 0.25f);
