@@ -140,6 +140,23 @@ bool has_digit(const std::string& text) {
   return false;
 }
 
+// The value `text` reads as, once it is checked to show `text` again; nullopt when it cannot be
+// read, or when it is a number shown just inside an off point ("20 Hz" for 20.1 Hz), which reads
+// as the off point and shows "Off": that is the text's own rounding, as "Off" stands for a range.
+std::optional<double> reads_back_as_itself(const PluginDriver& driver, const ParamInfo& info,
+                                           const std::string& text) {
+  const std::optional<double> parsed = driver.parse(info.id, text);
+  EXPECT_TRUE(parsed.has_value()) << text;
+  if (!parsed) return std::nullopt;
+  const std::optional<std::string> back = driver.text(info.id, *parsed);
+  if (has_digit(text) && back && !has_digit(*back) &&
+      (*parsed == info.min_value || *parsed == info.max_value)) {
+    return std::nullopt;
+  }
+  EXPECT_EQ(back, text);
+  return parsed;
+}
+
 TEST_P(ConformanceParams, ValueToTextToValueStaysWithinTheTextsOwnRounding) {
   const auto driver = make();
   for (const ParamInfo& info : driver->params()) {
@@ -150,16 +167,9 @@ TEST_P(ConformanceParams, ValueToTextToValueStaysWithinTheTextsOwnRounding) {
       const double v = at_fraction(info, i / 10.0);
       const std::optional<std::string> text = driver->text(info.id, v);
       ASSERT_TRUE(text.has_value()) << v;
-      const std::optional<double> parsed = driver->parse(info.id, *text);
-      ASSERT_TRUE(parsed.has_value()) << *text;
-      const std::optional<std::string> back = driver->text(info.id, *parsed);
-      // A number shown just inside an off point ("20 Hz" for 20.1 Hz) reads as the off point,
-      // which shows "Off": that is the text's own rounding, as "Off" stands for a range.
-      if (has_digit(*text) && back && !has_digit(*back) &&
-          (*parsed == info.min_value || *parsed == info.max_value)) {
-        continue;
-      }
-      EXPECT_EQ(back, text) << "from " << v;
+      SCOPED_TRACE(testing::Message() << "from " << v);
+      const std::optional<double> parsed = reads_back_as_itself(*driver, info, *text);
+      if (!parsed) continue;
       if (info.steps > 0) {
         EXPECT_NEAR(*parsed, v, tolerance(info)) << *text;
         continue;
@@ -200,15 +210,7 @@ TEST_P(ConformanceParams, TextsIgnoreTheProcessLocale) {
           driver->text(info.id, at_fraction(info, static_cast<double>(i) / k_intervals));
       EXPECT_EQ(text, c_texts[next++]);
       ASSERT_TRUE(text.has_value());
-      const std::optional<double> parsed = driver->parse(info.id, *text);
-      ASSERT_TRUE(parsed.has_value()) << *text;
-      const std::optional<std::string> back = driver->text(info.id, *parsed);
-      // As above: a number shown just inside an off point reads as the off point.
-      if (has_digit(*text) && back && !has_digit(*back) &&
-          (*parsed == info.min_value || *parsed == info.max_value)) {
-        continue;
-      }
-      EXPECT_EQ(back, text);
+      reads_back_as_itself(*driver, info, *text);
     }
   }
 }
