@@ -33,7 +33,7 @@ std::string escaped(unsigned code_point) {
     default:
       break;
   }
-  char text[8];
+  char text[16];  // room for any unsigned, though only controls come here
   if (code_point < 0x80) {
     std::snprintf(text, sizeof text, "\\x%02x", code_point);
   } else {
