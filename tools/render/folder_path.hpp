@@ -3,6 +3,8 @@
 // a longer one is legal, so a path is walked a piece at a time through its folders and its file
 // opened relative to the last one. Main thread.
 
+#include "descriptor.hpp"
+
 #include <fcntl.h>
 
 #include <string>
@@ -10,25 +12,6 @@
 #include <variant>
 
 namespace render {
-
-// Owns a file descriptor; -1 when it holds none.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept;
-  Descriptor& operator=(Descriptor&& other) noexcept;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor();
-
-  int get() const { return fd_; }
-  // Closes it now, for the caller to see the result (0, or -1 with errno set).
-  int close();
-
- private:
-  int fd_ = -1;
-};
 
 // A path cut before its last name: "a/b/c.wav" is {"a/b", "c.wav"}, "c.wav" is {"", "c.wav"},
 // "/c.wav" is {"/", "c.wav"} and "a/" is {"a", ""}.
