@@ -10,6 +10,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace plugkit {
 
@@ -23,40 +26,82 @@ constexpr std::string_view k_log_target = "plugkit::state";
 // parameter's {kind: value}.
 constexpr std::size_t k_max_depth = 3;
 
-// Walks the text without building anything and stops at the first object or array nested
-// deeper than the state uses, so that a damaged state costs time and memory in proportion to
-// its text, never a tree of millions of levels.
-class NestingCheck final : public Json::json_sax_t {
+// Builds the tree as the library's own parser does (the last of two equal keys wins, in the
+// place of the first), with two limits that keep a damaged state's cost in proportion to its
+// text: it stops at the first object or array nested deeper than the state uses, and it finds a
+// repeated key through an index instead of walking the members before it, so an object of n
+// members costs n log n, not n squared.
+class StateTreeBuilder final : public Json::json_sax_t {
  public:
   bool too_deep() const { return too_deep_; }
+  // The tree, once the whole text has been read.
+  Json& tree() { return root_; }
 
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool start_object(std::size_t) override { return enter(); }
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(number_integer_t value) override { return add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return add(value); }
+  bool number_float(number_float_t value, const string_t&) override { return add(value); }
+  bool string(string_t& value) override { return add(std::move(value)); }
+  bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
+  bool key(string_t& key) override {
+    OpenContainer& object = open_.back();
+    Members& members = object.value->get_ref<Json::object_t&>();
+    const auto [found, added] = object.index.try_emplace(key, members.size());
+    if (added) members.emplace_back(std::move(key), nullptr);
+    member_ = &members[found->second].second;
+    return true;
+  }
+  bool start_object(std::size_t) override { return enter(Json::object()); }
   bool end_object() override { return leave(); }
-  bool start_array(std::size_t) override { return enter(); }
+  bool start_array(std::size_t) override { return enter(Json::array()); }
   bool end_array() override { return leave(); }
   bool parse_error(std::size_t, const std::string&, const Json::exception&) override {
     return false;
   }
 
  private:
-  bool enter() {
-    too_deep_ = ++depth_ > k_max_depth;
-    return !too_deep_;
+  // The object's members as a plain list, whose entries are reached by position.
+  using Members = Json::object_t::Container;
+
+  struct OpenContainer {
+    Json* value = nullptr;
+    // Objects only: each key's position among the members.
+    std::map<std::string, std::size_t, std::less<>> index;
+  };
+
+  // Where the next value goes: the root, the end of the open array or the member just named.
+  Json& next_place() {
+    if (open_.empty()) return root_;
+    Json& container = *open_.back().value;
+    if (!container.is_array()) return *member_;
+    container.get_ref<Json::array_t&>().emplace_back();
+    return container.back();
+  }
+  bool add(Json value) {
+    next_place() = std::move(value);
+    return true;
+  }
+  bool enter(Json container) {
+    if (open_.size() == k_max_depth) {
+      too_deep_ = true;
+      return false;
+    }
+    Json& place = next_place();
+    place = std::move(container);
+    open_.push_back({&place, {}});
+    return true;
   }
   bool leave() {
-    --depth_;
+    open_.pop_back();
     return true;
   }
 
-  std::size_t depth_ = 0;
+  Json root_;
+  // Never more than k_max_depth; an open container's place does not move while it is open,
+  // since its parent takes no new member or element until it closes.
+  std::vector<OpenContainer> open_;
+  Json* member_ = nullptr;
   bool too_deep_ = false;
 };
 
@@ -190,14 +235,14 @@ std::string write_state(std::string_view version, const ParamMap& map, const Par
 }
 
 Result<StateLoadReport> read_state(std::string_view json, const ParamMap& map, Params& params) {
-  NestingCheck nesting;
-  const bool well_formed = Json::sax_parse(json.begin(), json.end(), &nesting);
-  if (nesting.too_deep()) {
+  StateTreeBuilder builder;
+  const bool well_formed = Json::sax_parse(json.begin(), json.end(), &builder);
+  if (builder.too_deep()) {
     return Result<StateLoadReport>::failure("state nests deeper than " +
                                             std::to_string(k_max_depth) + " levels");
   }
   if (!well_formed) return Result<StateLoadReport>::failure("state is not valid JSON");
-  const Json state = Json::parse(json.begin(), json.end(), nullptr, false);
+  const Json state = std::move(builder.tree());
   if (!state.is_object()) return Result<StateLoadReport>::failure("state is not a JSON object");
   const auto stored_params = state.find("params");
   if (stored_params == state.end() || !stored_params->is_object()) {

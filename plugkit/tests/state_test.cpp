@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -200,6 +204,118 @@ TEST_F(StateTest, ReadsTheDeepestNestingTheStateUses) {
   EXPECT_EQ(target.octave.unmodulated_value(), 2);
   ASSERT_EQ(target.restored_fields.size(), 1U);
   EXPECT_EQ(target.restored_fields[0], (plugkit::FieldMap{{"a", "1"}}));
+}
+
+// Of two equal keys the last wins, in the place of the first: what a state meant before it was
+// read through an index, it means now.
+TEST_F(StateTest, RepeatedKeysTakeTheLastValueInTheFirstPlace) {
+  struct Case {
+    const char* label;
+    const char* text;
+    float gain;
+    int octave;
+    std::vector<std::string> skipped;
+    plugkit::FieldMap fields;
+  };
+  const Case cases[] = {
+      {"a parameter twice",
+       R"({"params":{"gain":{"f32":1.5},"octave":{"i32":1},"gain":{"f32":0.25}},"fields":{}})",
+       0.25f,
+       1,
+       {},
+       {}},
+      {"a kind twice",
+       R"({"params":{"gain":{"f32":1.5,"f32":0.75}},"fields":{}})",
+       0.75f,
+       0,
+       {},
+       {}},
+      {"a usable value replaced by an unusable one",
+       R"({"params":{"gain":{"f32":1.5},"gain":{"f32":null}},"fields":{}})",
+       0.5f,
+       0,
+       {"parameter \"gain\": \"f32\" is not a number"},
+       {}},
+      {"skips in the order of first appearance",
+       R"({"params":{"zz":{"f32":1},"gain":{"f32":2},"aa":{"f32":1},"zz":{"f32":3}},"fields":{}})",
+       2.0f,
+       0,
+       {"unknown parameter \"zz\"", "unknown parameter \"aa\""},
+       {}},
+      {"the params object twice",
+       R"({"params":{"octave":{"i32":2}},"fields":{},"params":{"gain":{"f32":1}}})",
+       1.0f,
+       0,
+       {},
+       {}},
+      {"a field twice",
+       R"({"params":{},"fields":{"b":"1","a":"2","b":"3"}})",
+       0.5f,
+       0,
+       {},
+       {{"a", "2"}, {"b", "3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TestParams target;
+    const plugkit::ParamMap target_map = target.param_map();
+    const auto result = plugkit::read_state(c.text, target_map, target);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(target.gain.unmodulated_value(), c.gain);
+    EXPECT_EQ(target.octave.unmodulated_value(), c.octave);
+    EXPECT_EQ(result.value().skipped, c.skipped);
+    ASSERT_EQ(target.restored_fields.size(), 1U);
+    EXPECT_EQ(target.restored_fields[0], c.fields);
+  }
+}
+
+// A state of many distinct keys, wherever they stand, costs in proportion to its text: four
+// times the keys take about four times as long, where a search through the members before each
+// key took sixteen.
+TEST_F(StateTest, ReadTimeGrowsInProportionToTheKeys) {
+  struct Case {
+    const char* label;
+    const char* head;
+    const char* member;  // with %zu for the key's number
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"unknown parameters", R"({"params":{)", R"("k%zu":{"f32":1})", R"(},"fields":{}})"},
+      {"fields", R"({"params":{},"fields":{)", R"("k%zu":"v")", "}}"},
+      {"kinds inside one parameter", R"({"params":{"gain":{)", R"("k%zu":1)", "}},\"fields\":{}}"},
+  };
+  const auto state_of = [](const Case& c, std::size_t keys) {
+    std::string text = c.head;
+    char member[64];
+    for (std::size_t i = 0; i < keys; ++i) {
+      if (i != 0) text += ',';
+      text.append(member,
+                  static_cast<std::size_t>(std::snprintf(member, sizeof member, c.member, i)));
+    }
+    return text + c.tail;
+  };
+  constexpr std::size_t k_keys = 20'000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The fastest of a few reads, so that a busy machine does not decide the ratio.
+    const auto read_seconds = [&](const std::string& text) {
+      double fastest = INFINITY;
+      for (int run = 0; run < 3; ++run) {
+        TestParams target;
+        const plugkit::ParamMap target_map = target.param_map();
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = plugkit::read_state(text, target_map, target);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(result.ok()) << result.error();
+        fastest = std::min(fastest, took.count());
+      }
+      return fastest;
+    };
+    const double small = read_seconds(state_of(c, k_keys));
+    const double large = read_seconds(state_of(c, 4 * k_keys));
+    EXPECT_LT(large / small, 8.0) << small << " s for " << k_keys << " keys, " << large
+                                  << " s for four times as many";
+  }
 }
 
 TEST_F(StateTest, ClampsAndRejectsNonFiniteNumbers) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -119,6 +121,44 @@ TEST_P(ConformanceState, StateSavedWhileNotesSoundRestoresTheParametersOnly) {
   EXPECT_TRUE(same_values(*restored, *playing));
   const Rendering after = render(*restored, 48000, {}, 256);
   EXPECT_TRUE(silent_tail(sounding.energy(8000, 12000), 4000, after.energy(0, 48000), 48000));
+}
+
+// A state that names many parameters of a newer version (unknown here) loads in time in
+// proportion to its size: four times the keys, about four times as long, not sixteen.
+TEST_P(ConformanceState, StateWithManyUnknownKeysLoadsInTimeInProportionToItsSize) {
+  const auto driver = make();
+  move_parameters(*driver, 4);
+  const std::optional<std::string> saved = driver->save();
+  ASSERT_TRUE(saved.has_value());
+  const std::string params_key = "\"params\":{";
+  const std::size_t params_at = saved->find(params_key);
+  ASSERT_NE(params_at, std::string::npos);
+  const auto with_unknown_keys = [&](std::size_t keys) {
+    std::string unknown;
+    for (std::size_t i = 0; i < keys; ++i) {
+      unknown += "\"newer_" + std::to_string(i) + "\":{\"f32\":1},";
+    }
+    std::string text = *saved;
+    return text.insert(params_at + params_key.size(), unknown);
+  };
+  // The fastest of a few loads, so that a busy machine does not decide the ratio.
+  const auto load_seconds = [&](const std::string& state) {
+    double fastest = INFINITY;
+    for (int run = 0; run < 3; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_TRUE(driver->load(state, 1 << 20));
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      fastest = std::min(fastest, took.count());
+    }
+    return fastest;
+  };
+  constexpr std::size_t k_keys = 20'000;
+  const double small = load_seconds(with_unknown_keys(k_keys));
+  const double large = load_seconds(with_unknown_keys(4 * k_keys));
+  EXPECT_LT(large / small, 8.0) << small << " s for " << k_keys << " keys, " << large
+                                << " s for four times as many";
+  // The parameters it knows are loaded as saved.
+  EXPECT_EQ(driver->save(), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConformanceState, ::testing::Values(Format::clap, Format::vst3),

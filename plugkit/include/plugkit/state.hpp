@@ -27,11 +27,12 @@ std::string write_state(std::string_view version, const ParamMap& map, const Par
 
 // Reads a saved state. A text that is not a JSON object, lacks the "params" or "fields" object, or
 // nests objects and arrays deeper than the state does (three levels) is refused as a whole with an
-// error and nothing changes; the nesting is checked before any of the text is stored. Otherwise
-// every stored parameter whose id is mapped and whose value has the parameter's kind is applied
-// (others are skipped and reported), then the set's deserialize_fields runs with the stored string
-// fields. Parameters the state does not mention keep their values; smoothers snap to the loaded
-// values.
+// error and nothing changes; no deeper level is ever stored, and the read costs time and memory
+// in proportion to the text however many members its objects hold. Of two equal keys in one
+// object the last wins. Otherwise every stored parameter whose id is mapped and whose value has
+// the parameter's kind is applied, in the order of first appearance (others are skipped and
+// reported), then the set's deserialize_fields runs with the stored string fields. Parameters the
+// state does not mention keep their values; smoothers snap to the loaded values.
 Result<StateLoadReport> read_state(std::string_view json, const ParamMap& map, Params& params);
 
 }  // namespace plugkit
