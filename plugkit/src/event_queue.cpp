@@ -4,7 +4,16 @@
 
 namespace plugkit {
 
-EventQueue::EventQueue(std::size_t capacity) : events_(std::max<std::size_t>(capacity, 1)) {}
+namespace {
+
+bool earlier(const NoteEvent& a, const NoteEvent& b) noexcept {
+  return a.timing < b.timing;
+}
+
+}  // namespace
+
+EventQueue::EventQueue(std::size_t capacity)
+    : events_(std::max<std::size_t>(capacity, 1)), scratch_(events_.size()) {}
 
 bool EventQueue::try_push(const NoteEvent& event) noexcept {
   if (count_ == events_.size()) {
@@ -17,20 +26,31 @@ bool EventQueue::try_push(const NoteEvent& event) noexcept {
 
 void EventQueue::begin_block(std::uint32_t block_length) noexcept {
   block_length_ = block_length;
-  // Insertion sort: stable, in place, and linear for the already ordered lists hosts send.
-  for (std::size_t i = read_ + 1; i < count_; ++i) {
-    const NoteEvent event = events_[i];
-    std::size_t j = i;
-    while (j > read_ && events_[j - 1].timing > event.timing) {
-      events_[j] = events_[j - 1];
-      --j;
-    }
-    events_[j] = event;
-  }
+  sort_by_time();
   if (block_length == 0) return;
   for (std::size_t i = read_; i < count_; ++i) {
     events_[i].timing = std::min(events_[i].timing, block_length - 1);
   }
+}
+
+void EventQueue::sort_by_time() noexcept {
+  NoteEvent* const first = events_.data() + read_;
+  const std::size_t count = count_ - read_;
+  // Hosts mostly send their events in order: then one look suffices.
+  if (std::is_sorted(first, first + count, earlier)) return;
+  // Bottom-up merge sort between the queue and its scratch storage: n log n whatever the order,
+  // and stable, since a merge takes the earlier run's event first of two at one time.
+  NoteEvent* from = first;
+  NoteEvent* to = scratch_.data();
+  for (std::size_t width = 1; width < count; width *= 2) {
+    for (std::size_t start = 0; start < count; start += 2 * width) {
+      const std::size_t middle = std::min(start + width, count);
+      const std::size_t end = std::min(start + 2 * width, count);
+      std::merge(from + start, from + middle, from + middle, from + end, to + start, earlier);
+    }
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + count, first);
 }
 
 void EventQueue::end_block() noexcept {

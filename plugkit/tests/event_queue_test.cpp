@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,6 +51,55 @@ TEST(EventQueue, AppliesEventsAtTheirSampleInTimeOrder) {
     EXPECT_EQ(applied[i].note, expected[i].note);
   }
   EXPECT_TRUE(queue.empty());
+}
+
+// A full queue in the orders hosts send: applied as a stable sort by time would order them, so
+// that of two events at one sample the one that came first is applied first.
+TEST(EventQueue, AnyArrivalOrderIsAppliedInTimeOrderKeepingTiesInArrivalOrder) {
+  constexpr std::size_t k_events = EventQueue::default_capacity;
+  constexpr std::uint32_t k_block = 512;
+  // Stamps in arrival order; the note numbers the arrival.
+  const auto stamps_of = [](auto stamp) {
+    std::vector<std::uint32_t> stamps(k_events);
+    for (std::size_t i = 0; i < k_events; ++i) stamps[i] = stamp(i);
+    return stamps;
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::uint32_t> stamps;
+  };
+  const Case cases[] = {
+      {"in order", stamps_of([](std::size_t i) { return static_cast<std::uint32_t>(i / 8); })},
+      {"reversed",
+       stamps_of([](std::size_t i) { return static_cast<std::uint32_t>((k_events - 1 - i) / 8); })},
+      {"eight runs, one after the other",
+       stamps_of([](std::size_t i) { return static_cast<std::uint32_t>(i % 512); })},
+      {"three runs of odd lengths",
+       stamps_of([](std::size_t i) { return static_cast<std::uint32_t>(i * 7 % 1001 / 2); })},
+      {"scattered, many ties",
+       stamps_of([](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761U % 61); })},
+      {"past the block end, reversed",
+       stamps_of([](std::size_t i) { return static_cast<std::uint32_t>(k_events - i); })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EventQueue queue;
+    std::vector<Applied> expected;
+    for (std::size_t i = 0; i < k_events; ++i) {
+      ASSERT_TRUE(queue.try_push(note_on(c.stamps[i], static_cast<std::int16_t>(i))));
+      expected.push_back({c.stamps[i], static_cast<std::int16_t>(i)});
+    }
+    // Ordered by their stamps, then those past the end moved onto the last sample.
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Applied& a, const Applied& b) { return a.sample < b.sample; });
+    for (Applied& event : expected) event.sample = std::min(event.sample, k_block - 1);
+    const std::vector<Applied> applied = run_block(queue, k_block);
+    ASSERT_EQ(applied.size(), expected.size());
+    for (std::size_t i = 0; i < applied.size(); ++i) {
+      ASSERT_EQ(applied[i].sample, expected[i].sample) << i;
+      ASSERT_EQ(applied[i].note, expected[i].note) << i;
+    }
+  }
 }
 
 TEST(EventQueue, EventsAtOrPastTheEndLandOnTheLastSample) {

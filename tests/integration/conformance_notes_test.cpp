@@ -1,11 +1,17 @@
 // Host conformance, notes and MIDI: thousands of blocks of random notes, chokes and MIDI byte
 // streams (running status, SysEx, unknown status bytes, short messages) keep the output sound,
-// and whatever way the host ends the notes, nothing is left sounding a second later.
+// and whatever way the host ends the notes, nothing is left sounding a second later; a block's
+// events cost about the same and keep the order of their ties in any order they come.
 
 #include "conformance_fixture.hpp"
 #include "random_host_input.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <vector>
 
 namespace integration {
 namespace {
@@ -108,6 +114,84 @@ TEST_P(ConformanceNotes, EveryWayOfEndingNotesLeavesNothingSounding) {
     for (const HostEvent& e : c.release) release.push_back({k_second / 2, e});
     expect_released(*driver, script, release, k_second / 2);
   }
+}
+
+// A full block of controller events costs about the same whatever order they come in: reversed,
+// or as sorted runs one after the other (the shape VST3 parameter queues arrive in), it stays
+// within a small factor of the same events in time order.
+TEST_P(ConformanceNotes, BlockCostStaysCloseToTheInOrderCostWhateverTheEventOrder) {
+  constexpr std::uint32_t k_frames = 512;
+  constexpr std::size_t k_events = 4096;
+  const auto cc = [](std::size_t i, std::uint32_t time, std::uint8_t controller) {
+    return midi(time, 0xB0, controller, static_cast<std::uint8_t>(i % 128));
+  };
+  std::vector<HostEvent> in_order;
+  std::vector<HostEvent> runs;
+  std::vector<HostEvent> controllers;
+  const std::uint8_t k_controllers[] = {1, 2, 4, 7, 10, 11, 12, 13};
+  for (std::size_t i = 0; i < k_events; ++i) {
+    const auto time = static_cast<std::uint32_t>(i * k_frames / k_events);
+    in_order.push_back(cc(i, time, 11));
+    runs.push_back(cc(i, static_cast<std::uint32_t>(i % k_frames), 11));
+    controllers.push_back(cc(i, time, k_controllers[i % 8]));
+  }
+  const std::vector<HostEvent> reversed(in_order.rbegin(), in_order.rend());
+  struct Case {
+    const char* label;
+    const std::vector<HostEvent>* events;
+  };
+  const Case cases[] = {
+      {"in time order", &in_order},
+      {"reversed", &reversed},
+      {"eight sorted runs one after the other", &runs},
+      {"eight controllers in time order", &controllers},
+  };
+  const auto driver = make_running(k_notes_rate, k_frames);
+  // Blocks of each case in turn, so that a busy moment of the machine falls on all of them.
+  constexpr int k_rounds = 15;
+  std::vector<std::vector<double>> cpu_ms(std::size(cases));
+  for (int round = 0; round < k_rounds; ++round) {
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+      const BlockReport report = driver->process(k_frames, *cases[c].events, nullptr);
+      ASSERT_TRUE(sound_block(*driver, report)) << cases[c].label;
+      cpu_ms[c].push_back(std::chrono::duration<double, std::milli>(report.cpu_time).count());
+    }
+  }
+  const auto median = [](std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  const double in_order_ms = median(cpu_ms[0]);
+  for (std::size_t c = 1; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].label);
+    EXPECT_LT(median(cpu_ms[c]), 3.0 * in_order_ms + 0.05)
+        << "ms a block, against " << in_order_ms << " ms in time order";
+  }
+}
+
+// Of a note-off and a note-on of one key at one sample, the one that came last decides whether
+// the key stays down, also in a block whose events must be put in time order first.
+TEST_P(ConformanceNotes, EventsAtOneSampleKeepTheirOrderInAnUnorderedBlock) {
+  const auto rendered_after = [&](bool note_on_last) {
+    const auto driver = make_running(k_notes_rate, 512);
+    switch_effects_off(*driver);
+    // Later events first, so that the block is out of order.
+    std::vector<HostEvent> events;
+    for (std::uint32_t time = 511; time > 300; time -= 7)
+      events.push_back(midi(time, 0xB0, 11, 127));
+    const HostEvent press = note_on(200, 60, 0.9);
+    const HostEvent release = note_off(200, 60);
+    events.push_back(note_on_last ? release : press);
+    events.push_back(note_on_last ? press : release);
+    EXPECT_TRUE(sound_block(*driver, driver->process(512, events, nullptr)));
+    return render(*driver, k_second, {}, 512);
+  };
+  const Rendering held = rendered_after(true);
+  const Rendering released = rendered_after(false);
+  const double held_energy = held.energy(k_second - k_window, k_second);
+  EXPECT_GT(held_energy, 0.0);
+  EXPECT_TRUE(
+      silent_tail(held_energy, k_window, released.energy(k_second - k_window, k_second), k_window));
 }
 
 TEST_P(ConformanceNotes, ResetSilencesSoundingNotes) {

@@ -20,8 +20,9 @@ class EventQueue {
   // the queue is full.
   bool try_push(const NoteEvent& event) noexcept;
   // Wrapper, before the plug-in runs: orders the events by time (stable, so events of one time
-  // keep their arrival order) and clamps every stamp at or past the block end to the last sample.
-  // A block of zero samples keeps its events for the next block.
+  // keep their arrival order; n log n at worst, linear when they came in order) and clamps every
+  // stamp at or past the block end to the last sample. A block of zero samples keeps its events for
+  // the next block.
   void begin_block(std::uint32_t block_length) noexcept;
   // Wrapper, after the plug-in ran: forgets the block's events, except after a zero-sample block,
   // whose events are carried into the next one at its first sample.
@@ -43,7 +44,11 @@ class EventQueue {
   std::size_t dropped() const noexcept { return dropped_; }
 
  private:
+  void sort_by_time() noexcept;
+
   std::vector<NoteEvent> events_;
+  // As large as the queue: room for the sort's merges, so that sorting never allocates.
+  std::vector<NoteEvent> scratch_;
   std::size_t count_ = 0;
   std::size_t read_ = 0;
   std::size_t dropped_ = 0;
