@@ -14,7 +14,26 @@ namespace {
 int g_folder = AT_FDCWD;
 char g_name[NAME_MAX + 1] = {};
 volatile std::sig_atomic_t g_line_open = 0;
-constexpr int k_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The asynchronous signals whose default action ends the process. The faults (SEGV, BUS, ILL,
+// FPE, TRAP, SYS, ABRT) keep their defaults and the sanitizers' handlers; main() ignores PIPE
+// and XFSZ, so that a write fails with its reason.
+constexpr int k_signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGALRM, SIGTERM, SIGUSR1,
+    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Those and the real-time signals, whose range is known only at run time.
+sigset_t handled_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : k_signals) sigaddset(&signals, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
+  return signals;
+}
 
 void on_interrupt(int signal) {
   if (g_line_open != 0) {
@@ -32,10 +51,16 @@ void clean_up_on_interrupt() {
   action.sa_handler = on_interrupt;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int signal : k_signals) {
+  const sigset_t handled = handled_signals();
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
     struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
+    if (sigismember(&handled, signal) != 1 || ::sigaction(signal, nullptr, &current) != 0) {
+      continue;
+    }
+    // Only a default: one the caller ignores stays ignored, a runtime's handler stays its own.
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+      ::sigaction(signal, &action, nullptr);
+    }
   }
 }
 
@@ -58,9 +83,7 @@ void end_line_on_interrupt(bool line_open) {
 }
 
 InterruptsHeld::InterruptsHeld() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int signal : k_signals) sigaddset(&held, signal);
+  const sigset_t held = handled_signals();
   ::sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

@@ -83,6 +83,17 @@ std::string kind_of(const fs::path& path) {
   return "file";
 }
 
+// Polls `done` until it holds, for at most `limit`; what it last said.
+template <typename Condition>
+bool wait_until(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  const auto started = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - started >= limit) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // Folders nested `depth` deep in `base`, each named with `length` letters, made, read and removed
 // relative to each other's descriptors, since their path may pass what one system call takes.
 class NestedFolders {
@@ -196,6 +207,18 @@ class RenderFiles : public ::testing::Test {
           kind == "file" ? fingerprint(entry.path()) : kind;
     }
     return entries;
+  }
+
+  // The size of the temporary beside the output; nullopt while there is none.
+  std::optional<std::uintmax_t> temporary_size() const {
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      std::error_code gone;
+      const std::uintmax_t size = entry.file_size(gone);
+      if (!gone && entry.path().filename().string().find(".partial-") != std::string::npos) {
+        return size;
+      }
+    }
+    return std::nullopt;
   }
 
   // A null (minor 3) or full (minor 7) device to write into. As root it is a
@@ -411,29 +434,31 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
   }
 }
 
+// Every signal whose default action would end the tool, a timer's, a CPU limit's, a user or a
+// real-time one as well as an interrupt. No core is dumped, which would be a file left here.
 TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
   const fs::path midi = dir_ / "long.mid";
   midi_bytes::save(midi, midi_note_lasting(600.0));
   std::ofstream(dir_ / "out.wav") << "an earlier render";
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  const int signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,  SIGUSR2,
+                         SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGRTMIN, SIGRTMAX};
   const std::map<std::string, std::string> before = snapshot();
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
+    tool_run::Launch launch;
+    launch.core_size_limit = 0;
+    launch.time_limit_s = 120;
     const tool_run::Started child =
-        tool_run::start(with_plugin({midi.string(), (dir_ / "out.wav").string()}), dir_, 120);
+        tool_run::start(with_plugin({midi.string(), (dir_ / "out.wav").string()}), dir_, launch);
     ASSERT_GT(child.pid, 0);
-    // Stopped once the render is under way, its temporary beside the output.
-    const auto started = std::chrono::steady_clock::now();
-    while (snapshot().size() == before.size() &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Sent once the render is under way, its temporary beside the output.
+    EXPECT_TRUE(wait_until([&] { return temporary_size().value_or(0) > 100'000; }));
     EXPECT_EQ(snapshot().size(), before.size() + 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(child.pid, signal);
     const Finished result = tool_run::finish(child);
     EXPECT_EQ(result.signal, signal) << result.err;
-    EXPECT_EQ(snapshot(), before);
+    // A temporary left would be taken for the next run's.
+    ASSERT_EQ(snapshot(), before);
   }
 }
 
@@ -486,7 +511,8 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
     int ignored;
     int sent;
   };
-  const Case cases[] = {{SIGHUP, SIGHUP}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}, {SIGINT, SIGHUP}};
+  const Case cases[] = {{SIGHUP, SIGHUP},   {SIGINT, SIGINT},   {SIGHUP, SIGTERM}, {SIGINT, SIGHUP},
+                        {SIGQUIT, SIGQUIT}, {SIGUSR1, SIGUSR1}, {SIGUSR1, SIGUSR2}};
   const std::map<std::string, std::string> before = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.ignored)) + " ignored, " + strsignal(c.sent) + " sent");
@@ -547,19 +573,7 @@ TEST_F(RenderFiles, ProgressLineEndsBeforeAMessageAndOnAnInterrupt) {
     ASSERT_GT(child.pid, 0);
     if (c.signal != 0) {
       // Past its first blocks, so that the bar is drawn.
-      const auto written = [&] {
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-          if (entry.path().string().find(".partial-") != std::string::npos) {
-            return entry.file_size();
-          }
-        }
-        return std::uintmax_t{0};
-      };
-      const auto started = std::chrono::steady_clock::now();
-      while (written() < 100'000 &&
-             std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+      wait_until([&] { return temporary_size().value_or(0) >= 100'000; });
       kill(child.pid, c.signal);
     }
     const Finished result = tool_run::finish(child);

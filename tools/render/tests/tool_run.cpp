@@ -73,9 +73,14 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
     }
     for (const int fd : launch.closed) close(fd);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) ::signal(signal, SIG_DFL);
     for (const int signal : launch.ignored_signals) ::signal(signal, SIG_IGN);
-    const std::pair<int, std::optional<rlim_t>> limits[] = {
-        {RLIMIT_FSIZE, launch.file_size_limit}, {RLIMIT_AS, launch.address_space_limit}};
+    const std::pair<int, std::optional<rlim_t>> limits[] = {{RLIMIT_FSIZE, launch.file_size_limit},
+                                                            {RLIMIT_AS, launch.address_space_limit},
+                                                            {RLIMIT_CORE, launch.core_size_limit}};
     for (const auto& [resource, bytes] : limits) {
       if (!bytes) continue;
       const rlimit limit{*bytes, *bytes};
