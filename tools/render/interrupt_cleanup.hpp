@@ -1,7 +1,9 @@
 #pragma once
 // Removes a half-written temporary when a signal ends the tool (Ctrl-C or Ctrl-\, a hang-up,
 // a kill request, a timer, a CPU limit, a user or real-time signal), and ends the progress bar's
-// line, then ends as that signal would. One file at a time. Main thread.
+// line, then ends as that signal would. The first signal does it, on whichever thread it comes
+// to; any that comes meanwhile, the same one again or another, waits for it to end the tool. One
+// file at a time. Called from the main thread.
 
 #include <csignal>
 #include <string>
@@ -20,7 +22,8 @@ void forget_on_interrupt();
 void end_line_on_interrupt(bool line_open);
 
 // While one lives, those signals wait: a file made and then registered is never left between
-// the two.
+// the two. They are held in the calling thread only, which is the whole process as long as the
+// plug-in, whose threads would take them, is not loaded.
 class InterruptsHeld {
  public:
   InterruptsHeld();

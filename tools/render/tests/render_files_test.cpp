@@ -94,6 +94,13 @@ bool wait_until(Condition done, std::chrono::milliseconds limit = std::chrono::s
   return true;
 }
 
+// The threads of the running process `pid`.
+std::ptrdiff_t threads_of(pid_t pid) {
+  std::error_code gone;
+  const fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", gone);
+  return gone ? 0 : std::distance(tasks, fs::directory_iterator());
+}
+
 // Folders nested `depth` deep in `base`, each named with `length` letters, made, read and removed
 // relative to each other's descriptors, since their path may pass what one system call takes.
 class NestedFolders {
@@ -459,6 +466,62 @@ TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
     EXPECT_EQ(result.signal, signal) << result.err;
     // A temporary left would be taken for the next run's.
     ASSERT_EQ(snapshot(), before);
+  }
+}
+
+// timeout(1) sends its signal to the tool and then to the tool's process group, and so does a
+// kill to a process and its group: the second comes to another thread while the first cleans up.
+// Both while a large state loads, the plug-in's threads started, and during the render.
+TEST_F(RenderFiles, SignalSentTwiceLeavesNothingBehind) {
+  const fs::path midi = dir_ / "long.mid";
+  midi_bytes::save(midi, midi_note_lasting(600.0));
+  // 20 MiB, which take the plug-in's reader about a second.
+  const fs::path state = dir_ / "large.json";
+  std::ofstream(state) << R"({"version":"0.1.0","params":{},"fields":{"pad":")"
+                       << std::string(20 << 20, 'a') << R"("}})";
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    const char* phase;
+    bool with_state;
+    int signal;
+  };
+  const Case cases[] = {
+      {"while the state loads", true, SIGTERM},
+      {"while the state loads", true, SIGINT},
+      {"during the render", false, SIGTERM},
+      {"during the render", false, SIGINT},
+  };
+  // A signal that comes too soon or too late does no harm: the fault shows in some runs only.
+  constexpr int k_runs = 5;
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + " " + c.phase);
+    std::vector<std::string> arguments = {midi.string(), out.string()};
+    if (c.with_state) arguments.insert(arguments.begin(), {"--state", state.string()});
+    tool_run::Launch launch;
+    launch.own_process_group = true;
+    launch.time_limit_s = 120;
+    for (int run = 0; run < k_runs; ++run) {
+      const tool_run::Started child = tool_run::start(with_plugin(arguments), dir_, launch);
+      ASSERT_GT(child.pid, 0);
+      if (c.with_state) {
+        EXPECT_TRUE(wait_until([&] { return temporary_size().has_value(); }));
+        // The plug-in loaded and its first thread started, for the second signal to come to.
+        wait_until([&] { return threads_of(child.pid) > 1; }, std::chrono::seconds(1));
+      } else {
+        EXPECT_TRUE(wait_until([&] { return temporary_size().value_or(0) > 100'000; }));
+      }
+      // To the tool and at once to its group, as timeout(1) sends it; and so on for some tens of
+      // microseconds, so that some come while the first is handled, however quick this machine.
+      for (int pair = 0; pair < 20; ++pair) {
+        kill(child.pid, c.signal);
+        kill(-child.pid, c.signal);
+      }
+      const Finished result = tool_run::finish(child);
+      EXPECT_EQ(result.signal, c.signal) << result.err;
+      ASSERT_EQ(snapshot(), before) << "run " << run;
+    }
   }
 }
 

@@ -65,6 +65,8 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
     return {};
   }
   const pid_t child = fork();
+  // In both, so that the group exists whichever runs first.
+  if (child >= 0 && launch.own_process_group) setpgid(child, child);
   if (child == 0) {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
