@@ -361,7 +361,8 @@ TEST_F(RenderFiles, FullDiskFailsBeforeTheRenderWithTheReason) {
   if (!full) GTEST_SKIP() << "no device node can be made here";
   const Finished result = render({song_.string(), full->string()});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err,
+            "quarvent-render: cannot write " + full->string() + ": No space left on device\n");
 }
 
 TEST_F(RenderFiles, ReplacesAnExistingFileWithAPlainWavAtFullLength) {
@@ -674,10 +675,7 @@ TEST_F(RenderFiles, FileSizeLimitFailsInOneLineAndKeepsTheOldOutput) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1) << result.err;
     if (!c.message_unread) {
-      EXPECT_EQ(result.err.rfind("quarvent-render: cannot write " + out.string(), 0), 0u)
-          << result.err;
-      EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
-      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_EQ(result.err, "quarvent-render: cannot write " + out.string() + ": File too large\n");
     }
     EXPECT_EQ(snapshot(), before);
   }
