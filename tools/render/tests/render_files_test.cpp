@@ -963,7 +963,7 @@ TEST_F(RenderFiles, NamesWithControlCharactersAreEscapedInTheirOneLine) {
        "quarvent-render: tuning: 4 Hz is outside 415.0 to 466.0 Hz"},
       {{"--plugin", "p\x7f.clap", odd_song, "out.wav"},
        1,
-       "quarvent-render: cannot load plug-in \"p\\x7f.clap\": \"./p\\x7f.clap: cannot open"},
+       "quarvent-render: cannot load plug-in \"p\\x7f.clap\": cannot open shared object file"},
       {{odd_song, odd_song},
        2,
        "quarvent-render: the output \"so\\nng.mid\" is the same file as the MIDI file "
