@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace render {
 namespace {
@@ -68,8 +69,13 @@ std::optional<std::string> ClapHost::load(const std::string& path) {
   const std::string shown = shown_name(path);
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
   module_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  // dlerror's text holds the path too.
-  if (module_ == nullptr) return "cannot load plug-in " + shown + ": " + shown_name(dlerror());
+  if (module_ == nullptr) {
+    // dlerror's text starts with the path it was given, which the message names already.
+    std::string_view reason = dlerror();
+    const std::string repeated = file + ": ";
+    if (reason.starts_with(repeated)) reason.remove_prefix(repeated.size());
+    return "cannot load plug-in " + shown + ": " + shown_name(reason);
+  }
   entry_ = static_cast<const clap_plugin_entry*>(dlsym(module_, "clap_entry"));
   if (entry_ == nullptr) return "no clap_entry in " + shown;
   if (!entry_->init(path.c_str())) {

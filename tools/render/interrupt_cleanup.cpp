@@ -10,62 +10,99 @@
 namespace render {
 namespace {
 
-// Read by the handler, so plain data: an empty name means nothing to remove.
+// Read by the handler on whichever thread a signal comes to: the name is whole while armed.
 int g_folder = AT_FDCWD;
 char g_name[NAME_MAX + 1] = {};
-volatile std::sig_atomic_t g_line_open = 0;
-constexpr int k_signals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<bool> g_armed{false};
+std::atomic<bool> g_line_open{false};
+// Set by the first signal's handler, which alone cleans up and ends the tool.
+std::atomic<bool> g_claimed{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler may not take a lock");
 
-void on_interrupt(int signal) {
-  if (g_line_open != 0) {
+// The asynchronous signals whose default action ends the process. The faults (SEGV, BUS, ILL,
+// FPE, TRAP, SYS, ABRT) keep their defaults and the sanitizers' handlers; main() ignores PIPE
+// and XFSZ, so that a write fails with its reason.
+constexpr int k_signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGALRM, SIGTERM, SIGUSR1,
+    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Those and the real-time signals, whose range is known only at run time.
+sigset_t handled_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : k_signals) sigaddset(&signals, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
+  return signals;
+}
+
+// Runs with every handled signal blocked in its thread. A signal sent twice (timeout(1) sends it
+// to the tool, then to its process group) or another one comes to another thread meanwhile: that
+// handler must neither return to the render nor end the tool before the file is gone, so it
+// waits for the first to end the tool.
+void on_signal(int signal) {
+  if (g_claimed.exchange(true)) {
+    for (;;) ::pause();
+  }
+  if (g_line_open) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, "\n", 1);
   }
-  if (g_name[0] != '\0') ::unlinkat(g_folder, g_name, 0);
-  // The handler was reset to the default action on entry, which ends the tool.
+  if (g_armed) ::unlinkat(g_folder, g_name, 0);
+  // Ended by the signal's own default action (a core dump for QUIT), once it is unblocked.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigaction(signal, &default_action, nullptr);
   ::raise(signal);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
 }
 
 }  // namespace
 
 void clean_up_on_interrupt() {
   struct sigaction action {};
-  action.sa_handler = on_interrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : k_signals) {
+  action.sa_handler = on_signal;
+  action.sa_mask = handled_signals();
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
     struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
+    if (sigismember(&action.sa_mask, signal) != 1 || ::sigaction(signal, nullptr, &current) != 0) {
+      continue;
+    }
+    // Only a default: one the caller ignores stays ignored, a runtime's handler stays its own.
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+      ::sigaction(signal, &action, nullptr);
+    }
   }
 }
 
 void remove_on_interrupt(int folder, const std::string& name) {
   if (name.empty() || name.size() >= sizeof g_name) return;
-  g_name[0] = '\0';
+  g_armed = false;
   g_folder = folder;
-  std::memcpy(g_name + 1, name.c_str() + 1, name.size());
-  // The first byte last, so that a handler running in between never sees half a name.
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_name[0] = name[0];
+  std::memcpy(g_name, name.c_str(), name.size() + 1);
+  g_armed = true;
 }
 
 void forget_on_interrupt() {
-  g_name[0] = '\0';
+  g_armed = false;
 }
 
 void end_line_on_interrupt(bool line_open) {
-  g_line_open = line_open ? 1 : 0;
+  g_line_open = line_open;
 }
 
 InterruptsHeld::InterruptsHeld() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int signal : k_signals) sigaddset(&held, signal);
-  ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  const sigset_t held = handled_signals();
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
 }
 
 InterruptsHeld::~InterruptsHeld() {
-  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace render

@@ -1,15 +1,17 @@
 #pragma once
-// Removes a half-written temporary when the tool is stopped by Ctrl-C, a hang-up
-// or a kill request, and ends the progress bar's line, then ends as that signal
-// would. One file at a time. Main thread.
+// Removes a half-written temporary when a signal ends the tool (Ctrl-C or Ctrl-\, a hang-up,
+// a kill request, a timer, a CPU limit, a user or real-time signal), and ends the progress bar's
+// line, then ends as that signal would. The first signal does it, on whichever thread it comes
+// to; any that comes meanwhile, the same one again or another, waits for it to end the tool. One
+// file at a time. Called from the main thread.
 
 #include <csignal>
 #include <string>
 
 namespace render {
 
-// From now on each of those signals runs the cleanup, except one the caller ignores (under
-// nohup, or a script's background job), which stays ignored.
+// From now on each of those signals runs the cleanup while it has its default action: one the
+// caller ignores (under nohup, or a script's background job) stays ignored.
 void clean_up_on_interrupt();
 // From now on an interrupt removes the file `name` in the open folder `folder`, which stays open
 // until forget_on_interrupt(); relative to the folder, so that a path of any length is removed.
@@ -20,7 +22,8 @@ void forget_on_interrupt();
 void end_line_on_interrupt(bool line_open);
 
 // While one lives, those signals wait: a file made and then registered is never left between
-// the two.
+// the two. They are held in the calling thread only, which is the whole process as long as the
+// plug-in, whose threads would take them, is not loaded.
 class InterruptsHeld {
  public:
   InterruptsHeld();

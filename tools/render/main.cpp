@@ -237,6 +237,8 @@ int run(const RenderOptions& options) {
   // A WAV written to standard output keeps the summary out of it.
   const auto existing_output = identity_of(options.output_path);
   const bool output_is_stdout = existing_output && existing_output == identity_of("/dev/stdout");
+  // Before the plug-in is loaded: the temporary is made and registered while the tool has a
+  // single thread, which InterruptsHeld holds the signals in.
   auto output = OutputFile::open(options.output_path, inputs.files);
   if (const auto* error = std::get_if<std::string>(&output)) return fail(*error, k_exit_usage);
   auto opened = WavWriter::open(std::move(std::get<OutputFile>(output)),

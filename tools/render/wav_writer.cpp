@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace render {
@@ -9,6 +10,14 @@ namespace {
 
 std::string cannot_write(const OutputFile& output, const std::string& reason) {
   return "cannot write " + output.path() + ": " + reason;
+}
+
+// libsndfile's text in the tool's words: "System error : File too large." reads "File too large".
+std::string in_own_words(std::string_view library_text) {
+  constexpr std::string_view k_system = "System error : ";
+  if (library_text.starts_with(k_system)) library_text.remove_prefix(k_system.size());
+  if (library_text.ends_with('.')) library_text.remove_suffix(1);
+  return std::string(library_text);
 }
 
 // Room for the header's chunks (format, fact, peak) within a plain WAV's 32-bit sizes.
@@ -28,7 +37,7 @@ std::variant<std::uint64_t, std::string> frames_in(const OutputFile& output) {
   if (fd < 0) return std::string(std::strerror(errno));
   SF_INFO info{};
   SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-  if (file == nullptr) return std::string(sf_strerror(nullptr));
+  if (file == nullptr) return in_own_words(sf_strerror(nullptr));
   sf_close(file);
   return static_cast<std::uint64_t>(info.frames);
 }
@@ -43,12 +52,12 @@ std::variant<WavWriter, std::string> WavWriter::open(OutputFile output, int samp
   info.format = container_for(format, frames) |
                 (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
   SNDFILE* file = sf_open_fd(output.descriptor(), SFM_WRITE, &info, SF_FALSE);
-  if (file == nullptr) return cannot_write(output, sf_strerror(nullptr));
+  if (file == nullptr) return cannot_write(output, in_own_words(sf_strerror(nullptr)));
   WavWriter writer(std::move(output), file);
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   if (sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0) != 0 ||
       sf_error(file) != SF_ERR_NO_ERROR) {
-    return cannot_write(writer.output_, sf_strerror(file));
+    return cannot_write(writer.output_, in_own_words(sf_strerror(file)));
   }
   return writer;
 }
@@ -58,7 +67,7 @@ WavWriter::WavWriter(OutputFile output, SNDFILE* file) : output_(std::move(outpu
 std::optional<std::string> WavWriter::write(std::span<const float> interleaved) {
   const auto frames = static_cast<sf_count_t>(interleaved.size() / 2);
   if (sf_writef_float(file_.get(), interleaved.data(), frames) != frames) {
-    return cannot_write(output_, sf_strerror(file_.get()));
+    return cannot_write(output_, in_own_words(sf_strerror(file_.get())));
   }
   frames_ += static_cast<std::uint64_t>(frames);
   return std::nullopt;
@@ -66,7 +75,7 @@ std::optional<std::string> WavWriter::write(std::span<const float> interleaved) 
 
 std::optional<std::string> WavWriter::finish() {
   const int closed = sf_close(file_.release());
-  if (closed != 0) return cannot_write(output_, sf_error_number(closed));
+  if (closed != 0) return cannot_write(output_, in_own_words(sf_error_number(closed)));
   if (output_.has_temporary()) {
     auto frames = frames_in(output_);
     if (const auto* error = std::get_if<std::string>(&frames)) {

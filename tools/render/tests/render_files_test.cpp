@@ -83,6 +83,24 @@ std::string kind_of(const fs::path& path) {
   return "file";
 }
 
+// Polls `done` until it holds, for at most `limit`; what it last said.
+template <typename Condition>
+bool wait_until(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  const auto started = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - started >= limit) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The threads of the running process `pid`.
+std::ptrdiff_t threads_of(pid_t pid) {
+  std::error_code gone;
+  const fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", gone);
+  return gone ? 0 : std::distance(tasks, fs::directory_iterator());
+}
+
 // Folders nested `depth` deep in `base`, each named with `length` letters, made, read and removed
 // relative to each other's descriptors, since their path may pass what one system call takes.
 class NestedFolders {
@@ -196,6 +214,18 @@ class RenderFiles : public ::testing::Test {
           kind == "file" ? fingerprint(entry.path()) : kind;
     }
     return entries;
+  }
+
+  // The size of the temporary beside the output; nullopt while there is none.
+  std::optional<std::uintmax_t> temporary_size() const {
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      std::error_code gone;
+      const std::uintmax_t size = entry.file_size(gone);
+      if (!gone && entry.path().filename().string().find(".partial-") != std::string::npos) {
+        return size;
+      }
+    }
+    return std::nullopt;
   }
 
   // A null (minor 3) or full (minor 7) device to write into. As root it is a
@@ -331,7 +361,8 @@ TEST_F(RenderFiles, FullDiskFailsBeforeTheRenderWithTheReason) {
   if (!full) GTEST_SKIP() << "no device node can be made here";
   const Finished result = render({song_.string(), full->string()});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err,
+            "quarvent-render: cannot write " + full->string() + ": No space left on device\n");
 }
 
 TEST_F(RenderFiles, ReplacesAnExistingFileWithAPlainWavAtFullLength) {
@@ -411,29 +442,87 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
   }
 }
 
+// Every signal whose default action would end the tool, a timer's, a CPU limit's, a user or a
+// real-time one as well as an interrupt. No core is dumped, which would be a file left here.
 TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
   const fs::path midi = dir_ / "long.mid";
   midi_bytes::save(midi, midi_note_lasting(600.0));
   std::ofstream(dir_ / "out.wav") << "an earlier render";
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  const int signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,  SIGUSR2,
+                         SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGRTMIN, SIGRTMAX};
   const std::map<std::string, std::string> before = snapshot();
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
+    tool_run::Launch launch;
+    launch.core_size_limit = 0;
+    launch.time_limit_s = 120;
     const tool_run::Started child =
-        tool_run::start(with_plugin({midi.string(), (dir_ / "out.wav").string()}), dir_, 120);
+        tool_run::start(with_plugin({midi.string(), (dir_ / "out.wav").string()}), dir_, launch);
     ASSERT_GT(child.pid, 0);
-    // Stopped once the render is under way, its temporary beside the output.
-    const auto started = std::chrono::steady_clock::now();
-    while (snapshot().size() == before.size() &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Sent once the render is under way, its temporary beside the output.
+    EXPECT_TRUE(wait_until([&] { return temporary_size().value_or(0) > 100'000; }));
     EXPECT_EQ(snapshot().size(), before.size() + 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(child.pid, signal);
     const Finished result = tool_run::finish(child);
     EXPECT_EQ(result.signal, signal) << result.err;
-    EXPECT_EQ(snapshot(), before);
+    // A temporary left would be taken for the next run's.
+    ASSERT_EQ(snapshot(), before);
+  }
+}
+
+// timeout(1) sends its signal to the tool and then to the tool's process group, and so does a
+// kill to a process and its group: the second comes to another thread while the first cleans up.
+// Both while a large state loads, the plug-in's threads started, and during the render.
+TEST_F(RenderFiles, SignalSentTwiceLeavesNothingBehind) {
+  const fs::path midi = dir_ / "long.mid";
+  midi_bytes::save(midi, midi_note_lasting(600.0));
+  // 20 MiB, which take the plug-in's reader about a second.
+  const fs::path state = dir_ / "large.json";
+  std::ofstream(state) << R"({"version":"0.1.0","params":{},"fields":{"pad":")"
+                       << std::string(20 << 20, 'a') << R"("}})";
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    const char* phase;
+    bool with_state;
+    int signal;
+  };
+  const Case cases[] = {
+      {"while the state loads", true, SIGTERM},
+      {"while the state loads", true, SIGINT},
+      {"during the render", false, SIGTERM},
+      {"during the render", false, SIGINT},
+  };
+  // A signal that comes too soon or too late does no harm: the fault shows in some runs only.
+  constexpr int k_runs = 5;
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + " " + c.phase);
+    std::vector<std::string> arguments = {midi.string(), out.string()};
+    if (c.with_state) arguments.insert(arguments.begin(), {"--state", state.string()});
+    tool_run::Launch launch;
+    launch.own_process_group = true;
+    launch.time_limit_s = 120;
+    for (int run = 0; run < k_runs; ++run) {
+      const tool_run::Started child = tool_run::start(with_plugin(arguments), dir_, launch);
+      ASSERT_GT(child.pid, 0);
+      if (c.with_state) {
+        EXPECT_TRUE(wait_until([&] { return temporary_size().has_value(); }));
+        // The plug-in loaded and its first thread started, for the second signal to come to.
+        wait_until([&] { return threads_of(child.pid) > 1; }, std::chrono::seconds(1));
+      } else {
+        EXPECT_TRUE(wait_until([&] { return temporary_size().value_or(0) > 100'000; }));
+      }
+      // To the tool and at once to its group, as timeout(1) sends it; and so on for some tens of
+      // microseconds, so that some come while the first is handled, however quick this machine.
+      for (int pair = 0; pair < 20; ++pair) {
+        kill(child.pid, c.signal);
+        kill(-child.pid, c.signal);
+      }
+      const Finished result = tool_run::finish(child);
+      EXPECT_EQ(result.signal, c.signal) << result.err;
+      ASSERT_EQ(snapshot(), before) << "run " << run;
+    }
   }
 }
 
@@ -486,7 +575,8 @@ TEST_F(RenderFiles, SignalsTheCallerIgnoresLeaveTheRenderToFinish) {
     int ignored;
     int sent;
   };
-  const Case cases[] = {{SIGHUP, SIGHUP}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}, {SIGINT, SIGHUP}};
+  const Case cases[] = {{SIGHUP, SIGHUP},   {SIGINT, SIGINT},   {SIGHUP, SIGTERM}, {SIGINT, SIGHUP},
+                        {SIGQUIT, SIGQUIT}, {SIGUSR1, SIGUSR1}, {SIGUSR1, SIGUSR2}};
   const std::map<std::string, std::string> before = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.ignored)) + " ignored, " + strsignal(c.sent) + " sent");
@@ -547,19 +637,7 @@ TEST_F(RenderFiles, ProgressLineEndsBeforeAMessageAndOnAnInterrupt) {
     ASSERT_GT(child.pid, 0);
     if (c.signal != 0) {
       // Past its first blocks, so that the bar is drawn.
-      const auto written = [&] {
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-          if (entry.path().string().find(".partial-") != std::string::npos) {
-            return entry.file_size();
-          }
-        }
-        return std::uintmax_t{0};
-      };
-      const auto started = std::chrono::steady_clock::now();
-      while (written() < 100'000 &&
-             std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+      wait_until([&] { return temporary_size().value_or(0) >= 100'000; });
       kill(child.pid, c.signal);
     }
     const Finished result = tool_run::finish(child);
@@ -597,10 +675,7 @@ TEST_F(RenderFiles, FileSizeLimitFailsInOneLineAndKeepsTheOldOutput) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1) << result.err;
     if (!c.message_unread) {
-      EXPECT_EQ(result.err.rfind("quarvent-render: cannot write " + out.string(), 0), 0u)
-          << result.err;
-      EXPECT_NE(result.err.find("File too large"), std::string::npos) << result.err;
-      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_EQ(result.err, "quarvent-render: cannot write " + out.string() + ": File too large\n");
     }
     EXPECT_EQ(snapshot(), before);
   }
@@ -888,7 +963,7 @@ TEST_F(RenderFiles, NamesWithControlCharactersAreEscapedInTheirOneLine) {
        "quarvent-render: tuning: 4 Hz is outside 415.0 to 466.0 Hz"},
       {{"--plugin", "p\x7f.clap", odd_song, "out.wav"},
        1,
-       "quarvent-render: cannot load plug-in \"p\\x7f.clap\": \"./p\\x7f.clap: cannot open"},
+       "quarvent-render: cannot load plug-in \"p\\x7f.clap\": cannot open shared object file"},
       {{odd_song, odd_song},
        2,
        "quarvent-render: the output \"so\\nng.mid\" is the same file as the MIDI file "

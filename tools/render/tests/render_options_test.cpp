@@ -344,8 +344,37 @@ TEST_F(RenderCommandLine, PluginNamedWithoutASlashIsTheFileInTheWorkingDirectory
   // A bare library name is not looked up on the library path either.
   const Finished library = tool_run::run({"--plugin", "libc.so.6", "song.mid", "other.wav"}, dir_);
   EXPECT_EQ(library.status, 1);
-  EXPECT_NE(library.err.find("./libc.so.6"), std::string::npos) << library.err;
+  EXPECT_EQ(library.err,
+            "quarvent-render: cannot load plug-in libc.so.6: cannot open shared object file: No "
+            "such file or directory\n");
   EXPECT_FALSE(fs::exists(dir_ / "other.wav"));
+}
+
+// The loader's reason after the plug-in's name, which its text would repeat.
+TEST_F(RenderCommandLine, PluginThatCannotLoadIsNamedOnceWithTheReason) {
+  fs::create_directory(dir_ / "folder.clap");
+  std::ofstream(dir_ / "empty.clap");
+  std::ofstream(dir_ / "text.clap") << std::string(100, 'x');
+  const std::string d = dir_.string() + "/";
+  struct Case {
+    std::string plugin;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"/tmp", "cannot read file data: Is a directory"},
+      {"folder.clap", "cannot read file data: Is a directory"},  // loaded as ./folder.clap
+      {d + "missing.clap", "cannot open shared object file: No such file or directory"},
+      {d + "empty.clap", "file too short"},
+      {"text.clap", "invalid ELF header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    const Finished result = tool_run::run({"--plugin", c.plugin, "song.mid", "out.wav"}, dir_);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quarvent-render: cannot load plug-in " + c.plugin + ": " + c.reason + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+  }
 }
 
 }  // namespace

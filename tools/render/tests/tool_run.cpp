@@ -65,6 +65,8 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
     return {};
   }
   const pid_t child = fork();
+  // In both, so that the group exists whichever runs first.
+  if (child >= 0 && launch.own_process_group) setpgid(child, child);
   if (child == 0) {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
@@ -73,9 +75,14 @@ Started start(const std::vector<std::string>& arguments, const fs::path& directo
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
     }
     for (const int fd : launch.closed) close(fd);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) ::signal(signal, SIG_DFL);
     for (const int signal : launch.ignored_signals) ::signal(signal, SIG_IGN);
-    const std::pair<int, std::optional<rlim_t>> limits[] = {
-        {RLIMIT_FSIZE, launch.file_size_limit}, {RLIMIT_AS, launch.address_space_limit}};
+    const std::pair<int, std::optional<rlim_t>> limits[] = {{RLIMIT_FSIZE, launch.file_size_limit},
+                                                            {RLIMIT_AS, launch.address_space_limit},
+                                                            {RLIMIT_CORE, launch.core_size_limit}};
     for (const auto& [resource, bytes] : limits) {
       if (!bytes) continue;
       const rlimit limit{*bytes, *bytes};

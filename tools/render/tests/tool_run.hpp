@@ -37,9 +37,13 @@ struct Launch {
   bool output_unread = false;            // the standard output pipe's reader is gone
   bool error_unread = false;             // the standard error pipe's reader is gone
   bool error_on_terminal = false;        // standard error is a terminal (raw, read as err)
+  bool own_process_group = false;        // the child leads a group, as under timeout(1)
+  // Ignored by the child; every other signal has its default action and none is blocked, as in
+  // a shell's foreground job, whatever the test runner ignores (nohup, a background job).
   std::vector<int> ignored_signals;
   std::optional<rlim_t> file_size_limit;      // RLIMIT_FSIZE, bytes
   std::optional<rlim_t> address_space_limit;  // RLIMIT_AS, bytes
+  std::optional<rlim_t> core_size_limit;      // RLIMIT_CORE, bytes
   unsigned time_limit_s = 60;                 // a run that blocks or spins is ended by SIGALRM
 };
 
