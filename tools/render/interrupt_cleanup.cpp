@@ -21,21 +21,37 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the handler may not take 
 
 // The asynchronous signals whose default action ends the process. The faults (SEGV, BUS, ILL,
 // FPE, TRAP, SYS, ABRT) keep their defaults and the sanitizers' handlers; main() ignores PIPE
-// and XFSZ, so that a write fails with its reason.
+// and XFSZ, so that a write fails with its reason. Some are Linux's own.
 constexpr int k_signals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT,   SIGALRM, SIGTERM, SIGUSR1,
-    SIGUSR2,   SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,
+    SIGHUP,    SIGINT, SIGQUIT, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
 };
 
-// Those and the real-time signals, whose range is known only at run time.
+// The highest signal number there is.
+int last_signal() {
+#ifdef SIGRTMAX
+  return SIGRTMAX;
+#else
+  return NSIG - 1;
+#endif
+}
+
+// Those and the real-time signals where there are any, whose range is known only at run time.
 sigset_t handled_signals() {
   sigset_t signals;
   sigemptyset(&signals);
   for (const int signal : k_signals) sigaddset(&signals, signal);
+#ifdef SIGRTMIN
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
+#endif
   return signals;
 }
 
@@ -68,7 +84,7 @@ void clean_up_on_interrupt() {
   struct sigaction action {};
   action.sa_handler = on_signal;
   action.sa_mask = handled_signals();
-  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+  for (int signal = 1; signal <= last_signal(); ++signal) {
     struct sigaction current {};
     if (sigismember(&action.sa_mask, signal) != 1 || ::sigaction(signal, nullptr, &current) != 0) {
       continue;
