@@ -33,6 +33,8 @@ constexpr std::size_t k_max_depth = 3;
 // members costs n log n, not n squared.
 class StateTreeBuilder final : public Json::json_sax_t {
  public:
+  StateTreeBuilder() { open_.reserve(k_max_depth); }
+
   bool too_deep() const { return too_deep_; }
   // The tree, once the whole text has been read.
   Json& tree() { return root_; }
@@ -46,10 +48,9 @@ class StateTreeBuilder final : public Json::json_sax_t {
   bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
   bool key(string_t& key) override {
     OpenContainer& object = open_.back();
-    Members& members = object.value->get_ref<Json::object_t&>();
-    const auto [found, added] = object.index.try_emplace(key, members.size());
-    if (added) members.emplace_back(std::move(key), nullptr);
-    member_ = &members[found->second].second;
+    const auto [found, added] = object.index.try_emplace(key, object.members.size());
+    if (added) object.members.emplace_back(std::move(key), nullptr);
+    member_ = &object.members[found->second].second;
     return true;
   }
   bool start_object(std::size_t) override { return enter(Json::object()); }
@@ -61,12 +62,16 @@ class StateTreeBuilder final : public Json::json_sax_t {
   }
 
  private:
-  // The object's members as a plain list, whose entries are reached by position.
-  using Members = Json::object_t::Container;
+  // An object's members while it is open. The object's own list keeps its keys const, so each
+  // time it grew it would copy every member before, values and all: a large value early in the
+  // object would be copied again and again. This list moves its members as it grows, and hands
+  // them to the object, sized once, when the object closes.
+  using OpenMembers = std::vector<std::pair<std::string, Json>>;
 
   struct OpenContainer {
     Json* value = nullptr;
-    // Objects only: each key's position among the members.
+    // Objects only: the members read so far, and each key's position among them.
+    OpenMembers members;
     std::map<std::string, std::size_t, std::less<>> index;
   };
 
@@ -89,17 +94,24 @@ class StateTreeBuilder final : public Json::json_sax_t {
     }
     Json& place = next_place();
     place = std::move(container);
-    open_.push_back({&place, {}});
+    open_.push_back({&place, {}, {}});
     return true;
   }
   bool leave() {
+    OpenContainer& closing = open_.back();
+    if (closing.value->is_object()) {
+      Json::object_t::Container& members = closing.value->get_ref<Json::object_t&>();
+      members.reserve(closing.members.size());
+      for (auto& [key, value] : closing.members)
+        members.emplace_back(std::move(key), std::move(value));
+    }
     open_.pop_back();
     return true;
   }
 
   Json root_;
-  // Never more than k_max_depth; an open container's place does not move while it is open,
-  // since its parent takes no new member or element until it closes.
+  // Never more than k_max_depth, reserved at construction; an open container's place does not
+  // move while it is open, since its parent takes no new member or element until it closes.
   std::vector<OpenContainer> open_;
   Json* member_ = nullptr;
   bool too_deep_ = false;

@@ -1,13 +1,12 @@
 #include "plugkit/state.hpp"
 
 #include "plugkit/log.hpp"
+#include "support/cpu_time.hpp"
 #include "support/decimal_comma_locale.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -269,10 +268,11 @@ TEST_F(StateTest, RepeatedKeysTakeTheLastValueInTheFirstPlace) {
   }
 }
 
-// A state of many distinct keys, wherever they stand, costs in proportion to its text: four
-// times the keys take about four times as long, where a search through the members before each
-// key took sixteen.
-TEST_F(StateTest, ReadTimeGrowsInProportionToTheKeys) {
+// A state of many distinct keys, wherever they stand, costs in proportion to its text. A hundred
+// and twenty-eight times the keys cost 60 to 240 times as much (caches filling and the index's
+// depth); a search through the members before each key costs 2,700 to 6,200 times. The bound lies
+// between the two with room on either side.
+TEST_F(StateTest, ReadCostGrowsInProportionToTheKeys) {
   struct Case {
     const char* label;
     const char* head;
@@ -294,27 +294,21 @@ TEST_F(StateTest, ReadTimeGrowsInProportionToTheKeys) {
     }
     return text + c.tail;
   };
-  constexpr std::size_t k_keys = 20'000;
+  constexpr std::size_t k_keys = 250;
+  constexpr std::size_t k_growth = 128;
+  constexpr double k_bound = 800.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    // The fastest of a few reads, so that a busy machine does not decide the ratio.
     const auto read_seconds = [&](const std::string& text) {
-      double fastest = INFINITY;
-      for (int run = 0; run < 3; ++run) {
-        TestParams target;
-        const plugkit::ParamMap target_map = target.param_map();
-        const auto start = std::chrono::steady_clock::now();
-        const auto result = plugkit::read_state(text, target_map, target);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      return test_support::fastest_cpu_seconds(5, [&] {
+        const auto result = plugkit::read_state(text, map_, params_);
         EXPECT_TRUE(result.ok()) << result.error();
-        fastest = std::min(fastest, took.count());
-      }
-      return fastest;
+      });
     };
     const double small = read_seconds(state_of(c, k_keys));
-    const double large = read_seconds(state_of(c, 4 * k_keys));
-    EXPECT_LT(large / small, 8.0) << small << " s for " << k_keys << " keys, " << large
-                                  << " s for four times as many";
+    const double large = read_seconds(state_of(c, k_growth * k_keys));
+    EXPECT_LT(large / small, k_bound) << small << " s for " << k_keys << " keys, " << large
+                                      << " s for " << k_growth << " times as many";
   }
 }
 

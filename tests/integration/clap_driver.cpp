@@ -2,6 +2,7 @@
 
 #include "plugin_library.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/cpu_time.hpp"
 
 #include <clap/ext/note-ports.h>
 
@@ -228,9 +229,9 @@ BlockReport ClapDriver::process_events(std::uint32_t frames, const ClapEventList
     const test_support::AllocationCounter counter;
     recorder_.record("plugin.process", audio_thread);
     const auto start = std::chrono::steady_clock::now();
-    const std::chrono::nanoseconds cpu_start = thread_cpu_time();
+    const std::chrono::nanoseconds cpu_start = test_support::thread_cpu_time();
     status = plugin_->process(plugin_, &process);
-    report.cpu_time = thread_cpu_time() - cpu_start;
+    report.cpu_time = test_support::thread_cpu_time() - cpu_start;
     report.duration = std::chrono::steady_clock::now() - start;
     report.allocations = counter.count();
   };

@@ -4,11 +4,12 @@
 
 #include "conformance_fixture.hpp"
 #include "random_host_input.hpp"
+#include "support/allocation_counter.hpp"
+#include "support/cpu_time.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -123,41 +124,72 @@ TEST_P(ConformanceState, StateSavedWhileNotesSoundRestoresTheParametersOnly) {
   EXPECT_TRUE(silent_tail(sounding.energy(8000, 12000), 4000, after.energy(0, 48000), 48000));
 }
 
-// A state that names many parameters of a newer version (unknown here) loads in time in
-// proportion to its size: four times the keys, about four times as long, not sixteen.
+// A saved state with `members` put first into its "params" object, as a newer version's state
+// may hold them.
+std::string with_members_first(const std::string& saved, const std::string& members) {
+  const std::string params_key = "\"params\":{";
+  std::string text = saved;
+  const std::size_t params_at = text.find(params_key);
+  if (params_at == std::string::npos) return {};
+  return text.insert(params_at + params_key.size(), members);
+}
+
+// `count` parameters of a newer version, unknown here, each followed by a comma.
+std::string unknown_params(std::size_t count) {
+  std::string members;
+  for (std::size_t i = 0; i < count; ++i) {
+    members += "\"newer_" + std::to_string(i) + "\":{\"f32\":1},";
+  }
+  return members;
+}
+
+// The processor time of the fastest of a few loads of `state`, each of which must succeed.
+double load_seconds(PluginDriver& driver, const std::string& state) {
+  return test_support::fastest_cpu_seconds(5, [&] { EXPECT_TRUE(driver.load(state, 1 << 20)); });
+}
+
+// A state that names many parameters of a newer version loads in time in proportion to its
+// size: a hundred and twenty-eight times the unknown keys cost about 110 times as much (the
+// parameters it knows cost the same each time), where a search through the keys before each one
+// cost about 1,200 times. The bound lies between the two with room on either side.
 TEST_P(ConformanceState, StateWithManyUnknownKeysLoadsInTimeInProportionToItsSize) {
   const auto driver = make();
   move_parameters(*driver, 4);
   const std::optional<std::string> saved = driver->save();
   ASSERT_TRUE(saved.has_value());
-  const std::string params_key = "\"params\":{";
-  const std::size_t params_at = saved->find(params_key);
-  ASSERT_NE(params_at, std::string::npos);
-  const auto with_unknown_keys = [&](std::size_t keys) {
-    std::string unknown;
-    for (std::size_t i = 0; i < keys; ++i) {
-      unknown += "\"newer_" + std::to_string(i) + "\":{\"f32\":1},";
-    }
-    std::string text = *saved;
-    return text.insert(params_at + params_key.size(), unknown);
-  };
-  // The fastest of a few loads, so that a busy machine does not decide the ratio.
-  const auto load_seconds = [&](const std::string& state) {
-    double fastest = INFINITY;
-    for (int run = 0; run < 3; ++run) {
-      const auto start = std::chrono::steady_clock::now();
-      EXPECT_TRUE(driver->load(state, 1 << 20));
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      fastest = std::min(fastest, took.count());
-    }
-    return fastest;
-  };
-  constexpr std::size_t k_keys = 20'000;
-  const double small = load_seconds(with_unknown_keys(k_keys));
-  const double large = load_seconds(with_unknown_keys(4 * k_keys));
-  EXPECT_LT(large / small, 8.0) << small << " s for " << k_keys << " keys, " << large
-                                << " s for four times as many";
+  constexpr std::size_t k_keys = 250;
+  constexpr std::size_t k_growth = 128;
+  const double small = load_seconds(*driver, with_members_first(*saved, unknown_params(k_keys)));
+  const double large =
+      load_seconds(*driver, with_members_first(*saved, unknown_params(k_growth * k_keys)));
+  EXPECT_LT(large / small, 350.0) << small << " s for " << k_keys << " keys, " << large << " s for "
+                                  << k_growth << " times as many";
   // The parameters it knows are loaded as saved.
+  EXPECT_EQ(driver->save(), saved);
+}
+
+// A large value early in a state costs no more than the same value late: the members after it
+// do not make the reader copy it again and again. Copies of its texts are allocations, which
+// count the same on any machine: the same number either way round, where a copy at each growth
+// of the members' list made the list-first load allocate four and a half times as often.
+TEST_P(ConformanceState, StateLoadCostsTheSameWhereverItsLargeValueStands) {
+  const auto driver = make();
+  move_parameters(*driver, 5);
+  const std::optional<std::string> saved = driver->save();
+  ASSERT_TRUE(saved.has_value());
+  std::string list = "\"newer_list\":[";
+  for (std::size_t i = 0; i < 16384; ++i) list += "\"an element of a newer list\",";
+  list.back() = ']';
+  const std::string keys = unknown_params(4096);
+  const auto allocations_loading = [&](const std::string& state) {
+    const test_support::AllocationCounter allocations;
+    EXPECT_TRUE(driver->load(state, 1 << 20));
+    return allocations.count();
+  };
+  const std::size_t list_first = allocations_loading(with_members_first(*saved, list + "," + keys));
+  const std::size_t list_last = allocations_loading(with_members_first(*saved, keys + list + ","));
+  EXPECT_LT(2 * list_first, 3 * list_last)
+      << list_first << " allocations with the list first, " << list_last << " with it last";
   EXPECT_EQ(driver->save(), saved);
 }
 

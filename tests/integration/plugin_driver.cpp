@@ -3,8 +3,6 @@
 #include "clap_driver.hpp"
 #include "vst3_driver.hpp"
 
-#include <time.h>
-
 #include <limits>
 
 namespace integration {
@@ -116,12 +114,6 @@ std::optional<ParamInfo> PluginDriver::param_named(const std::string& name) cons
     if (info.name == name) return info;
   }
   return std::nullopt;
-}
-
-std::chrono::nanoseconds thread_cpu_time() noexcept {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 std::unique_ptr<PluginDriver> make_driver(Format format, ThreadRecorder& recorder,

@@ -176,9 +176,6 @@ class PluginDriver {
   std::vector<std::vector<float>> converted_;
 };
 
-// CPU time the calling thread has used so far.
-std::chrono::nanoseconds thread_cpu_time() noexcept;
-
 // A new instance of the built plug-in in `format`, created and initialised on the main thread.
 std::unique_ptr<PluginDriver> make_driver(Format format, ThreadRecorder& recorder,
                                           AudioThread& audio);

@@ -2,6 +2,7 @@
 
 #include "plugin_library.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/cpu_time.hpp"
 
 #include <pluginterfaces/vst/ivsthostapplication.h>
 
@@ -371,9 +372,9 @@ BlockReport Vst3Driver::process_data(std::uint32_t frames, bool with_outputs, Ev
     const test_support::AllocationCounter counter;
     recorder_.record("plugin.process", audio_thread);
     const auto start = std::chrono::steady_clock::now();
-    const std::chrono::nanoseconds cpu_start = thread_cpu_time();
+    const std::chrono::nanoseconds cpu_start = test_support::thread_cpu_time();
     result = processor->process(data);
-    report.cpu_time = thread_cpu_time() - cpu_start;
+    report.cpu_time = test_support::thread_cpu_time() - cpu_start;
     report.duration = std::chrono::steady_clock::now() - start;
     report.allocations = counter.count();
   };
