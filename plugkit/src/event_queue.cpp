@@ -16,11 +16,26 @@ EventQueue::EventQueue(std::size_t capacity)
     : events_(std::max<std::size_t>(capacity, 1)), scratch_(events_.size()) {}
 
 bool EventQueue::try_push(const NoteEvent& event) noexcept {
-  if (count_ == events_.size()) {
-    ++dropped_;
+  if (count_ < events_.size()) {
+    events_[count_++] = event;
+    releases_from_ = count_;
+    return true;
+  }
+  ++dropped_;
+  return releases_notes(event) && displace_latest_other(event);
+}
+
+bool EventQueue::displace_latest_other(const NoteEvent& release) noexcept {
+  // Only releases follow the displaced event, and their order among themselves changes
+  // nothing, so the release keeps its place after every other event that came before it.
+  std::size_t i = releases_from_;
+  while (i > read_ && releases_notes(events_[i - 1])) --i;
+  if (i == read_) {
+    releases_from_ = read_;
     return false;
   }
-  events_[count_++] = event;
+  events_[i - 1] = release;
+  releases_from_ = i - 1;
   return true;
 }
 
@@ -66,11 +81,13 @@ void EventQueue::end_block() noexcept {
   for (std::size_t i = 0; i < left; ++i) events_[i].timing = 0;
   read_ = 0;
   count_ = left;
+  releases_from_ = left;
 }
 
 void EventQueue::clear() noexcept {
   count_ = 0;
   read_ = 0;
+  releases_from_ = 0;
 }
 
 const NoteEvent* EventQueue::next_event_at(std::uint32_t sample) noexcept {

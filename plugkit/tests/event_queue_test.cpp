@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,6 +167,86 @@ TEST(EventQueue, FullQueueRefusesAndCounts) {
   EXPECT_EQ(queue.dropped(), 1U);
   EXPECT_EQ(run_block(queue, 4).size(), 2U);
   EXPECT_TRUE(queue.try_push(note_on(0, 4)));  // room again after the block
+}
+
+NoteEvent note_off(std::uint32_t timing, std::int16_t note) {
+  NoteEvent event = note_on(timing, note);
+  event.kind = NoteEvent::Kind::note_off;
+  return event;
+}
+
+NoteEvent controller(std::uint32_t timing, std::uint8_t cc, float value = 1.0f) {
+  NoteEvent event;
+  event.timing = timing;
+  event.kind = NoteEvent::Kind::midi_cc;
+  event.cc = cc;
+  event.value = value;
+  return event;
+}
+
+std::string described(const NoteEvent& event) {
+  const std::string at = "@" + std::to_string(event.timing);
+  switch (event.kind) {
+    case NoteEvent::Kind::note_on:
+      return "on " + std::to_string(event.note) + at;
+    case NoteEvent::Kind::note_off:
+      return "off " + std::to_string(event.note) + at;
+    case NoteEvent::Kind::midi_cc:
+      return "cc " + std::to_string(event.cc) + "=" + std::to_string(event.value) + at;
+    default:
+      return "other" + at;
+  }
+}
+
+// A full queue still takes what ends notes, in place of the latest event that does not, and
+// keeps the order of what came before; anything else past its capacity is refused.
+TEST(EventQueue, FullQueueMakesRoomForWhatEndsNotes) {
+  struct Case {
+    const char* label;
+    std::vector<NoteEvent> pushed;  // the first four fill the queue
+    std::vector<std::string> applied;
+  };
+  const NoteEvent breath = controller(0, NoteEvent::cc_breath);
+  const Case cases[] = {
+      {"a note-off after a flood of controllers",
+       {breath, breath, breath, breath, note_off(7, 60)},
+       {described(breath), described(breath), described(breath), "off 60@7"}},
+      {"every kind of release, the latest others giving way in turn",
+       {note_on(0, 60), breath, breath, breath, note_off(1, 60),
+        controller(2, NoteEvent::cc_all_notes_off), controller(3, NoteEvent::cc_all_sound_off)},
+       {"on 60@0", "off 60@1", described(controller(2, NoteEvent::cc_all_notes_off)),
+        described(controller(3, NoteEvent::cc_all_sound_off))}},
+      {"a note-on and its note-off at one sample keep their order",
+       {note_on(5, 60), breath, breath, breath, note_off(5, 60)},
+       {described(breath), described(breath), "on 60@5", "off 60@5"}},
+      {"the note-on that came last gives way to its own note-off",
+       {breath, breath, breath, note_on(5, 60), note_off(5, 60)},
+       {described(breath), described(breath), described(breath), "off 60@5"}},
+      {"the pedal going up is kept, going down is not",
+       {breath, breath, breath, breath, controller(4, NoteEvent::cc_sustain, 1.0f),
+        controller(6, NoteEvent::cc_sustain, 0.0f)},
+       {described(breath), described(breath), described(breath),
+        described(controller(6, NoteEvent::cc_sustain, 0.0f))}},
+      {"other events are refused",
+       {breath, breath, breath, note_on(1, 60), note_on(2, 62), breath},
+       {described(breath), described(breath), described(breath), "on 60@1"}},
+      {"a queue of releases only refuses one more",
+       {note_off(0, 1), note_off(0, 2), note_off(0, 3), note_off(0, 4), note_off(0, 5)},
+       {"off 1@0", "off 2@0", "off 3@0", "off 4@0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EventQueue queue(4);
+    for (const NoteEvent& event : c.pushed) queue.try_push(event);
+    EXPECT_EQ(queue.dropped(), c.pushed.size() - 4);
+    std::vector<std::string> applied;
+    queue.begin_block(8);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      while (const NoteEvent* event = queue.next_event_at(i)) applied.push_back(described(*event));
+    }
+    queue.end_block();
+    EXPECT_EQ(applied, c.applied);
+  }
 }
 
 }  // namespace

@@ -116,6 +116,44 @@ TEST_P(ConformanceNotes, EveryWayOfEndingNotesLeavesNothingSounding) {
   }
 }
 
+// A block with more events than the plug-in holds still ends the notes the host ended: a flood
+// of controllers that change nothing pushes out neither the note-offs nor the all-notes-off
+// behind it, in CLAP's one list or behind VST3's parameter queues, which are read first.
+TEST_P(ConformanceNotes, AFloodOfEventsDoesNotKeepReleasedKeysSounding) {
+  constexpr std::uint32_t k_block = 256;
+  constexpr std::uint64_t k_flood_at = 94 * k_block;
+  constexpr std::size_t k_flood = 5000;
+  std::vector<TimedEvent> flood;
+  for (std::size_t i = 0; i < k_flood; ++i) {
+    const std::uint64_t at = k_flood_at + i * (k_block - 1) / k_flood;
+    flood.push_back({at, midi(0, 0xB0, 2, static_cast<std::uint8_t>(i % 128))});
+  }
+  std::vector<HostEvent> note_offs;
+  for (const std::int16_t key : {48, 60, 64, 67}) note_offs.push_back(note_off(0, key));
+  struct Case {
+    const char* label;
+    std::vector<HostEvent> release;
+    std::uint32_t offset;
+  };
+  const Case cases[] = {
+      {"note-offs at the block's last sample", note_offs, k_block - 1},
+      {"note-offs at its first sample", note_offs, 0},
+      {"all notes off at its last sample", {midi(0, 0xB0, 123, 0)}, k_block - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto driver = make_running(k_notes_rate, k_block);
+    switch_effects_off(*driver);
+    std::vector<TimedEvent> script = controllers_neutral(0);
+    const std::vector<TimedEvent> chord = chord_at(1000);
+    script.insert(script.end(), chord.begin(), chord.end());
+    script.insert(script.end(), flood.begin(), flood.end());
+    std::vector<TimedEvent> release;
+    for (const HostEvent& e : c.release) release.push_back({k_flood_at + c.offset, e});
+    expect_released(*driver, script, release, k_flood_at + c.offset);
+  }
+}
+
 // A full block of controller events costs about the same whatever order they come in: reversed,
 // or as sorted runs one after the other (the shape VST3 parameter queues arrive in), it stays
 // within a small factor of the same events in time order.

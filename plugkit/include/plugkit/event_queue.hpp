@@ -16,8 +16,10 @@ class EventQueue {
 
   explicit EventQueue(std::size_t capacity = default_capacity);
 
-  // Wrapper: appends one event of the coming block; false (and the event dropped, counted) when
-  // the queue is full.
+  // Wrapper: appends one event of the coming block and says whether it was taken. When the
+  // queue is full, an event that releases notes (`releases_notes`) takes the place of the latest
+  // one that does not, so that no flood keeps a key sounding; any other event is refused. Either
+  // way one event is dropped and counted.
   bool try_push(const NoteEvent& event) noexcept;
   // Wrapper, before the plug-in runs: orders the events by time (stable, so events of one time
   // keep their arrival order; n log n at worst, linear when they came in order) and clamps every
@@ -45,6 +47,9 @@ class EventQueue {
 
  private:
   void sort_by_time() noexcept;
+  // The full queue's latest event that releases no notes gives its place to `release`; false
+  // when every event in the queue releases notes.
+  bool displace_latest_other(const NoteEvent& release) noexcept;
 
   std::vector<NoteEvent> events_;
   // As large as the queue: room for the sort's merges, so that sorting never allocates.
@@ -52,6 +57,9 @@ class EventQueue {
   std::size_t count_ = 0;
   std::size_t read_ = 0;
   std::size_t dropped_ = 0;
+  // While the queue is full: every event from here to the end releases notes, so the search for
+  // one to displace starts below it and the block's searches cost one pass in all.
+  std::size_t releases_from_ = 0;
   std::uint32_t block_length_ = 0;
 };
 

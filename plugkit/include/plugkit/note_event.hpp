@@ -44,4 +44,20 @@ struct NoteEvent {
   bool has_note() const noexcept { return note >= 0; }
 };
 
+// Whether the event ends notes: a note-off or choke, all notes or all sound off, or the sustain
+// pedal going up (below half way: 63 of 127 and under, as MIDI has it). Such an event must reach
+// the plug-in, or a key the host released sounds on.
+constexpr bool releases_notes(const NoteEvent& event) noexcept {
+  switch (event.kind) {
+    case NoteEvent::Kind::note_off:
+    case NoteEvent::Kind::choke:
+      return true;
+    case NoteEvent::Kind::midi_cc:
+      return event.cc == NoteEvent::cc_all_notes_off || event.cc == NoteEvent::cc_all_sound_off ||
+             (event.cc == NoteEvent::cc_sustain && event.value < 0.5f);
+    default:
+      return false;
+  }
+}
+
 }  // namespace plugkit
