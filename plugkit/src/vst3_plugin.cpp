@@ -217,10 +217,13 @@ tresult PLUGIN_API Vst3Plugin::setState(IBStream* state) {
     if (state == nullptr) return kInvalidArgument;
     std::string text;
     char chunk[16384];
-    for (;;) {
+    // Some hosts' streams answer a read that meets the end with an error and the bytes they
+    // had: those bytes count, and the stream ends there. A truncated state then fails the
+    // JSON check like any other.
+    for (bool more = true; more;) {
       int32 read = 0;
-      const tresult result = state->read(chunk, sizeof chunk, &read);
-      if (result != kResultOk || read < 0) {
+      more = state->read(chunk, sizeof chunk, &read) == kResultOk;
+      if (read < 0 || read > static_cast<int32>(sizeof chunk)) {
         log(LogLevel::warn, k_log_target, "state refused: the host's stream failed");
         return kResultFalse;
       }

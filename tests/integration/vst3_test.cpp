@@ -534,6 +534,38 @@ TEST_F(Vst3Test, BrokenStatesAreRefusedAndChangeNothing) {
   EXPECT_EQ(target->values(), before);
 }
 
+// A host stream that answers the read meeting its end with an error still hands over the whole
+// state; a state cut short through such a stream is refused as any other.
+TEST_F(Vst3Test, StateLoadsFromAStreamThatReportsItsEndAsAnError) {
+  const auto source = instance();
+  move_every_parameter(*source);
+  const std::string saved = source->save();
+  struct Case {
+    const char* label;
+    std::string text;
+    int32 chunk;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"in one read", saved, 1 << 20, true},
+      {"in reads of 7 bytes", saved, 7, true},
+      {"cut short, in one read", saved.substr(0, saved.size() - 1), 1 << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto target = instance();
+    const std::vector<double> before = target->values();
+    MemoryBStream stream(c.text, c.chunk);
+    stream.report_end_as_error();
+    EXPECT_EQ(target->component->setState(&stream) == kResultOk, c.loads);
+    if (c.loads) {
+      EXPECT_TRUE(target->save() == saved);
+    } else {
+      EXPECT_EQ(target->values(), before);
+    }
+  }
+}
+
 TEST_F(Vst3Test, ProcessesBlocksOfAnySizeWithEventsWithoutAllocating) {
   const auto made = instance();
   ComponentHandler handler;

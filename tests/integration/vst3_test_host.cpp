@@ -15,7 +15,7 @@ tresult PLUGIN_API MemoryBStream::read(void* buffer, int32 size, int32* read) {
   std::memcpy(buffer, text_.data() + position_, n);
   position_ += n;
   if (read != nullptr) *read = static_cast<int32>(n);
-  return kResultOk;
+  return end_is_error_ && position_ == text_.size() ? kResultFalse : kResultOk;
 }
 
 tresult PLUGIN_API MemoryBStream::write(void* buffer, int32 size, int32* written) {

@@ -44,12 +44,16 @@ class MemoryBStream final : public TestOwned<Steinberg::IBStream> {
 
   const std::string& text() const noexcept { return text_; }
   void fail_reads() noexcept { fail_ = true; }
+  // A read that meets the end answers kResultFalse with the bytes it had, as some hosts' file
+  // streams do.
+  void report_end_as_error() noexcept { end_is_error_ = true; }
 
  private:
   std::string text_;
   std::size_t position_ = 0;
   Steinberg::int32 chunk_ = 0;
   bool fail_ = false;
+  bool end_is_error_ = false;
 };
 
 class ParamValueQueue final : public TestOwned<Steinberg::Vst::IParamValueQueue> {
