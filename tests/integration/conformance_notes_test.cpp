@@ -155,10 +155,12 @@ TEST_P(ConformanceNotes, AFloodOfEventsDoesNotKeepReleasedKeysSounding) {
 }
 
 // A full block of controller events costs about the same whatever order they come in: reversed,
-// or as sorted runs one after the other (the shape VST3 parameter queues arrive in), it stays
-// within a small factor of the same events in time order.
+// or as sorted runs one after the other (the shape VST3 parameter queues arrive in), it costs at
+// most 1.4 times the same events in time order, where moving each event past every later one it
+// came before cost 17 to 45 times. A short block keeps the sound's own cost from hiding the
+// events'; the bound lies between the two with room on either side.
 TEST_P(ConformanceNotes, BlockCostStaysCloseToTheInOrderCostWhateverTheEventOrder) {
-  constexpr std::uint32_t k_frames = 512;
+  constexpr std::uint32_t k_frames = 64;
   constexpr std::size_t k_events = 4096;
   const auto cc = [](std::size_t i, std::uint32_t time, std::uint8_t controller) {
     return midi(time, 0xB0, controller, static_cast<std::uint8_t>(i % 128));
@@ -167,11 +169,14 @@ TEST_P(ConformanceNotes, BlockCostStaysCloseToTheInOrderCostWhateverTheEventOrde
   std::vector<HostEvent> runs;
   std::vector<HostEvent> controllers;
   const std::uint8_t k_controllers[] = {1, 2, 4, 7, 10, 11, 12, 13};
+  // The i-th of `count` events spread evenly over the block.
+  const auto time_of = [](std::size_t i, std::size_t count) {
+    return static_cast<std::uint32_t>(i * k_frames / count);
+  };
   for (std::size_t i = 0; i < k_events; ++i) {
-    const auto time = static_cast<std::uint32_t>(i * k_frames / k_events);
-    in_order.push_back(cc(i, time, 11));
-    runs.push_back(cc(i, static_cast<std::uint32_t>(i % k_frames), 11));
-    controllers.push_back(cc(i, time, k_controllers[i % 8]));
+    in_order.push_back(cc(i, time_of(i, k_events), 11));
+    runs.push_back(cc(i, time_of(i % (k_events / 8), k_events / 8), 11));
+    controllers.push_back(cc(i, time_of(i, k_events), k_controllers[i % 8]));
   }
   const std::vector<HostEvent> reversed(in_order.rbegin(), in_order.rend());
   struct Case {
@@ -202,7 +207,7 @@ TEST_P(ConformanceNotes, BlockCostStaysCloseToTheInOrderCostWhateverTheEventOrde
   const double in_order_ms = median(cpu_ms[0]);
   for (std::size_t c = 1; c < std::size(cases); ++c) {
     SCOPED_TRACE(cases[c].label);
-    EXPECT_LT(median(cpu_ms[c]), 3.0 * in_order_ms + 0.05)
+    EXPECT_LT(median(cpu_ms[c]), 5.0 * in_order_ms)
         << "ms a block, against " << in_order_ms << " ms in time order";
   }
 }
