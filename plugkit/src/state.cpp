@@ -26,6 +26,23 @@ constexpr std::string_view k_log_target = "plugkit::state";
 // parameter's {kind: value}.
 constexpr std::size_t k_max_depth = 3;
 
+// Takes a tree apart from its leaves up without asking for memory. The library's own teardown of
+// an array or object first moves the members into a list of its own, as long as the container:
+// when memory is what ran out, that allocation throws inside a destructor and ends the process.
+// A container emptied first is freed with nothing to move. The builder nests no deeper than
+// k_max_depth, so neither does this.
+void take_apart(Json& value) noexcept {
+  if (value.is_array()) {
+    Json::array_t& elements = value.get_ref<Json::array_t&>();
+    for (Json& element : elements) take_apart(element);
+    elements.clear();
+  } else if (value.is_object()) {
+    Json::object_t& members = value.get_ref<Json::object_t&>();
+    for (auto& member : members) take_apart(member.second);
+    members.clear();
+  }
+}
+
 // Builds the tree as the library's own parser does (the last of two equal keys wins, in the
 // place of the first), with two limits that keep a damaged state's cost in proportion to its
 // text: it stops at the first object or array nested deeper than the state uses, and it finds a
@@ -34,6 +51,15 @@ constexpr std::size_t k_max_depth = 3;
 class StateTreeBuilder final : public Json::json_sax_t {
  public:
   StateTreeBuilder() { open_.reserve(k_max_depth); }
+  // The tree, whole or half built when the read failed, goes without asking for memory.
+  ~StateTreeBuilder() override {
+    for (OpenContainer& container : open_) {
+      for (auto& member : container.members) take_apart(member.second);
+    }
+    take_apart(root_);
+  }
+  StateTreeBuilder(const StateTreeBuilder&) = delete;
+  StateTreeBuilder& operator=(const StateTreeBuilder&) = delete;
 
   bool too_deep() const { return too_deep_; }
   // The tree, once the whole text has been read.
@@ -79,7 +105,10 @@ class StateTreeBuilder final : public Json::json_sax_t {
   Json& next_place() {
     if (open_.empty()) return root_;
     Json& container = *open_.back().value;
-    if (!container.is_array()) return *member_;
+    if (!container.is_array()) {
+      take_apart(*member_);  // the value of an earlier equal key
+      return *member_;
+    }
     container.get_ref<Json::array_t&>().emplace_back();
     return container.back();
   }
@@ -254,7 +283,7 @@ Result<StateLoadReport> read_state(std::string_view json, const ParamMap& map, P
                                             std::to_string(k_max_depth) + " levels");
   }
   if (!well_formed) return Result<StateLoadReport>::failure("state is not valid JSON");
-  const Json state = std::move(builder.tree());
+  const Json& state = builder.tree();
   if (!state.is_object()) return Result<StateLoadReport>::failure("state is not a JSON object");
   const auto stored_params = state.find("params");
   if (stored_params == state.end() || !stored_params->is_object()) {

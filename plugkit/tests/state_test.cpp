@@ -1,6 +1,7 @@
 #include "plugkit/state.hpp"
 
 #include "plugkit/log.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/cpu_time.hpp"
 #include "support/decimal_comma_locale.hpp"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,32 @@ TEST_F(StateTest, ReadCostGrowsInProportionToTheKeys) {
     EXPECT_LT(large / small, k_bound) << small << " s for " << k_keys << " keys, " << large
                                       << " s for " << k_growth << " times as many";
   }
+}
+
+// Memory that runs out anywhere in a read ends it with std::bad_alloc, which its caller can
+// handle, never by ending the process: taking the half-built tree apart asks for no memory.
+TEST_F(StateTest, MemoryRunningOutAnywhereInAReadThrowsBadAlloc) {
+  std::string list;
+  for (int i = 0; i < 64; ++i) list += R"("an element of a newer list",)";
+  const std::string text =
+      R"({"version":"9","params":{"newer_list":[)" + list +
+      R"(1],"gain":{"f32":1.5},"newer_list":[)" + list +
+      R"(2],"newer":{"a":"a text past the short-string size"},)"
+      R"("octave":{"i32":1}},"fields":{"k":"a text past the short-string size"}})";
+  std::size_t failed_reads = 0;
+  bool read_whole = false;
+  for (std::size_t allowed = 0; allowed < 100'000 && !read_whole; ++allowed) {
+    TestParams target;
+    const plugkit::ParamMap target_map = target.param_map();
+    try {
+      const test_support::AllocationFailure failure(allowed);
+      read_whole = plugkit::read_state(text, target_map, target).ok();
+    } catch (const std::bad_alloc&) {
+      ++failed_reads;
+    }
+  }
+  EXPECT_TRUE(read_whole);
+  EXPECT_GT(failed_reads, 100U);
 }
 
 TEST_F(StateTest, ClampsAndRejectsNonFiniteNumbers) {

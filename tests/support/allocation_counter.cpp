@@ -1,14 +1,17 @@
 #include "support/allocation_counter.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
 thread_local std::size_t t_allocations = 0;
+// Allocations past this count fail.
+thread_local std::size_t t_failing_after = SIZE_MAX;
 
 void* counted_alloc(std::size_t size, std::size_t align) {
-  ++t_allocations;
+  if (++t_allocations > t_failing_after) throw std::bad_alloc();
   if (size == 0) size = 1;
   void* p = align > alignof(std::max_align_t)
                 ? std::aligned_alloc(align, (size + align - 1) / align * align)
@@ -97,6 +100,14 @@ AllocationCounter::~AllocationCounter() = default;
 
 std::size_t AllocationCounter::count() const noexcept {
   return t_allocations - start_;
+}
+
+AllocationFailure::AllocationFailure(std::size_t allowed) noexcept
+    : previous_limit_(t_failing_after) {
+  t_failing_after = allowed > SIZE_MAX - t_allocations ? SIZE_MAX : t_allocations + allowed;
+}
+AllocationFailure::~AllocationFailure() {
+  t_failing_after = previous_limit_;
 }
 
 }  // namespace test_support
