@@ -4,7 +4,7 @@
 //   refuse    the entry's init fails
 //   empty     the entry has no plug-in factory
 //   abort     the process aborts, as a plug-in does when its memory runs out
-//   segv      a write through a null pointer faults
+//   segv      a write into the first page, which is never mapped, faults
 //   overflow  endless recursion overflows the stack
 
 #include <clap/entry.h>
@@ -20,8 +20,9 @@ std::string_view mode() {
   return text != nullptr ? text : "";
 }
 
-// Read through volatile, so that the compiler can neither see the null nor the end coming.
-volatile std::uintptr_t g_null_address = 0;
+// Read through volatile, so that the compiler sees neither the fault nor the end coming. Not null,
+// which the sanitizers' checks would report before the fault.
+volatile std::uintptr_t g_unmapped_address = 64;
 volatile int g_depth_limit = -1;
 
 int recurse(int depth) {
@@ -34,7 +35,7 @@ int recurse(int depth) {
 bool init(const char*) {
   const std::string_view chosen = mode();
   if (chosen == "abort") std::abort();
-  if (chosen == "segv") *reinterpret_cast<volatile int*>(g_null_address) = 1;
+  if (chosen == "segv") *reinterpret_cast<volatile int*>(g_unmapped_address) = 1;
   if (chosen == "overflow") return recurse(0) != 0;
   return chosen != "refuse";
 }
