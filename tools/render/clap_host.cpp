@@ -8,8 +8,6 @@
 #include <clap/plugin-factory.h>
 #include <clap/stream.h>
 #include <dlfcn.h>
-#include <plugkit/state.hpp>
-#include <quarvent/params/organ_params.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -65,7 +63,8 @@ ClapHost::~ClapHost() {
   if (module_ != nullptr) dlclose(module_);
 }
 
-std::optional<std::string> ClapHost::load(const std::string& path) {
+std::optional<std::string> ClapHost::open(const std::string& path) {
+  path_ = path;
   const std::string shown = shown_name(path);
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
   module_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -78,7 +77,12 @@ std::optional<std::string> ClapHost::load(const std::string& path) {
   }
   entry_ = static_cast<const clap_plugin_entry*>(dlsym(module_, "clap_entry"));
   if (entry_ == nullptr) return "no clap_entry in " + shown;
-  if (!entry_->init(path.c_str())) {
+  return std::nullopt;
+}
+
+std::optional<std::string> ClapHost::create() {
+  const std::string shown = shown_name(path_);
+  if (!entry_->init(path_.c_str())) {
     entry_ = nullptr;
     return "clap_entry init failed for " + shown;
   }
@@ -155,14 +159,6 @@ std::optional<double> ClapHost::value(clap_id id) const {
 
 std::optional<std::string> ClapHost::load_state(const std::string& bytes) {
   if (state_ == nullptr) return "the plug-in has no state extension";
-  // The plug-in tells why it refuses a state only in its own log. Its reader, run here on a
-  // scratch parameter set, gives the reason for the message, and the plug-in is handed only a
-  // state it takes.
-  quarvent::OrganParams scratch;
-  const plugkit::ParamMap map = scratch.param_map();
-  const plugkit::Result<plugkit::StateLoadReport> checked =
-      plugkit::read_state(bytes, map, scratch);
-  if (!checked) return checked.error();
   ReadStream reader{&bytes};
   clap_istream stream{&reader, ReadStream::read};
   if (!state_->load(plugin_, &stream)) return "the plug-in refused the state";

@@ -34,10 +34,13 @@ class ClapHost {
   ClapHost(const ClapHost&) = delete;
   ClapHost& operator=(const ClapHost&) = delete;
 
-  // Loads the binary and creates and initialises its plug-in; on failure
-  // returns a message naming the file and what went wrong.
+  // Opens the binary and finds its CLAP entry; on failure returns a message naming the file and
+  // why it is no plug-in (it cannot be opened, it is no shared library, it has no CLAP entry).
   // A path without a slash names a file in the working directory, not one on the library path.
-  std::optional<std::string> load(const std::string& path);
+  std::optional<std::string> open(const std::string& path);
+  // Initialises the opened entry and creates and initialises its first plug-in; on failure
+  // returns a message naming the file and the step that failed.
+  std::optional<std::string> create();
   std::optional<std::string> activate(double sample_rate, std::uint32_t max_block);
 
   // Sets parameters through the plug-in's flush, before activate, so that processing starts
@@ -53,6 +56,7 @@ class ClapHost {
                const std::vector<TimedEvent>& events, std::size_t& next_event, double tempo);
 
  private:
+  std::string path_;  // as the user named it
   void* module_ = nullptr;
   const clap_plugin_entry* entry_ = nullptr;
   const clap_plugin* plugin_ = nullptr;

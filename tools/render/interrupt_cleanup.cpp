@@ -19,10 +19,9 @@ std::atomic<bool> g_line_open{false};
 std::atomic<bool> g_claimed{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler may not take a lock");
 
-// The asynchronous signals whose default action ends the process. The faults (SEGV, BUS, ILL,
-// FPE, TRAP, SYS, ABRT) keep their defaults and the sanitizers' handlers; main() ignores PIPE
-// and XFSZ, so that a write fails with its reason. Some are Linux's own.
-constexpr int k_signals[] = {
+// The asynchronous signals whose default action ends the process. main() ignores PIPE and XFSZ,
+// so that a write fails with its reason. Some are Linux's own.
+constexpr int k_interrupts[] = {
     SIGHUP,    SIGINT, SIGQUIT, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
 #ifdef SIGPOLL
     SIGPOLL,
@@ -35,6 +34,10 @@ constexpr int k_signals[] = {
 #endif
 };
 
+// An abort (the plug-in's when its memory runs out, the runtime's std::terminate) and the faults,
+// sent or raised. Never held: a fault that comes while it is blocked ends the process at once.
+constexpr int k_faults[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
+
 // The highest signal number there is.
 int last_signal() {
 #ifdef SIGRTMAX
@@ -45,15 +48,25 @@ int last_signal() {
 }
 
 // Those and the real-time signals where there are any, whose range is known only at run time.
-sigset_t handled_signals() {
+sigset_t interrupt_signals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int signal : k_signals) sigaddset(&signals, signal);
+  for (const int signal : k_interrupts) sigaddset(&signals, signal);
 #ifdef SIGRTMIN
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signals, signal);
 #endif
   return signals;
 }
+
+sigset_t handled_signals() {
+  sigset_t signals = interrupt_signals();
+  for (const int signal : k_faults) sigaddset(&signals, signal);
+  return signals;
+}
+
+// A stack overflow's SIGSEGV finds no room on the stack it overflowed: the main thread's handler
+// runs on this one. The plug-in's threads have none of their own.
+alignas(16) char g_signal_stack[64 * 1024];
 
 // Runs with every handled signal blocked in its thread. A signal sent twice (timeout(1) sends it
 // to the tool, then to its process group) or another one comes to another thread meanwhile: that
@@ -66,8 +79,9 @@ void on_signal(int signal) {
   if (g_line_open) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, "\n", 1);
   }
-  if (g_armed) ::unlinkat(g_folder, g_name, 0);
-  // Ended by the signal's own default action (a core dump for QUIT), once it is unblocked.
+  remove_registered_file();
+  // Ended by the signal's own default action (a core dump for QUIT, ABRT and the faults), once it
+  // is unblocked.
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   ::sigaction(signal, &default_action, nullptr);
@@ -81,9 +95,17 @@ void on_signal(int signal) {
 }  // namespace
 
 void clean_up_on_interrupt() {
+  stack_t stack{};
+  if (::sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {
+    stack.ss_sp = g_signal_stack;
+    stack.ss_size = sizeof g_signal_stack;
+    stack.ss_flags = 0;
+    ::sigaltstack(&stack, nullptr);
+  }
   struct sigaction action {};
   action.sa_handler = on_signal;
   action.sa_mask = handled_signals();
+  action.sa_flags = SA_ONSTACK;
   for (int signal = 1; signal <= last_signal(); ++signal) {
     struct sigaction current {};
     if (sigismember(&action.sa_mask, signal) != 1 || ::sigaction(signal, nullptr, &current) != 0) {
@@ -112,8 +134,17 @@ void end_line_on_interrupt(bool line_open) {
   g_line_open = line_open;
 }
 
+void remove_registered_file() {
+  if (g_armed) ::unlinkat(g_folder, g_name, 0);
+}
+
+void yield_to_interrupt() {
+  if (!g_claimed) return;
+  for (;;) ::pause();
+}
+
 InterruptsHeld::InterruptsHeld() {
-  const sigset_t held = handled_signals();
+  const sigset_t held = interrupt_signals();
   ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
 }
 

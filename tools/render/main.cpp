@@ -6,6 +6,7 @@
 #include "input_file.hpp"
 #include "interrupt_cleanup.hpp"
 #include "level_meter.hpp"
+#include "out_of_memory.hpp"
 #include "output_file.hpp"
 #include "progress_bar.hpp"
 #include "render_options.hpp"
@@ -43,7 +44,9 @@ struct Failure {
   int exit_status = k_exit_failure;
 };
 
+// Allocates nothing, for a shortage's message too.
 int fail(const std::string& message, int status) {
+  yield_to_interrupt();
   std::fprintf(stderr, "quarvent-render: %s\n", message.c_str());
   return status;
 }
@@ -80,19 +83,19 @@ std::optional<std::string> print(std::FILE* stream, const std::string& text) {
   return std::nullopt;
 }
 
-// Memory ran out while holding `what`, for the one line that says so.
-struct OutOfMemory {
-  std::string what;
-};
+// Memory that runs out where the runtime cannot unwind (the JSON library's destructors allocate,
+// and may not throw) ends the tool through std::terminate. Inside holding() that is the tool's
+// own work, told as any other shortage; elsewhere the runtime's handler aborts, which removes the
+// temporary as a fault does.
+std::terminate_handler g_runtime_terminate = nullptr;
 
-// What `call` returns, or OutOfMemory for `what` when it cannot be held.
-template <typename Call>
-auto holding(const std::string& what, Call call) -> decltype(call()) {
-  try {
-    return call();
-  } catch (const std::bad_alloc&) {
-    throw OutOfMemory{what};
+[[noreturn]] void on_terminate() {
+  if (const std::string* message = shortage_in_flight()) {
+    remove_registered_file();
+    std::_Exit(fail(*message, k_exit_failure));
   }
+  g_runtime_terminate();
+  std::abort();
 }
 
 // What the render plays and restores, read before anything is written.
@@ -106,8 +109,8 @@ std::variant<Inputs, std::string> read_inputs(const RenderOptions& options) {
   Inputs inputs;
   if (options.midi_path) {
     const std::string midi_name = shown_name(*options.midi_path);
-    auto file = holding("the MIDI file " + midi_name,
-                        [&] { return read_input_file(*options.midi_path); });
+    auto file =
+        holding("the MIDI file " + midi_name, [&] { return read_input_file(*options.midi_path); });
     if (const auto* error = std::get_if<std::string>(&file)) {
       return "cannot read MIDI file " + midi_name + ": " + *error;
     }
@@ -154,10 +157,12 @@ std::variant<std::uint64_t, std::string> render_length(const Score& score,
                                     std::llround(options.tail_seconds * options.sample_rate));
 }
 
-// Loads the plug-in, gives it the chosen sound while it is inactive and activates it.
+// Loads the plug-in, gives it the chosen sound while it is inactive and activates it. A file
+// that is no plug-in is refused like any other input; one that fails once it runs is a failure.
 std::optional<Failure> prepare_plugin(ClapHost& host, const RenderOptions& options,
                                       const std::optional<std::string>& state) {
-  if (auto error = host.load(options.plugin_path)) return Failure{*error, k_exit_failure};
+  if (auto error = host.open(options.plugin_path)) return Failure{*error, k_exit_usage};
+  if (auto error = host.create()) return Failure{*error, k_exit_failure};
   if (auto error = apply_sound(host, options, state)) return Failure{*error, k_exit_usage};
   if (auto error = host.activate(options.sample_rate, options.block_size)) {
     return Failure{*error, k_exit_failure};
@@ -269,50 +274,56 @@ int run(const RenderOptions& options) {
   return 0;
 }
 
-}  // namespace
-}  // namespace render
-
-int main(int argc, char** argv) {
-  if (!render::open_closed_standard_streams()) {
-    return render::fail("cannot open /dev/null in place of a closed standard stream",
-                        render::k_exit_failure);
+// The whole run, to its exit status.
+int run_tool(int argc, char** argv) {
+  if (!open_closed_standard_streams()) {
+    return fail("cannot open /dev/null in place of a closed standard stream", k_exit_failure);
   }
   // A write past the file-size limit or into a pipe that nobody reads fails with its reason
   // (File too large, Broken pipe) instead of ending the tool, which then removes its temporary
   // and says why.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  render::clean_up_on_interrupt();
+  clean_up_on_interrupt();
+  g_runtime_terminate = std::set_terminate(on_terminate);
   try {
-    auto options = render::parse_render_options(argc, argv);
+    auto options = parse_render_options(argc, argv);
     if (auto* error = std::get_if<std::string>(&options)) {
       std::fprintf(stderr, "quarvent-render: %s (see --help)\n", error->c_str());
       return 2;
     }
-    if (const auto* list = std::get_if<render::ListRequest>(&options)) {
-      const std::string text = (list->presets ? render::preset_list() : std::string()) +
-                               (list->params ? render::param_list() : std::string());
-      if (auto error = render::print(stdout, text)) {
-        return render::fail("cannot write the list to standard output: " + *error,
-                            render::k_exit_failure);
+    if (const auto* list = std::get_if<ListRequest>(&options)) {
+      const std::string text = (list->presets ? preset_list() : std::string()) +
+                               (list->params ? param_list() : std::string());
+      if (auto error = print(stdout, text)) {
+        return fail("cannot write the list to standard output: " + *error, k_exit_failure);
       }
       return 0;
     }
-    if (std::holds_alternative<render::HelpRequest>(options)) {
-      if (auto error = render::print(stdout, render::k_usage)) {
-        return render::fail("cannot write the usage to standard output: " + *error,
-                            render::k_exit_failure);
+    if (std::holds_alternative<HelpRequest>(options)) {
+      if (auto error = print(stdout, k_usage)) {
+        return fail("cannot write the usage to standard output: " + *error, k_exit_failure);
       }
       return 0;
     }
-    return render::run(std::get<render::RenderOptions>(options));
-  } catch (const render::OutOfMemory& error) {
-    return render::fail("not enough memory to hold " + error.what, render::k_exit_failure);
+    return run(std::get<RenderOptions>(options));
+  } catch (const OutOfMemory& error) {
+    return fail(error.message, k_exit_failure);
   } catch (const std::bad_alloc&) {
-    return render::fail("not enough memory to hold what the render needs", render::k_exit_failure);
+    return fail("not enough memory to hold what the render needs", k_exit_failure);
   } catch (const std::exception& error) {
-    return render::fail(error.what(), render::k_exit_failure);
+    return fail(error.what(), k_exit_failure);
   } catch (...) {
-    return render::fail("unexpected failure", render::k_exit_failure);
+    return fail("unexpected failure", k_exit_failure);
   }
+}
+
+}  // namespace
+}  // namespace render
+
+int main(int argc, char** argv) {
+  const int status = render::run_tool(argc, argv);
+  // A signal's cleanup under way on a plug-in's thread ends the tool by that signal instead.
+  render::yield_to_interrupt();
+  return status;
 }

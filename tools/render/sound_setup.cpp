@@ -1,9 +1,11 @@
 #include "sound_setup.hpp"
 
+#include "out_of_memory.hpp"
 #include "param_text.hpp"
 #include "shown_name.hpp"
 
 #include <plugkit/param_map.hpp>
+#include <plugkit/state.hpp>
 #include <quarvent/params/organ_params.hpp>
 #include <sigwork/presets/preset.hpp>
 #include <sigwork/presets/preset_writes.hpp>
@@ -100,6 +102,17 @@ class ModelCheck {
   std::optional<double> chosen_value_;
 };
 
+// Why the plug-in would refuse the saved state `bytes`, in the words of its reader, which the
+// plug-in tells only in its log: read here on a scratch parameter set, so that the plug-in is
+// handed only a state it takes.
+std::optional<std::string> state_refusal(const std::string& bytes) {
+  quarvent::OrganParams scratch;
+  const plugkit::Result<plugkit::StateLoadReport> read =
+      plugkit::read_state(bytes, scratch.param_map(), scratch);
+  if (!read) return read.error();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> apply_sound(ClapHost& host, const RenderOptions& options,
@@ -110,9 +123,12 @@ std::optional<std::string> apply_sound(ClapHost& host, const RenderOptions& opti
   if (auto error = host.set_values(model.chosen_values())) return error;
 
   if (state) {
-    if (auto error = host.load_state(*state))
-      return "state file " + shown_name(*options.state_path) + ": " + *error;
-    if (auto clash = model.clash_after(host, "the state " + shown_name(*options.state_path))) {
+    const std::string state_name = shown_name(*options.state_path);
+    const auto refusal = holding("the contents of the state file " + state_name,
+                                 [&] { return state_refusal(*state); });
+    if (refusal) return "state file " + state_name + ": " + *refusal;
+    if (auto error = host.load_state(*state)) return "state file " + state_name + ": " + *error;
+    if (auto clash = model.clash_after(host, "the state " + state_name)) {
       return clash;
     }
   }

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,19 @@ constexpr bool k_memory_measurable = false;
 #else
 constexpr bool k_memory_measurable = true;
 #endif
+
+// The sanitizers' runtime handles SEGV, BUS and FPE itself, and the tool leaves a handler it
+// finds in charge; told to leave those signals at their defaults, the runtime lets the tool's
+// own cleanup take them as in a plain build.
+std::vector<std::string> faults_left_to_the_tool() {
+#ifdef QUARVENT_SANITIZED
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+          ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0"};
+#else
+  return {};
+#endif
+}
 
 constexpr double k_demo_tail_s = 2.0;
 constexpr double k_rate = 48000.0;
@@ -443,17 +457,20 @@ TEST_F(RenderFiles, LongRendersPeakUnder200MegabytesAndReadBackWhole) {
 }
 
 // Every signal whose default action would end the tool, a timer's, a CPU limit's, a user or a
-// real-time one as well as an interrupt. No core is dumped, which would be a file left here.
+// real-time one as well as an interrupt, and an abort or a fault sent from outside. No core is
+// dumped, which would be a file left here.
 TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
   const fs::path midi = dir_ / "long.mid";
   midi_bytes::save(midi, midi_note_lasting(600.0));
   std::ofstream(dir_ / "out.wav") << "an earlier render";
   const int signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM, SIGUSR1,  SIGUSR2,
-                         SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGRTMIN, SIGRTMAX};
+                         SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGRTMIN, SIGRTMAX,
+                         SIGABRT, SIGSEGV,   SIGBUS,  SIGILL,  SIGFPE,  SIGTRAP,  SIGSYS};
   const std::map<std::string, std::string> before = snapshot();
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));
     tool_run::Launch launch;
+    launch.environment = faults_left_to_the_tool();
     launch.core_size_limit = 0;
     launch.time_limit_s = 120;
     const tool_run::Started child =
@@ -467,6 +484,31 @@ TEST_F(RenderFiles, InterruptedRenderLeavesNothingBehind) {
     EXPECT_EQ(result.signal, signal) << result.err;
     // A temporary left would be taken for the next run's.
     ASSERT_EQ(snapshot(), before);
+  }
+}
+
+// A plug-in that aborts (as it does when its memory runs out) or faults, on the stack or past its
+// end, while the temporary is beside the output: the temporary goes, and the signal ends the
+// tool.
+TEST_F(RenderFiles, PluginThatAbortsOrFaultsLeavesNothingBehind) {
+  const fs::path out = dir_ / "out.wav";
+  std::ofstream(out) << "an earlier render";
+  struct Case {
+    const char* mode;
+    int signal;
+  };
+  const Case cases[] = {{"abort", SIGABRT}, {"segv", SIGSEGV}, {"overflow", SIGSEGV}};
+  const std::map<std::string, std::string> before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    tool_run::Launch launch;
+    launch.environment = faults_left_to_the_tool();
+    launch.environment.push_back(std::string("QUARVENT_STAND_IN=") + c.mode);
+    launch.core_size_limit = 0;
+    const Finished result = tool_run::run(
+        {"--plugin", QUARVENT_STAND_IN_PATH, song_.string(), out.string()}, dir_, launch);
+    EXPECT_EQ(result.signal, c.signal) << result.err;
+    EXPECT_EQ(snapshot(), before);
   }
 }
 
@@ -717,8 +759,9 @@ TEST_F(RenderFiles, OwnOutputThatCannotBeWrittenFailsInOneLine) {
   EXPECT_EQ(wav->frames, std::llround((1.0 + k_demo_tail_s) * k_rate));
 }
 
-// Memory that runs out is told in one line with what could not be held, the file itself or the
-// events read from it, and no output is made.
+// Memory that runs out is told in one line with what could not be held, the file itself, the
+// events read from it or the state's contents, and nothing is made beside the output. The state's
+// reader allocates in destructors too, which may not throw: there as well it is the one line.
 TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
   if (!k_memory_measurable) GTEST_SKIP() << "the sanitizer's runtime needs its own address space";
   // 8 MiB of notes that all start at once, three bytes each with running status.
@@ -729,23 +772,49 @@ TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
   midi_bytes::save(dir_ / "crowded.mid", midi_bytes::file(0, 1, 480, {midi_bytes::track(notes)}));
   std::ofstream(dir_ / "large.mid").put('M');
   fs::resize_file(dir_ / "large.mid", std::size_t{60} << 20);  // sparse: no room on the disk
+  // 8 MB that the reader holds in 64, and a million fields in 15 MB.
+  std::string elements;
+  for (int i = 0; i < 4'000'000; ++i) elements += "1,";
+  std::ofstream(dir_ / "array.json")
+      << R"({"version":"0.1.0","params":{},"fields":{"a":[)" << elements << R"(1]}})";
+  std::string fields;
+  for (int i = 0; i < 1'000'000; ++i) fields += "\"f" + std::to_string(i) + "\":1,";
+  std::ofstream(dir_ / "fields.json")
+      << R"({"version":"0.1.0","params":{},"fields":{)" << fields << R"("f":1}})";
+  const std::string song = song_.string();
   struct Case {
-    const char* midi;
+    std::vector<std::string> inputs;
+    rlim_t limit_mib;
     std::string held;
   };
   const Case cases[] = {
-      {"large.mid", "the MIDI file " + (dir_ / "large.mid").string()},
-      {"crowded.mid", "the events of the MIDI file " + (dir_ / "crowded.mid").string()},
+      {{(dir_ / "large.mid").string()}, 40, "the MIDI file " + (dir_ / "large.mid").string()},
+      {{(dir_ / "crowded.mid").string()},
+       40,
+       "the events of the MIDI file " + (dir_ / "crowded.mid").string()},
+      {{"--state", (dir_ / "array.json").string(), song},
+       100,
+       "the contents of the state file " + (dir_ / "array.json").string()},
+      {{"--state", (dir_ / "array.json").string(), song},
+       150,
+       "the contents of the state file " + (dir_ / "array.json").string()},
+      {{"--state", (dir_ / "fields.json").string(), song},
+       150,
+       "the contents of the state file " + (dir_ / "fields.json").string()},
   };
+  std::ofstream(dir_ / "out.wav") << "an earlier render";
+  const std::map<std::string, std::string> before = snapshot();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.midi);
+    SCOPED_TRACE(c.held + " under " + std::to_string(c.limit_mib) + " MiB");
     tool_run::Launch launch;
-    launch.address_space_limit = rlim_t{40} << 20;
-    const Finished result = tool_run::run(
-        with_plugin({(dir_ / c.midi).string(), (dir_ / "out.wav").string()}), dir_, launch);
+    launch.address_space_limit = c.limit_mib << 20;
+    std::vector<std::string> arguments = c.inputs;
+    arguments.push_back((dir_ / "out.wav").string());
+    const Finished result = tool_run::run(with_plugin(arguments), dir_, launch);
+    EXPECT_EQ(result.signal, 0) << result.err;
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.err, "quarvent-render: not enough memory to hold " + c.held + "\n");
-    EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+    EXPECT_EQ(snapshot(), before);
   }
 }
 
@@ -962,7 +1031,7 @@ TEST_F(RenderFiles, NamesWithControlCharactersAreEscapedInTheirOneLine) {
        2,
        "quarvent-render: tuning: 4 Hz is outside 415.0 to 466.0 Hz"},
       {{"--plugin", "p\x7f.clap", odd_song, "out.wav"},
-       1,
+       2,
        "quarvent-render: cannot load plug-in \"p\\x7f.clap\": cannot open shared object file"},
       {{odd_song, odd_song},
        2,

@@ -4,11 +4,13 @@
 #include "midi_bytes.hpp"
 #include "tool_run.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -343,14 +345,15 @@ TEST_F(RenderCommandLine, PluginNamedWithoutASlashIsTheFileInTheWorkingDirectory
   EXPECT_EQ(local.status, 0) << local.err;
   // A bare library name is not looked up on the library path either.
   const Finished library = tool_run::run({"--plugin", "libc.so.6", "song.mid", "other.wav"}, dir_);
-  EXPECT_EQ(library.status, 1);
+  EXPECT_EQ(library.status, 2);
   EXPECT_EQ(library.err,
             "quarvent-render: cannot load plug-in libc.so.6: cannot open shared object file: No "
             "such file or directory\n");
   EXPECT_FALSE(fs::exists(dir_ / "other.wav"));
 }
 
-// The loader's reason after the plug-in's name, which its text would repeat.
+// The loader's reason after the plug-in's name, which its text would repeat. A file that cannot be
+// loaded is refused as any other input is.
 TEST_F(RenderCommandLine, PluginThatCannotLoadIsNamedOnceWithTheReason) {
   fs::create_directory(dir_ / "folder.clap");
   std::ofstream(dir_ / "empty.clap");
@@ -370,10 +373,41 @@ TEST_F(RenderCommandLine, PluginThatCannotLoadIsNamedOnceWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plugin);
     const Finished result = tool_run::run({"--plugin", c.plugin, "song.mid", "out.wav"}, dir_);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
               "quarvent-render: cannot load plug-in " + c.plugin + ": " + c.reason + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+  }
+}
+
+// A library without a CLAP entry is no plug-in, refused as an input is; a plug-in that loads and
+// then fails, its entry refusing or holding no plug-in, is a failure.
+TEST_F(RenderCommandLine, PluginThatIsNoneIsRefusedAndOneThatFailsIsAFailure) {
+  Dl_info library{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::puts), &library), 0);
+  const std::string stand_in = QUARVENT_STAND_IN_PATH;
+  struct Case {
+    std::string plugin;
+    const char* mode;  // QUARVENT_STAND_IN
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {library.dli_fname, "", 2, std::string("no clap_entry in ") + library.dli_fname},
+      {stand_in, "refuse", 1, "clap_entry init failed for " + stand_in},
+      {stand_in, "empty", 1, "no plug-in factory in " + stand_in},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    tool_run::Launch launch;
+    launch.environment = {std::string("QUARVENT_STAND_IN=") + c.mode};
+    const Finished result =
+        tool_run::run({"--plugin", c.plugin, "song.mid", "out.wav"}, dir_, launch);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, "quarvent-render: " + c.message + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "only song.mid";
   }
 }
 
