@@ -79,7 +79,7 @@ void on_signal(int signal) {
   if (g_line_open) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, "\n", 1);
   }
-  remove_registered_file();
+  if (g_armed) ::unlinkat(g_folder, g_name, 0);
   // Ended by the signal's own default action (a core dump for QUIT, ABRT and the faults), once it
   // is unblocked.
   struct sigaction default_action {};
@@ -132,10 +132,6 @@ void forget_on_interrupt() {
 
 void end_line_on_interrupt(bool line_open) {
   g_line_open = line_open;
-}
-
-void remove_registered_file() {
-  if (g_armed) ::unlinkat(g_folder, g_name, 0);
 }
 
 void yield_to_interrupt() {

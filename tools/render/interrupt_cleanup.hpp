@@ -21,8 +21,6 @@ void remove_on_interrupt(int folder, const std::string& name);
 void forget_on_interrupt();
 // While `line_open`, an interrupt first ends the terminal line standard error is left in.
 void end_line_on_interrupt(bool line_open);
-// Removes the registered file at once, for an end that unwinds nothing (std::_Exit).
-void remove_registered_file();
 // Returns at once unless a signal's cleanup is under way on another thread; then waits for it to
 // end the tool, so that the main thread neither tells the file it removed as a failure of its
 // own nor exits first.

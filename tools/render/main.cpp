@@ -83,21 +83,6 @@ std::optional<std::string> print(std::FILE* stream, const std::string& text) {
   return std::nullopt;
 }
 
-// Memory that runs out where the runtime cannot unwind (the JSON library's destructors allocate,
-// and may not throw) ends the tool through std::terminate. Inside holding() that is the tool's
-// own work, told as any other shortage; elsewhere the runtime's handler aborts, which removes the
-// temporary as a fault does.
-std::terminate_handler g_runtime_terminate = nullptr;
-
-[[noreturn]] void on_terminate() {
-  if (const std::string* message = shortage_in_flight()) {
-    remove_registered_file();
-    std::_Exit(fail(*message, k_exit_failure));
-  }
-  g_runtime_terminate();
-  std::abort();
-}
-
 // What the render plays and restores, read before anything is written.
 struct Inputs {
   Score score;
@@ -285,7 +270,6 @@ int run_tool(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   clean_up_on_interrupt();
-  g_runtime_terminate = std::set_terminate(on_terminate);
   try {
     auto options = parse_render_options(argc, argv);
     if (auto* error = std::get_if<std::string>(&options)) {

@@ -760,8 +760,7 @@ TEST_F(RenderFiles, OwnOutputThatCannotBeWrittenFailsInOneLine) {
 }
 
 // Memory that runs out is told in one line with what could not be held, the file itself, the
-// events read from it or the state's contents, and nothing is made beside the output. The state's
-// reader allocates in destructors too, which may not throw: there as well it is the one line.
+// events read from it or the state's contents, and nothing is made beside the output.
 TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
   if (!k_memory_measurable) GTEST_SKIP() << "the sanitizer's runtime needs its own address space";
   // 8 MiB of notes that all start at once, three bytes each with running status.
@@ -794,9 +793,6 @@ TEST_F(RenderFiles, OutOfMemorySaysWhatCouldNotBeHeld) {
        "the events of the MIDI file " + (dir_ / "crowded.mid").string()},
       {{"--state", (dir_ / "array.json").string(), song},
        100,
-       "the contents of the state file " + (dir_ / "array.json").string()},
-      {{"--state", (dir_ / "array.json").string(), song},
-       150,
        "the contents of the state file " + (dir_ / "array.json").string()},
       {{"--state", (dir_ / "fields.json").string(), song},
        150,
