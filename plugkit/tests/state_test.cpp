@@ -271,7 +271,7 @@ TEST_F(StateTest, RepeatedKeysTakeTheLastValueInTheFirstPlace) {
 }
 
 // A state of many distinct keys, wherever they stand, costs in proportion to its text. A hundred
-// and twenty-eight times the keys cost 60 to 240 times as much (caches filling and the index's
+// and twenty-eight times the keys cost 60 to 260 times as much (caches filling and the index's
 // depth); a search through the members before each key costs 2,700 to 6,200 times. The bound lies
 // between the two with room on either side.
 TEST_F(StateTest, ReadCostGrowsInProportionToTheKeys) {

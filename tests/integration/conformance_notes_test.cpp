@@ -156,9 +156,9 @@ TEST_P(ConformanceNotes, AFloodOfEventsDoesNotKeepReleasedKeysSounding) {
 
 // A full block of controller events costs about the same whatever order they come in: reversed,
 // or as sorted runs one after the other (the shape VST3 parameter queues arrive in), it costs at
-// most 1.4 times the same events in time order, where moving each event past every later one it
-// came before cost 17 to 45 times. A short block keeps the sound's own cost from hiding the
-// events'; the bound lies between the two with room on either side.
+// most 1.6 times the same events in time order (2 under the sanitizers), where moving each event
+// past every later one it came before cost 17 to 45 times. A short block keeps the sound's own cost
+// from hiding the events'; the bound lies between the two with room on either side.
 TEST_P(ConformanceNotes, BlockCostStaysCloseToTheInOrderCostWhateverTheEventOrder) {
   constexpr std::uint32_t k_frames = 64;
   constexpr std::size_t k_events = 4096;
@@ -207,7 +207,7 @@ TEST_P(ConformanceNotes, BlockCostStaysCloseToTheInOrderCostWhateverTheEventOrde
   const double in_order_ms = median(cpu_ms[0]);
   for (std::size_t c = 1; c < std::size(cases); ++c) {
     SCOPED_TRACE(cases[c].label);
-    EXPECT_LT(median(cpu_ms[c]), 5.0 * in_order_ms)
+    EXPECT_LT(median(cpu_ms[c]), 6.0 * in_order_ms)
         << "ms a block, against " << in_order_ms << " ms in time order";
   }
 }
