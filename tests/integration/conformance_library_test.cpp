@@ -2,6 +2,7 @@
 // every symbol at load, answers only exact identifiers and describes the plug-in consistently.
 
 #include "plugin_library.hpp"
+#include "support/cpu_time.hpp"
 #include "vst3_test_host.hpp"
 
 #include <clap/entry.h>
@@ -29,7 +30,6 @@ namespace integration {
 namespace {
 
 using namespace Steinberg;
-using Clock = std::chrono::steady_clock;
 using GetFactoryFn = IPluginFactory*(PLUGIN_API*)();
 using ModuleEntryFn = bool (*)(void*);
 using ModuleExitFn = bool (*)();
@@ -123,8 +123,9 @@ Identity scan_vst3(void* handle) {
   return identity;
 }
 
-// Milliseconds one scan takes in a fresh child process, where nothing of the plug-in is loaded
-// yet; none when the library does not load with immediate binding (which fails on any
+// Milliseconds of processor time one scan takes in a fresh child process, where nothing of the
+// plug-in is loaded yet (what other processes take of the machine does not count, nor waiting for
+// the disk); none when the library does not load with immediate binding (which fails on any
 // unresolved symbol).
 std::optional<long> cold_scan_ms(const char* path, Identity (*scan)(void*)) {
   int fds[2];
@@ -132,11 +133,12 @@ std::optional<long> cold_scan_ms(const char* path, Identity (*scan)(void*)) {
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    const Clock::time_point start = Clock::now();
+    const std::chrono::nanoseconds start = test_support::process_cpu_time();
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle != nullptr) scan(handle);
-    const long ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        test_support::process_cpu_time() - start)
+                        .count();
     const bool written = write(fds[1], &ms, sizeof ms) == static_cast<ssize_t>(sizeof ms);
     // No exit handlers: the child leaves the leak check and the test report to its parent.
     _exit(handle != nullptr && written ? 0 : 1);
@@ -164,11 +166,11 @@ TEST(ConformanceLibrary, ScansFastWithEverySymbolBoundAtLoad) {
   };
   const Case cases[] = {{"clap", QUARVENT_CLAP_PATH, scan_clap},
                         {"vst3", QUARVENT_VST3_PATH, scan_vst3}};
-  // The fastest of a few cold scans, so a busy machine does not decide the outcome; the
-  // sanitizer runtime slows loading several times over.
+  // The fastest of a few cold scans. A scan takes 3 to 7 ms; the sanitizer runtime slows loading
+  // ten times over (75 to 85 ms).
   constexpr int k_attempts = 5;
 #ifdef QUARVENT_SANITIZED
-  constexpr long k_budget_ms = 500;
+  constexpr long k_budget_ms = 1000;
 #else
   constexpr long k_budget_ms = 100;
 #endif

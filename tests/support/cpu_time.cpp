@@ -5,10 +5,22 @@
 
 namespace test_support {
 
-std::chrono::nanoseconds thread_cpu_time() noexcept {
+namespace {
+
+std::chrono::nanoseconds cpu_time_of(clockid_t clock) noexcept {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+std::chrono::nanoseconds thread_cpu_time() noexcept {
+  return cpu_time_of(CLOCK_THREAD_CPUTIME_ID);
+}
+
+std::chrono::nanoseconds process_cpu_time() noexcept {
+  return cpu_time_of(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 void release_free_memory() noexcept {

@@ -10,6 +10,8 @@ namespace test_support {
 
 // The processor time the calling thread has used so far.
 std::chrono::nanoseconds thread_cpu_time() noexcept;
+// The processor time all the process's threads have used so far.
+std::chrono::nanoseconds process_cpu_time() noexcept;
 
 // Hands the heap's free pages back to the system, so that the next piece of work pays for the
 // first touch of every page it uses, however much or little memory it needs.
