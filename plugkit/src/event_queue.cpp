@@ -18,7 +18,6 @@ EventQueue::EventQueue(std::size_t capacity)
 bool EventQueue::try_push(const NoteEvent& event) noexcept {
   if (count_ < events_.size()) {
     events_[count_++] = event;
-    releases_from_ = count_;
     return true;
   }
   ++dropped_;
@@ -28,14 +27,14 @@ bool EventQueue::try_push(const NoteEvent& event) noexcept {
 bool EventQueue::displace_latest_other(const NoteEvent& release) noexcept {
   // Only releases follow the displaced event, and their order among themselves changes
   // nothing, so the release keeps its place after every other event that came before it.
-  std::size_t i = releases_from_;
+  std::size_t i = count_ - trailing_releases_;
   while (i > read_ && releases_notes(events_[i - 1])) --i;
   if (i == read_) {
-    releases_from_ = read_;
+    trailing_releases_ = count_ - read_;
     return false;
   }
   events_[i - 1] = release;
-  releases_from_ = i - 1;
+  trailing_releases_ = count_ - (i - 1);
   return true;
 }
 
@@ -81,13 +80,13 @@ void EventQueue::end_block() noexcept {
   for (std::size_t i = 0; i < left; ++i) events_[i].timing = 0;
   read_ = 0;
   count_ = left;
-  releases_from_ = left;
+  trailing_releases_ = 0;
 }
 
 void EventQueue::clear() noexcept {
   count_ = 0;
   read_ = 0;
-  releases_from_ = 0;
+  trailing_releases_ = 0;
 }
 
 const NoteEvent* EventQueue::next_event_at(std::uint32_t sample) noexcept {

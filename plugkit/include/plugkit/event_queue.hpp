@@ -57,9 +57,9 @@ class EventQueue {
   std::size_t count_ = 0;
   std::size_t read_ = 0;
   std::size_t dropped_ = 0;
-  // While the queue is full: every event from here to the end releases notes, so the search for
-  // one to displace starts below it and the block's searches cost one pass in all.
-  std::size_t releases_from_ = 0;
+  // How many of the last events are known to release notes, found by the block's searches for
+  // an event to displace: the next search starts below them, so all of them cost one pass.
+  std::size_t trailing_releases_ = 0;
   std::uint32_t block_length_ = 0;
 };
 
