@@ -1333,7 +1333,9 @@ TEST_P(EditorWindow, HiddenDragsCountThePointersTravelOnceAndKeepItAtThePressPoi
             EXPECT_EQ(pointer_on_screen(), press_point) << "before move " << i;
             XTestFakeMotionEvent(d, -1, x, y + m.direction * m.step, 0);
             XFlush(d);
-            frames(2);
+            // The pointer's way back to the press point comes in the X server's own time; a
+            // move sent before it would land where the pointer already is and count nothing.
+            frames_until([&] { return pointer_on_screen() == press_point; });
           } else {
             XTestFakeMotionEvent(d, -1, x, y + m.direction * m.step * i, 0);
           }
