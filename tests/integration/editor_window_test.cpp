@@ -1337,7 +1337,9 @@ TEST_P(EditorWindow, HiddenDragsCountThePointersTravelOnceAndKeepItAtThePressPoi
             // move sent before it would land where the pointer already is and count nothing.
             frames_until([&] { return pointer_on_screen() == press_point; });
           } else {
-            XTestFakeMotionEvent(d, -1, x, y + m.direction * m.step * i, 0);
+            // Relative, as a mouse moves: the X server may take the editor's warp back to the
+            // press point before the last of them, which must not change what they count.
+            XTestFakeRelativeMotionEvent(d, 0, m.direction * m.step, 0);
           }
         }
         XFlush(d);
